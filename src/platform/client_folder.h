@@ -1,0 +1,46 @@
+#pragma once
+// Every file the game reads or writes lives below one client folder. Game paths
+// are written the Windows way ("\INIT\Graficos.ind", "/init/messages.txt") and
+// are matched without regard to case or slash direction; this is the one place
+// that turns them into real paths.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+class ClientFolder {
+ public:
+  ClientFolder() = default;
+  explicit ClientFolder(std::filesystem::path root);
+
+  const std::filesystem::path& Root() const { return root_; }
+
+  // The real path of a game path. Each component is matched against what is on
+  // disk, exact spelling first, then without regard to case; components that do
+  // not exist keep the spelling given, so the result can be created.
+  std::filesystem::path Resolve(std::string_view game_path) const;
+
+  bool Exists(std::string_view game_path) const;
+
+  // Whole file, or nothing when it is missing or unreadable.
+  std::optional<std::vector<std::uint8_t>> ReadFile(std::string_view game_path) const;
+
+  // Creates missing parent folders, then writes the whole file. False on failure.
+  bool WriteFile(std::string_view game_path, const std::vector<std::uint8_t>& bytes) const;
+
+  // Resolves the path and creates its missing parent folders, for writers that
+  // open the file themselves.
+  std::filesystem::path ResolveForWrite(std::string_view game_path) const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+// Splits a game path into its components (both slash kinds, empty parts dropped).
+std::vector<std::string> SplitGamePath(std::string_view game_path);
+
+}  // namespace qv
