@@ -1,0 +1,164 @@
+#pragma once
+// What the server-message handlers act on: the world picture (UserState,
+// CharList, MapGrid), the outgoing queue for replies, and small interfaces to
+// the console, sounds, windows and the engine. Every interface has a null
+// version that does nothing, so the core runs and is tested without a display;
+// the windows and the engine fill them in when they exist.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net/byte_queue.h"
+#include "net/user_state.h"
+
+namespace qv {
+
+class CharList;
+class MapGrid;
+class ClientFolder;
+class Clock;
+
+// A console text colour and style.
+struct TextStyle {
+  std::uint8_t r = 255, g = 255, b = 255;
+  bool bold = false;
+  bool italic = false;
+};
+
+class ConsoleSink {
+ public:
+  virtual ~ConsoleSink() = default;
+  // Adds the text (Windows-1252) as a new console line.
+  virtual void ConsoleAppend(std::string_view text, std::uint8_t r, std::uint8_t g, std::uint8_t b, bool bold,
+                             bool italic) = 0;
+  void ConsoleAppend(std::string_view text, const TextStyle& style) {
+    ConsoleAppend(text, style.r, style.g, style.b, style.bold, style.italic);
+  }
+  // Empties the console.
+  virtual void ClearConsole() {}
+};
+
+class NullConsoleSink final : public ConsoleSink {
+ public:
+  void ConsoleAppend(std::string_view, std::uint8_t, std::uint8_t, std::uint8_t, bool, bool) override {}
+};
+
+class SoundSink {
+ public:
+  virtual ~SoundSink() = default;
+  // "<number>.wav" placed by its distance from the player's tile.
+  virtual void PlayWave(int number, int x, int y) { (void)number, (void)x, (void)y; }
+  // A named wave without position (footsteps, clicks).
+  virtual void PlayWaveFile(std::string_view file) { (void)file; }
+  // "<number>.mid" with a loop count (-1 loops for ever).
+  virtual void PlayMidi(int number, int loops) { (void)number, (void)loops; }
+  virtual void StopAllSounds() {}
+};
+
+class NullSoundSink final : public SoundSink {};
+
+// What the handlers ask of the windows. Control names and indexes are those
+// of the main window and the game windows (for example "lblVida", 0..4).
+class WindowEvents {
+ public:
+  virtual ~WindowEvents() = default;
+  // A message box with an OK button. `on_closed` runs when the player closes
+  // it (at once when there is no display). While a box is open the dispatcher
+  // holds back further messages.
+  virtual void ShowNotice(std::string_view text, std::function<void()> on_closed) {
+    (void)text;
+    if (on_closed) on_closed();
+  }
+  virtual void ShowMainWindow() {}
+  virtual void HideMainWindow() {}
+  virtual void ShowConnectWindow() {}
+  virtual bool ConnectWindowVisible() const { return false; }
+  virtual bool CreationWindowVisible() const { return false; }
+  // Unloads the creation, connect and account windows (entering the game).
+  virtual void UnloadLoginWindows() {}
+  // Unloads every window except the main and connect windows (and the
+  // creation window when `keep_creation` is set).
+  virtual void UnloadGameWindows(bool keep_creation) { (void)keep_creation; }
+  // The account window's character list (rows as shown) and the window itself.
+  virtual void ShowAccountCharacters(const std::vector<std::string>& rows) { (void)rows; }
+  virtual void ShowTip(int tip_number) { (void)tip_number; }
+  // The head window with its picture path ("" = no picture).
+  virtual void ShowHeadWindow(std::string_view picture_path) { (void)picture_path; }
+  virtual void ShowDiceRoll(const std::array<std::uint8_t, kAttributeCount + 1>& attributes) { (void)attributes; }
+  virtual void ShowCaptions(std::string_view user_name, const std::vector<std::string>& titles) {
+    (void)user_name, (void)titles;
+  }
+  virtual void ShowSearchWindow() {}
+  // number 0 adds only the text line.
+  virtual void AddSearchResult(int number, bool is_object, std::string_view text) {
+    (void)number, (void)is_object, (void)text;
+  }
+  // Generic control updates of the HUD and panels.
+  virtual void SetControlText(std::string_view control, std::string_view text) { (void)control, (void)text; }
+  virtual void SetControlColour(std::string_view control, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    (void)control, (void)r, (void)g, (void)b;
+  }
+  virtual void SetBarWidth(std::string_view control, double width) { (void)control, (void)width; }
+  virtual void SetControlVisible(std::string_view control, bool visible) { (void)control, (void)visible; }
+  // Enables or disables the main window's 1050 ms "Second" timer.
+  virtual void SetSecondTimer(bool enabled) { (void)enabled; }
+  virtual void StopWorkMacro() {}
+  virtual void ClearInventory() {}
+};
+
+class NullWindowEvents final : public WindowEvents {};
+
+// What the handlers ask of the engine beyond the map grid and the characters.
+class EngineEvents {
+ public:
+  virtual ~EngineEvents() = default;
+  virtual void ShowDamage(int x, int y, int colour, int amount, int kind) {
+    (void)x, (void)y, (void)colour, (void)amount, (void)kind;
+  }
+  virtual void RemoveDialog(int char_index) { (void)char_index; }
+  virtual void RemoveAllDialogs() {}
+  virtual void ClearClanMessages() {}
+  virtual void StartViewScroll(int dx, int dy) { (void)dx, (void)dy; }
+  virtual void PlayStepSound(int char_index) { (void)char_index; }
+  virtual void ResetFireSound() {}
+  // The "Efecto de Combate" option.
+  virtual bool CombatEffectsOn() const { return true; }
+};
+
+class NullEngineEvents final : public EngineEvents {};
+
+// The game connection as the handlers see it.
+class ConnectionControl {
+ public:
+  virtual ~ConnectionControl() = default;
+  // Closes and releases the game socket.
+  virtual void Disconnect() {}
+};
+
+class NullConnectionControl final : public ConnectionControl {};
+
+// Everything a handler reaches. Pointers are never null once the context is
+// built; the null implementations above stand in for parts not yet there.
+struct GameContext {
+  clsByteQueue* incoming = nullptr;
+  clsByteQueue* outgoing = nullptr;
+  UserState* user = nullptr;
+  CharList* chars = nullptr;
+  MapGrid* map = nullptr;
+  const ClientFolder* folder = nullptr;
+  const Clock* clock = nullptr;
+  ConsoleSink* console = nullptr;
+  SoundSink* sound = nullptr;
+  WindowEvents* windows = nullptr;
+  EngineEvents* engine = nullptr;
+  ConnectionControl* connection = nullptr;
+
+  // Set while a handler's message box is open: dispatch waits until the box
+  // is closed, so no handler runs nested inside another.
+  bool dispatch_held = false;
+};
+
+}  // namespace qv
