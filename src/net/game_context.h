@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/settings_files.h"
 #include "net/byte_queue.h"
 #include "net/user_state.h"
 
@@ -26,6 +27,8 @@ struct TextStyle {
   std::uint8_t r = 255, g = 255, b = 255;
   bool bold = false;
   bool italic = false;
+
+  friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
 class ConsoleSink {
@@ -85,8 +88,9 @@ class WindowEvents {
   // The account window's character list (rows as shown) and the window itself.
   virtual void ShowAccountCharacters(const std::vector<std::string>& rows) { (void)rows; }
   virtual void ShowTip(int tip_number) { (void)tip_number; }
-  // The head window with its picture path ("" = no picture).
-  virtual void ShowHeadWindow(std::string_view picture_path) { (void)picture_path; }
+  // The head window for a gender and race; for races 1..5 it shows the first
+  // head of that race's list, for any other race no picture.
+  virtual void ShowHeadWindow(int gender, int race) { (void)gender, (void)race; }
   virtual void ShowDiceRoll(const std::array<std::uint8_t, kAttributeCount + 1>& attributes) { (void)attributes; }
   virtual void ShowCaptions(std::string_view user_name, const std::vector<std::string>& titles) {
     (void)user_name, (void)titles;
@@ -107,6 +111,20 @@ class WindowEvents {
   virtual void SetSecondTimer(bool enabled) { (void)enabled; }
   virtual void StopWorkMacro() {}
   virtual void ClearInventory() {}
+  // The main window's pointer becomes the crosshair while a skill waits for
+  // its target tile.
+  virtual void ShowTargetPointer() {}
+  virtual void SetControlTooltip(std::string_view control, std::string_view text) { (void)control, (void)text; }
+  // One cell of the main inventory (slots 1..kInventorySlotCount).
+  virtual void SetInventorySlot(int slot, const ItemSlot& item) { (void)slot, (void)item; }
+  // One cell of the open bank window's grid.
+  virtual void SetBankWindowSlot(int slot, const ItemSlot& item) { (void)slot, (void)item; }
+  // The spell list of the main window: rows numbered from 1.
+  virtual int SpellListCount() const { return 0; }
+  virtual void AddSpellListEntry(std::string_view name) { (void)name; }
+  virtual void SetSpellListEntry(int row, std::string_view name) { (void)row, (void)name; }
+  // The game master's follow panel, shown without blocking, or unloaded.
+  virtual void SetFollowPanelVisible(bool visible) { (void)visible; }
 };
 
 class NullWindowEvents final : public WindowEvents {};
@@ -124,6 +142,16 @@ class EngineEvents {
   virtual void StartViewScroll(int dx, int dy) { (void)dx, (void)dy; }
   virtual void PlayStepSound(int char_index) { (void)char_index; }
   virtual void ResetFireSound() {}
+  // Speech bubble over a character (text already trimmed).
+  virtual void CreateDialog(std::string_view text, int char_index, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    (void)text, (void)char_index, (void)r, (void)g, (void)b;
+  }
+  // The floating clan console: while it is active, clan lines go there
+  // instead of the main console.
+  virtual bool ClanMessagesActive() const { return false; }
+  virtual void PushBackClanText(std::string_view text) { (void)text; }
+  // Takes a screenshot when the next frame has been drawn.
+  virtual void RequestScreenshot() {}
   // The "Efecto de Combate" option.
   virtual bool CombatEffectsOn() const { return true; }
 };
@@ -155,6 +183,18 @@ struct GameContext {
   WindowEvents* windows = nullptr;
   EngineEvents* engine = nullptr;
   ConnectionControl* connection = nullptr;
+
+  // The client's data tables and options as read at start-up; null when not
+  // loaded (a table then holds no records).
+  const std::vector<SpellTexts>* spells = nullptr;
+  const std::vector<ObjectNames>* objects = nullptr;
+  const std::vector<NpcTexts>* npcs = nullptr;
+  const OptionsRecord* options = nullptr;
+
+  // The tip window: whether tips are switched on ("1" in the settings) and
+  // how many tips there are.
+  bool tips_enabled = false;
+  int tip_count = 0;
 
   // Set while a handler's message box is open: dispatch waits until the box
   // is closed, so no handler runs nested inside another.

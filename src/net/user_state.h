@@ -16,6 +16,9 @@ constexpr int kEchoValueCount = 3;
 constexpr int kBankSlotCount = 40;
 constexpr int kMerchantSlotCount = 50;
 constexpr int kSpellSlotCount = 35;
+constexpr int kInventorySlotCount = 30;
+// The status panel's state indications (0 = spare, 1 = safety, 2 = drag lock).
+constexpr int kStatusIndicatorCount = 5;
 
 // One slot of the bank or of a merchant.
 struct ItemSlot {
@@ -131,6 +134,8 @@ struct UserState {
   bool SkillsReady = false, AttributesReady = false, StatsReady = false;
   std::int16_t ServerUserNumber = 0;
   std::int16_t DescribedNpc = 0;
+  // What the status panel shows for each state indication (ControlSM).
+  std::array<bool, kStatusIndicatorCount> StatusIndicators{};
 
   // Tick count in milliseconds when the last ping left; 0 = none outstanding.
   std::int64_t PingSentAt = 0;
