@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "net/game_context.h"
 
@@ -81,6 +82,11 @@ DispatchStop HandleIncomingData(GameContext& ctx, const HandlerTable& table, std
 // checked against its range; they throw ProtocolError when out of range.
 void CheckTile(int x, int y);
 void CheckCharIndex(int index);
+
+// Field n (counted from 1) of a text split at one separator; the last field
+// runs to the end, and an n past the number of fields wraps round to the
+// first fields.
+std::string GetTextField(std::string_view text, int n, char separator);
 
 // Console line written when the server sends something the client cannot
 // follow and the connection is closed.

@@ -19,6 +19,8 @@ namespace qv {
 
 class CharList;
 class MapGrid;
+class GraphicIndex;
+struct PartTables;
 class ClientFolder;
 class Clock;
 
@@ -176,6 +178,10 @@ struct GameContext {
   UserState* user = nullptr;
   CharList* chars = nullptr;
   MapGrid* map = nullptr;
+  // The graphic index and part tables; null until loaded (graphics then
+  // assign nothing and part numbers are not checked against a table).
+  const GraphicIndex* graphics = nullptr;
+  const PartTables* parts = nullptr;
   const ClientFolder* folder = nullptr;
   const Clock* clock = nullptr;
   ConsoleSink* console = nullptr;
