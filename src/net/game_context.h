@@ -127,6 +127,12 @@ class WindowEvents {
   virtual void SetSpellListEntry(int row, std::string_view name) { (void)row, (void)name; }
   // The game master's follow panel, shown without blocking, or unloaded.
   virtual void SetFollowPanelVisible(bool visible) { (void)visible; }
+  // Windows the chat commands open: the password window (modal, owned by
+  // the main window), and for game masters the bet window and the
+  // tournament panel (both without blocking).
+  virtual void OpenPasswordWindow() {}
+  virtual void ShowGameMasterBetWindow() {}
+  virtual void ShowTournamentPanel() {}
 };
 
 class NullWindowEvents final : public WindowEvents {};
@@ -166,6 +172,9 @@ class ConnectionControl {
   virtual ~ConnectionControl() = default;
   // Closes and releases the game socket.
   virtual void Disconnect() {}
+  // Sends what the outgoing queue holds now instead of at the next turn of
+  // the main loop (a ping measures from the moment it leaves).
+  virtual void FlushOutgoing() {}
 };
 
 class NullConnectionControl final : public ConnectionControl {};
