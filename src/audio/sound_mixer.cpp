@@ -1,0 +1,222 @@
+#include "audio/sound_mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+float GainFromHundredthsDb(int hundredths_db) {
+  if (hundredths_db <= -10000) return 0.0f;
+  if (hundredths_db >= 0) return 1.0f;
+  return static_cast<float>(std::pow(10.0, hundredths_db / 2000.0));
+}
+
+SoundMixer::SoundMixer(int output_rate, int voices)
+    : output_rate_(std::max(output_rate, 1)), voices_(static_cast<std::size_t>(std::max(voices, 0))) {}
+
+SoundMixer::Voice* SoundMixer::Find(int voice) {
+  if (voice < 0 || voice >= static_cast<int>(voices_.size())) return nullptr;
+  return &voices_[static_cast<std::size_t>(voice)];
+}
+
+const SoundMixer::Voice* SoundMixer::Find(int voice) const {
+  if (voice < 0 || voice >= static_cast<int>(voices_.size())) return nullptr;
+  return &voices_[static_cast<std::size_t>(voice)];
+}
+
+void SoundMixer::UpdateGains(Voice& v) {
+  const float gain = GainFromHundredthsDb(v.volume);
+  // The side away from the pan loses |pan| hundredths of a decibel; the near side keeps full level.
+  v.gain_left = gain * (v.pan > 0 ? GainFromHundredthsDb(-v.pan) : 1.0f);
+  v.gain_right = gain * (v.pan < 0 ? GainFromHundredthsDb(v.pan) : 1.0f);
+}
+
+void SoundMixer::Load(int voice, std::shared_ptr<const WaveSound> sound) {
+  std::shared_ptr<const WaveSound> old;  // released outside the lock
+  {
+    std::lock_guard lock(mutex_);
+    Voice* v = Find(voice);
+    if (!v) return;
+    old = std::move(v->sound);
+    *v = Voice{};
+    if (sound && sound->Frames() > 0) {
+      v->frequency = std::clamp(sound->sample_rate, kMinSoundFrequency, kMaxSoundFrequency);
+      v->sound = std::move(sound);
+    }
+    UpdateGains(*v);
+  }
+}
+
+void SoundMixer::Unload(int voice) { Load(voice, nullptr); }
+
+bool SoundMixer::HasSound(int voice) const {
+  std::lock_guard lock(mutex_);
+  const Voice* v = Find(voice);
+  return v && v->sound;
+}
+
+void SoundMixer::Play(int voice, bool loop) {
+  std::lock_guard lock(mutex_);
+  Voice* v = Find(voice);
+  if (!v || !v->sound) return;
+  if (!v->playing) v->position = 0.0;
+  v->playing = true;
+  v->loop = loop;
+}
+
+void SoundMixer::Stop(int voice) {
+  std::lock_guard lock(mutex_);
+  Voice* v = Find(voice);
+  if (!v) return;
+  v->playing = false;
+  v->position = 0.0;
+}
+
+bool SoundMixer::IsPlaying(int voice) const {
+  std::lock_guard lock(mutex_);
+  const Voice* v = Find(voice);
+  return v && v->playing;
+}
+
+void SoundMixer::SetVolume(int voice, int hundredths_db) {
+  std::lock_guard lock(mutex_);
+  Voice* v = Find(voice);
+  if (!v) return;
+  v->volume = std::clamp(hundredths_db, -10000, 0);
+  UpdateGains(*v);
+}
+
+void SoundMixer::SetPan(int voice, int pan) {
+  std::lock_guard lock(mutex_);
+  Voice* v = Find(voice);
+  if (!v) return;
+  v->pan = std::clamp(pan, -10000, 10000);
+  UpdateGains(*v);
+}
+
+void SoundMixer::SetFrequency(int voice, int hz) {
+  std::lock_guard lock(mutex_);
+  Voice* v = Find(voice);
+  if (!v || !v->sound) return;
+  v->frequency = std::clamp(hz, kMinSoundFrequency, kMaxSoundFrequency);
+}
+
+int SoundMixer::Volume(int voice) const {
+  std::lock_guard lock(mutex_);
+  const Voice* v = Find(voice);
+  return v ? v->volume : 0;
+}
+
+int SoundMixer::Pan(int voice) const {
+  std::lock_guard lock(mutex_);
+  const Voice* v = Find(voice);
+  return v ? v->pan : 0;
+}
+
+int SoundMixer::Frequency(int voice) const {
+  std::lock_guard lock(mutex_);
+  const Voice* v = Find(voice);
+  return v ? v->frequency : 0;
+}
+
+// Linear interpolation between neighbouring frames. The run up to the last
+// frame needs no bounds test per sample; the last frame interpolates towards
+// the first one when looping and holds otherwise.
+void SoundMixer::MixVoice(Voice& v, float* acc, std::size_t frames) const {
+  const WaveSound& s = *v.sound;
+  const std::int16_t* data = s.samples.data();
+  const std::size_t count = s.Frames();
+  const double last = static_cast<double>(count - 1);
+  const double step = static_cast<double>(v.frequency) / output_rate_;
+  const bool stereo = s.channels == 2;
+  const float gl = v.gain_left;
+  const float gr = v.gain_right;
+  double pos = v.position;
+  std::size_t done = 0;
+  while (done < frames) {
+    if (pos < last) {
+      std::size_t n = static_cast<std::size_t>(std::ceil((last - pos) / step));
+      n = std::clamp<std::size_t>(n, 1, frames - done);
+      float* out = acc + 2 * done;
+      if (stereo) {
+        for (std::size_t k = 0; k < n; ++k) {
+          const std::size_t i = std::min(static_cast<std::size_t>(pos), count - 2);
+          const float f = static_cast<float>(pos - static_cast<double>(i));
+          const std::int16_t* p = data + 2 * i;
+          out[2 * k] += (p[0] + (p[2] - p[0]) * f) * gl;
+          out[2 * k + 1] += (p[1] + (p[3] - p[1]) * f) * gr;
+          pos += step;
+        }
+      } else {
+        for (std::size_t k = 0; k < n; ++k) {
+          const std::size_t i = std::min(static_cast<std::size_t>(pos), count - 2);
+          const float f = static_cast<float>(pos - static_cast<double>(i));
+          const float x = data[i] + (data[i + 1] - data[i]) * f;
+          out[2 * k] += x * gl;
+          out[2 * k + 1] += x * gr;
+          pos += step;
+        }
+      }
+      done += n;
+    } else if (pos < static_cast<double>(count)) {
+      const float f = static_cast<float>(pos - last);
+      const std::size_t c = static_cast<std::size_t>(s.channels);
+      const std::int16_t* a = data + (count - 1) * c;
+      const std::int16_t* b = v.loop ? data : a;
+      const float l = a[0] + (b[0] - a[0]) * f;
+      const float r = stereo ? a[1] + (b[1] - a[1]) * f : l;
+      acc[2 * done] += l * gl;
+      acc[2 * done + 1] += r * gr;
+      pos += step;
+      ++done;
+    } else if (v.loop) {
+      pos = std::fmod(pos, static_cast<double>(count));
+    } else {
+      v.playing = false;
+      pos = 0.0;
+      break;
+    }
+  }
+  if (v.playing && !v.loop && pos >= static_cast<double>(count)) {
+    v.playing = false;  // ended exactly with this block
+    pos = 0.0;
+  }
+  v.position = pos;
+}
+
+void SoundMixer::MixBlock(float* acc, std::size_t frames) {
+  for (Voice& v : voices_) {
+    if (v.playing && v.sound) MixVoice(v, acc, frames);
+  }
+}
+
+void SoundMixer::MixInto(std::int16_t* stereo, std::size_t frames) {
+  std::lock_guard lock(mutex_);
+  float acc[2 * kBlock];
+  while (frames > 0) {
+    const std::size_t n = std::min(frames, kBlock);
+    std::fill(acc, acc + 2 * n, 0.0f);
+    MixBlock(acc, n);
+    for (std::size_t i = 0; i < 2 * n; ++i) {
+      const float sum = stereo[i] + acc[i];
+      stereo[i] = static_cast<std::int16_t>(std::lrint(std::clamp(sum, -32768.0f, 32767.0f)));
+    }
+    stereo += 2 * n;
+    frames -= n;
+  }
+}
+
+void SoundMixer::MixInto(float* stereo, std::size_t frames) {
+  std::lock_guard lock(mutex_);
+  float acc[2 * kBlock];
+  while (frames > 0) {
+    const std::size_t n = std::min(frames, kBlock);
+    std::fill(acc, acc + 2 * n, 0.0f);
+    MixBlock(acc, n);
+    for (std::size_t i = 0; i < 2 * n; ++i) stereo[i] += acc[i] * (1.0f / 32768.0f);
+    stereo += 2 * n;
+    frames -= n;
+  }
+}
+
+}  // namespace qv
