@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "engine/char_list.h"
+#include "net/client_messages.h"
 #include "net/dispatch.h"
 
 namespace qv {
 namespace {
-
-// Client messages this group answers with.
-constexpr std::uint8_t kProcessListReply = 20;
-constexpr std::uint8_t kCaptionsReply = 133;
 
 int RandomInRange(int low, int high) {
   static std::minstd_rand engine{std::random_device{}()};
@@ -132,9 +129,7 @@ void HandleDiceRollResult(GameContext& ctx) {
 // carries an empty text and no titles.
 void HandleCaptionsRequest(GameContext& ctx) {
   ctx.incoming->ReadByte();
-  ctx.outgoing->WriteByte(kCaptionsReply);
-  ctx.outgoing->WriteASCIIString("");
-  ctx.outgoing->WriteByte(0);
+  msg::CaptionsReply(*ctx.outgoing, "", 0);
 }
 
 // 103: String user name, String titles ("#"-separated), Byte number of titles.
@@ -153,8 +148,7 @@ void HandleCaptionsList(GameContext& ctx) {
 // 111: no fields. Answered with an empty list.
 void HandleProcessListRequest(GameContext& ctx) {
   ctx.incoming->ReadByte();
-  ctx.outgoing->WriteByte(kProcessListReply);
-  ctx.outgoing->WriteASCIIString("");
+  msg::ProcessListReply(*ctx.outgoing, "");
 }
 
 // 126: no fields. Only the notice; nothing on the player's machine is ended.
