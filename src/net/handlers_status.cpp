@@ -1,9 +1,654 @@
-// Placeholder so the dispatcher links until the status handlers land; the owner
-// of this file replaces it with the real handlers.
+// Server messages about the player's own character: switches, vital values,
+// experience, attributes and skills, the inventory, bank, merchant and spell
+// slots, target requests and the game master's follow panel. Each handler reads
+// its whole message first and changes nothing until then, so a message that
+// is cut short is acted on once, when its last byte has arrived.
+#include "net/handlers_status.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "core/support_log.h"
+#include "engine/char_list.h"
+#include "net/console_styles.h"
 #include "net/dispatch.h"
+#include "net/notices.h"
 
 namespace qv {
 
-void RegisterStatusHandlers(HandlerTable& table) { (void)table; }
+// ---- Shared pieces ----------------------------------------------------------
+
+std::string RoundedRatioText(std::int64_t numerator, std::int64_t denominator, int decimals) {
+  if (denominator <= 0) throw std::invalid_argument("ratio with a denominator of 0 or less");
+  std::int64_t scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  const bool negative = numerator < 0;
+  // Magnitudes stay far below the 64-bit range: the callers pass 32-bit values
+  // scaled by at most 10^5.
+  const std::int64_t scaled = (negative ? -numerator : numerator) * scale;
+  std::int64_t q = scaled / denominator;
+  const std::int64_t r = scaled % denominator;
+  if (2 * r > denominator || (2 * r == denominator && (q & 1) != 0)) ++q;
+
+  std::string text = (negative && q != 0) ? "-" : "";
+  text += std::to_string(q / scale);
+  if (decimals > 0) {
+    std::string fraction = std::to_string(q % scale);
+    fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    if (!fraction.empty()) text += "." + fraction;
+  }
+  return text;
+}
+
+std::string CurMaxText(int current, int maximum) {
+  return std::to_string(current) + "/" + std::to_string(maximum);
+}
+
+void SetClanLabels(GameContext& ctx, std::string_view name) {
+  const std::size_t tag = name.find('<');
+  ctx.windows->SetControlText("lblClan", tag == std::string_view::npos ? std::string_view{} : name.substr(tag));
+}
+
+int HandlerErrorNumber(const std::exception& error) {
+  return dynamic_cast<const std::out_of_range*>(&error) != nullptr ? 9 : 5;
+}
+
+void ControlSM(GameContext& ctx, int index, bool shown) {
+  if (index < 0 || index >= kStatusIndicatorCount) return;
+  ctx.user->StatusIndicators[static_cast<std::size_t>(index)] = shown;
+  constexpr TextStyle kGreenBold{0, 255, 0, true, false};
+  constexpr TextStyle kRedBold{255, 0, 0, true, false};
+  if (index == 1) {
+    ctx.console->ConsoleAppend(shown ? "SEGURO ACTIVADO" : "SEGURO DESACTIVADO", shown ? kGreenBold : kRedBold);
+    ctx.windows->SetControlTooltip("picSM(1)", shown ? "Seguro activado." : "Seguro desactivado.");
+    ctx.windows->SetControlText("IconoSeg", shown ? "" : "X");
+  } else if (index == 2) {
+    ctx.console->ConsoleAppend(shown ? "DRAG DESACTIVADO" : "DRAG ACTIVADO", shown ? kRedBold : kGreenBold);
+    ctx.windows->SetControlText("IconosegD", shown ? "X" : "");
+  }
+}
+
+void ApplyTargetRequest(GameContext& ctx, int skill) {
+  ctx.user->TargetSkill = static_cast<std::int16_t>(skill);
+  ctx.windows->ShowTargetPointer();
+  const std::string_view prompt = TargetRequestText(skill);
+  if (!prompt.empty()) ctx.console->ConsoleAppend(prompt, kTargetPromptStyle);
+}
+
+namespace {
+
+// ---- Helpers ----------------------------------------------------------------
+
+// Width of a bar showing cur of max; an empty limit draws nothing, and so does
+// a negative share.
+double BarWidth(double full, double current, double maximum) {
+  if (maximum <= 0) return 0.0;
+  return std::max(0.0, full * current / maximum);
+}
+
+double ManaBarWidth(int mana, int max_mana) {
+  if (max_mana <= 0) return 0.0;
+  return std::max(0.0, kHudBarWidth * (mana + 0.01) / (max_mana + 0.01));
+}
+
+void ShowStamina(GameContext& ctx) {
+  const UserState& u = *ctx.user;
+  ctx.windows->SetBarWidth("STAShp", BarWidth(kHudBarWidth, u.Stamina, u.MaxStamina));
+  ctx.windows->SetControlText("lblEnergia", CurMaxText(u.Stamina, u.MaxStamina));
+}
+
+void ShowMana(GameContext& ctx) {
+  const UserState& u = *ctx.user;
+  ctx.windows->SetBarWidth("MANShp", ManaBarWidth(u.Mana, u.MaxMana));
+  ctx.windows->SetControlText("lblMana", CurMaxText(u.Mana, u.MaxMana));
+}
+
+// Dead follows health; dying ends the work macro.
+void UpdateDead(GameContext& ctx) {
+  if (ctx.user->Health == 0) {
+    ctx.user->Dead = 1;
+    ctx.windows->StopWorkMacro();
+  } else {
+    ctx.user->Dead = 0;
+  }
+}
+
+void ShowGold(GameContext& ctx) { ctx.windows->SetControlText("GldLbl", std::to_string(ctx.user->Gold)); }
+
+// Strength fades from green to red as it falls; agility from yellow to red.
+std::uint8_t AttributeShade(int value) { return static_cast<std::uint8_t>(std::min(7 * value, 255)); }
+
+void ShowStrength(GameContext& ctx) {
+  const int v = ctx.user->Strength;
+  const std::uint8_t g = AttributeShade(v);
+  ctx.windows->SetControlText("lblStrg", std::to_string(v));
+  ctx.windows->SetControlColour("lblStrg", static_cast<std::uint8_t>(255 - g), g, 0);
+}
+
+void ShowAgility(GameContext& ctx) {
+  const int v = ctx.user->Agility;
+  ctx.windows->SetControlText("lblDext", std::to_string(v));
+  ctx.windows->SetControlColour("lblDext", 255, AttributeShade(v), 0);
+}
+
+void CheckSlot(int slot, int count, const char* table) {
+  if (slot < 1 || slot > count) {
+    throw ProtocolError(std::string(table) + " slot " + std::to_string(slot) + " out of range");
+  }
+}
+
+std::string ObjectName(const GameContext& ctx, int object) {
+  if (ctx.objects != nullptr && object >= 1 && static_cast<std::size_t>(object) <= ctx.objects->size()) {
+    return (*ctx.objects)[static_cast<std::size_t>(object) - 1].name;
+  }
+  throw ProtocolError("object " + std::to_string(object) + " is not in the object table");
+}
+
+void LogUpdateUserStatsError(const std::exception& e, int step) {
+  LogError("Error en UpdateUserStats. N\xFAmero " + std::to_string(HandlerErrorNumber(e)) +
+           " Descripci\xF3n: " + e.what() + " LINEA: " + std::to_string(step));
+}
+
+// ---- Switches ---------------------------------------------------------------
+
+// MountSwitch: Byte mount speed (tenths).
+void HandleMountSwitch(GameContext& ctx) {
+  ctx.incoming->ReadByte();
+  const std::uint8_t speed = ctx.incoming->ReadByte();
+  ctx.user->MountSpeed = speed;
+  ctx.user->Mounted = !ctx.user->Mounted;
+}
+
+// The switches without fields flip their flag (SailingSwitch, RestingSwitch...).
+template <bool UserState::*Flag>
+void HandleToggle(GameContext& ctx) {
+  ctx.incoming->ReadByte();
+  ctx.user->*Flag = !(ctx.user->*Flag);
+}
+
+// BlindStart/BlindEnd and DizzyStart/DizzyEnd: no fields.
+template <bool UserState::*Flag, bool Value>
+void HandleSet(GameContext& ctx) {
+  ctx.incoming->ReadByte();
+  ctx.user->*Flag = Value;
+}
+
+// NoOperation: no fields.
+void HandleNoOperation(GameContext& ctx) { ctx.incoming->ReadByte(); }
+
+// DiscardedFlag: Boolean, unused.
+void HandleDiscardedFlag(GameContext& ctx) {
+  ctx.incoming->ReadByte();
+  ctx.incoming->ReadBoolean();
+}
+
+// StoreUserNumber: Integer number.
+void HandleStoreUserNumber(GameContext& ctx) {
+  ctx.incoming->ReadByte();
+  ctx.user->ServerUserNumber = ctx.incoming->ReadInteger();
+}
+
+// ---- Vital values -----------------------------------------------------------
+
+// SetStamina: Integer stamina.
+void HandleSetStamina(GameContext& ctx) {
+  ctx.incoming->ReadByte();
+  ctx.user->Stamina = ctx.incoming->ReadInteger();
+  ShowStamina(ctx);
+}
+
+// SetMana: Integer mana.
+void HandleSetMana(GameContext& ctx) {
+  ctx.incoming->ReadByte();
+  ctx.user->Mana = ctx.incoming->ReadInteger();
+  ShowMana(ctx);
+}
+
+// SetHealth: Integer health.
+void HandleSetHealth(GameContext& ctx) {
+  ctx.incoming->ReadByte();
+  UserState& u = *ctx.user;
+  u.Health = ctx.incoming->ReadInteger();
+  // Rounded half to even, as the panel always drew it.
+  ctx.windows->SetBarWidth("Hpshp", std::nearbyint(BarWidth(kHudBarWidth, u.Health, u.MaxHealth)));
+  UpdateDead(ctx);
+  ctx.windows->SetControlText("lblVida", CurMaxText(u.Health, u.MaxHealth));
+}
+
+// SetGold: Long gold. The label turns red whatever the amount.
+void HandleSetGold(GameContext& ctx) {
+  ctx.incoming->ReadByte();
+  ctx.user->Gold = ctx.incoming->ReadLong();
+  ShowGold(ctx);
+  ctx.windows->SetControlColour("GldLbl", 255, 0, 0);
+}
+
+// UpdateExp: Long experience.
+void HandleUpdateExp(GameContext& ctx) {
+  ctx.incoming->ReadByte();
+  const std::int32_t experience = ctx.incoming->ReadLong();
+  int step = 1;
+  try {
+    UserState& u = *ctx.user;
+    u.Experience = experience;
+    step = 2;
+    if (u.ExpToNext <= 0) {
+      ctx.windows->SetControlText("lblporclvl", "0%");
+    } else {
+      const std::string p = RoundedRatioText(std::int64_t{u.Experience} * 100, u.ExpToNext, 2);
+      ctx.windows->SetControlText("lblporclvl", "(" + p + "%)");
+    }
+  } catch (const NotEnoughDataError&) {
+    throw;
+  } catch (const std::exception&) {
+    LogError("Hubo error linea " + std::to_string(step) + " procedimiento UpdateExp");
+  }
+}
+
+// UpdateUserStats: Integer max health, Integer health, Integer max mana,
+// Integer mana, Integer max stamina, Integer stamina, Long gold, Byte level,
+// Long experience to next level, Long experience, Byte hidden marker, Boolean
+// combat stance, Integer char index.
+void HandleUpdateUserStats(GameContext& ctx) {
+  clsByteQueue& in = *ctx.incoming;
+  in.ReadByte();
+  const std::int16_t max_health = in.ReadInteger();
+  const std::int16_t health = in.ReadInteger();
+  const std::int16_t max_mana = in.ReadInteger();
+  const std::int16_t mana = in.ReadInteger();
+  const std::int16_t max_stamina = in.ReadInteger();
+  const std::int16_t stamina = in.ReadInteger();
+  const std::int32_t gold = in.ReadLong();
+  const std::uint8_t level = in.ReadByte();
+  const std::int32_t exp_to_next = in.ReadLong();
+  const std::int32_t experience = in.ReadLong();
+  const std::uint8_t hidden_marker = in.ReadByte();
+  const bool combat_stance = in.ReadBoolean();
+  const std::int16_t char_index = in.ReadInteger();
+
+  UserState& u = *ctx.user;
+  u.MaxHealth = max_health;
+  u.Health = health;
+  u.MaxMana = max_mana;
+  u.Mana = mana;
+  u.MaxStamina = max_stamina;
+  u.Stamina = stamina;
+  u.Gold = gold;
+  u.Level = level;
+  u.ExpToNext = exp_to_next;
+  u.Experience = experience;
+  u.HiddenMarker = hidden_marker;
+  u.CombatStance = combat_stance;
+
+  int step = 1;
+  try {
+    if (char_index == u.CharIndex) SetClanLabels(ctx, ctx.chars->At(char_index).Name);
+    step = 2;
+    if (u.ExpToNext < 1) {
+      ctx.windows->SetControlText("lblporclvl", "0%");
+    } else {
+      ctx.windows->SetControlText("lblporclvl",
+                                  RoundedRatioText(std::int64_t{u.Experience} * 100, u.ExpToNext, 0) + "%");
+    }
+    step = 3;
+    ShowGold(ctx);
+    ctx.windows->SetControlText("lvllbl", std::to_string(u.Level));
+    step = 4;
+    ctx.windows->SetBarWidth("Hpshp", BarWidth(kHudBarWidth, u.Health, u.MaxHealth));
+    ctx.windows->SetBarWidth("MANShp", ManaBarWidth(u.Mana, u.MaxMana));
+    ctx.windows->SetBarWidth("STAShp", BarWidth(kHudBarWidth, u.Stamina, u.MaxStamina));
+    step = 5;
+    ctx.windows->SetControlText("lblEnergia", CurMaxText(u.Stamina, u.MaxStamina));
+    ctx.windows->SetControlText("lblMana", CurMaxText(u.Mana, u.MaxMana));
+    ctx.windows->SetControlText("lblVida", CurMaxText(u.Health, u.MaxHealth));
+    step = 6;
+    UpdateDead(ctx);
+    step = 7;
+    if (u.Gold < std::int32_t{u.Level} * 100000) {
+      ctx.windows->SetControlColour("GldLbl", 255, 0, 0);
+    } else {
+      ctx.windows->SetControlColour("GldLbl", 255, 255, 0);
+    }
+  } catch (const NotEnoughDataError&) {
+    throw;
+  } catch (const std::exception& e) {
+    LogUpdateUserStatsError(e, step);
+  }
+}
+
+// HungerThirst: Byte max thirst, Byte thirst, Byte max hunger, Byte hunger.
+void HandleHungerThirst(GameContext& ctx) {
+  clsByteQueue& in = *ctx.incoming;
+  in.ReadByte();
+  const std::uint8_t max_thirst = in.ReadByte();
+  const std::uint8_t thirst = in.ReadByte();
+  const std::uint8_t max_hunger = in.ReadByte();
+  const std::uint8_t hunger = in.ReadByte();
+  UserState& u = *ctx.user;
+  u.MaxThirst = max_thirst;
+  u.Thirst = thirst;
+  u.MaxHunger = max_hunger;
+  u.Hunger = hunger;
+  ctx.windows->SetBarWidth("AGUAsp", BarWidth(kHudBarWidth, thirst, max_thirst));
+  ctx.windows->SetBarWidth("COMIDAsp", BarWidth(kHudBarWidth, hunger, max_hunger));
+  ctx.windows->SetControlText("Lblham", CurMaxText(hunger, max_hunger));
+  ctx.windows->SetControlText("lblsed", CurMaxText(thirst, max_thirst));
+}
+
+// StrengthAgility: Byte strength, Byte agility.
+void HandleStrengthAgility(GameContext& ctx) {
+  ctx.incoming->ReadByte();
+  const std::uint8_t strength = ctx.incoming->ReadByte();
+  const std::uint8_t agility = ctx.incoming->ReadByte();
+  ctx.user->Strength = strength;
+  ctx.user->Agility = agility;
+  ShowStrength(ctx);
+  ShowAgility(ctx);
+}
+
+// StrengthOnly: Byte strength.
+void HandleStrengthOnly(GameContext& ctx) {
+  ctx.incoming->ReadByte();
+  ctx.user->Strength = ctx.incoming->ReadByte();
+  ShowStrength(ctx);
+}
+
+// AgilityOnly: Byte agility.
+void HandleAgilityOnly(GameContext& ctx) {
+  ctx.incoming->ReadByte();
+  ctx.user->Agility = ctx.incoming->ReadByte();
+  ShowAgility(ctx);
+}
+
+// ---- Skills and statistics --------------------------------------------------
+
+// The classes as the server numbers them.
+constexpr std::array<std::string_view, 12> kClassNames = {
+    "", "Mago", "Clerigo", "Guerrero", "Asesino", "Ladron", "Bardo",
+    "Druida", "Paladin", "Cazador", "Trabajador", "Pirata",
+};
+
+// SkillValues: Byte class number, then 22 times Byte skill value, Byte percent.
+void HandleSkillValues(GameContext& ctx) {
+  clsByteQueue& in = *ctx.incoming;
+  in.ReadByte();
+  const std::uint8_t class_number = in.ReadByte();
+  std::array<std::uint8_t, kSkillCount + 1> values{};
+  std::array<std::uint8_t, kSkillCount + 1> percents{};
+  for (int s = 1; s <= kSkillCount; ++s) {
+    values[static_cast<std::size_t>(s)] = in.ReadByte();
+    percents[static_cast<std::size_t>(s)] = in.ReadByte();
+  }
+  UserState& u = *ctx.user;
+  u.ClassNumber = class_number;
+  u.SkillValue = values;
+  u.SkillPercent = percents;
+  u.SkillsReady = true;
+}
+
+// ReputationPoints: seven Longs (assassin, bandit, burgher, thief, noble,
+// plebeian, average).
+void HandleReputationPoints(GameContext& ctx) {
+  ctx.incoming->ReadByte();
+  std::array<std::int32_t, 7> figures{};
+  for (std::int32_t& figure : figures) figure = ctx.incoming->ReadLong();
+  ctx.user->ReputationFigures = figures;
+  ctx.user->StatsReady = true;
+}
+
+// KillCounts: Long citizens killed, Long criminals killed, Long users killed,
+// Integer creatures killed, Byte class number, Long jail time left.
+void HandleKillCounts(GameContext& ctx) {
+  clsByteQueue& in = *ctx.incoming;
+  in.ReadByte();
+  KillFigureRecord figures;
+  figures.CitizensKilled = in.ReadLong();
+  figures.CriminalsKilled = in.ReadLong();
+  figures.UsersKilled = in.ReadLong();
+  figures.CreaturesKilled = in.ReadInteger();
+  const std::uint8_t class_number = in.ReadByte();
+  figures.JailTimeLeft = in.ReadLong();
+  if (class_number < 1 || class_number >= kClassNames.size()) {
+    throw ProtocolError("class " + std::to_string(class_number) + " is not in the class list");
+  }
+  figures.ClassName = std::string(kClassNames[class_number]);
+  ctx.user->KillFigures = std::move(figures);
+}
+
+// SkillPointsGained: Integer points; -1 takes every free point away.
+void HandleSkillPointsGained(GameContext& ctx) {
+  ctx.incoming->ReadByte();
+  const std::int16_t points = ctx.incoming->ReadInteger();
+  std::int16_t& free_points = ctx.user->FreeSkillPoints;
+  if (points == -1) {
+    free_points = 0;
+  } else {
+    const int sum = free_points + points;
+    free_points = static_cast<std::int16_t>(std::clamp<int>(sum, std::numeric_limits<std::int16_t>::min(),
+                                                            std::numeric_limits<std::int16_t>::max()));
+  }
+}
+
+// ---- Target requests --------------------------------------------------------
+
+// TargetRequest: Byte skill.
+void HandleTargetRequest(GameContext& ctx) {
+  ctx.incoming->ReadByte();
+  ApplyTargetRequest(ctx, ctx.incoming->ReadByte());
+}
+
+// ---- Inventory, bank, merchant and spells -----------------------------------
+
+// InventorySlot: Byte slot, Integer object number, Integer amount, Boolean
+// equipped; when the object number is above 0 also Integer graphic index, Byte
+// object type, Integer maximum hit, Integer minimum hit, Integer maximum
+// defence, Integer minimum defence, Single value.
+void HandleInventorySlot(GameContext& ctx) {
+  clsByteQueue& in = *ctx.incoming;
+  in.ReadByte();
+  const int slot = in.ReadByte();
+  ItemSlot item;
+  item.ObjectNumber = in.ReadInteger();
+  item.Amount = in.ReadInteger();
+  item.Equipped = in.ReadBoolean();
+  if (item.ObjectNumber > 0) {
+    item.GraphicIndex = in.ReadInteger();
+    item.ObjectType = in.ReadByte();
+    item.MaxHit = in.ReadInteger();
+    item.MinHit = in.ReadInteger();
+    item.MaxDefence = in.ReadInteger();
+    item.MinDefence = in.ReadInteger();
+    item.Value = in.ReadSingle();
+  }
+  CheckSlot(slot, kInventorySlotCount, "inventory");
+  if (item.ObjectNumber > 0) item.Name = ObjectName(ctx, item.ObjectNumber);
+
+  UserState& u = *ctx.user;
+  const auto equipped_slot = static_cast<std::uint8_t>(slot);
+  if (item.Equipped) {
+    switch (item.ObjectType) {
+      case 2:
+        ctx.windows->SetControlText("lblWeapon", std::to_string(item.MaxHit));
+        u.WeaponSlot = equipped_slot;
+        break;
+      case 3:
+        ctx.windows->SetControlText("lblarmor", std::to_string(item.MaxDefence));
+        u.ArmourSlot = equipped_slot;
+        break;
+      case 16:
+        ctx.windows->SetControlText("lblShielder", std::to_string(item.MaxDefence));
+        u.ShieldSlot = equipped_slot;
+        break;
+      case 17:
+        ctx.windows->SetControlText("lblhelm", std::to_string(item.MaxDefence));
+        u.HelmetSlot = equipped_slot;
+        break;
+      default:
+        break;
+    }
+  } else if (slot == u.WeaponSlot) {
+    ctx.windows->SetControlText("lblWeapon", "N/A");
+    u.WeaponSlot = 0;
+  } else if (slot == u.ArmourSlot) {
+    ctx.windows->SetControlText("lblarmor", "N/A");
+    u.ArmourSlot = 0;
+  } else if (slot == u.ShieldSlot) {
+    ctx.windows->SetControlText("lblShielder", "N/A");
+    u.ShieldSlot = 0;
+  } else if (slot == u.HelmetSlot) {
+    ctx.windows->SetControlText("lblhelm", "N/A");
+    u.HelmetSlot = 0;
+  }
+  ctx.windows->SetInventorySlot(slot, item);
+}
+
+// BankSlot: Byte slot, Integer object number, Integer amount; when the object
+// number is above 0 also Integer graphic index, Byte object type, Integer
+// maximum hit, Integer minimum hit, Integer maximum defence, Integer minimum
+// defence, Long value.
+void HandleBankSlot(GameContext& ctx) {
+  clsByteQueue& in = *ctx.incoming;
+  in.ReadByte();
+  const int slot = in.ReadByte();
+  ItemSlot item;
+  item.ObjectNumber = in.ReadInteger();
+  item.Amount = in.ReadInteger();
+  if (item.ObjectNumber > 0) {
+    item.GraphicIndex = in.ReadInteger();
+    item.ObjectType = in.ReadByte();
+    item.MaxHit = in.ReadInteger();
+    item.MinHit = in.ReadInteger();
+    item.MaxDefence = in.ReadInteger();
+    item.MinDefence = in.ReadInteger();
+    item.Value = static_cast<float>(in.ReadLong());
+  }
+  CheckSlot(slot, kBankSlotCount, "bank");
+  if (item.ObjectNumber > 0) item.Name = ObjectName(ctx, item.ObjectNumber);
+
+  ItemSlot& record = ctx.user->BankSlots[static_cast<std::size_t>(slot)];
+  item.Equipped = record.Equipped;  // the message does not carry it
+  record = item;
+  if (ctx.user->Trading) ctx.windows->SetBankWindowSlot(slot, record);
+}
+
+// MerchantSlot: Byte slot, Integer object number; when the object number is
+// above 0 also Integer amount, Single value, Byte MqP price, Byte Divevadu
+// price, Integer graphic index, Byte object type, Integer maximum hit, Integer
+// minimum hit, Integer maximum defence, Integer minimum defence.
+void HandleMerchantSlot(GameContext& ctx) {
+  clsByteQueue& in = *ctx.incoming;
+  in.ReadByte();
+  const int slot = in.ReadByte();
+  ItemSlot item;
+  item.ObjectNumber = in.ReadInteger();
+  if (item.ObjectNumber > 0) {
+    item.Amount = in.ReadInteger();
+    item.Value = in.ReadSingle();
+    item.PriceMqP = in.ReadByte();
+    item.PriceDivevadu = in.ReadByte();
+    item.GraphicIndex = in.ReadInteger();
+    item.ObjectType = in.ReadByte();
+    item.MaxHit = in.ReadInteger();
+    item.MinHit = in.ReadInteger();
+    item.MaxDefence = in.ReadInteger();
+    item.MinDefence = in.ReadInteger();
+  }
+  CheckSlot(slot, kMerchantSlotCount, "merchant");
+  if (item.ObjectNumber > 0) item.Name = ObjectName(ctx, item.ObjectNumber);
+  ctx.user->MerchantSlots[static_cast<std::size_t>(slot)] = item;
+}
+
+// SpellSlot: Byte slot, Integer spell number, String spell name.
+void HandleSpellSlot(GameContext& ctx) {
+  clsByteQueue& in = *ctx.incoming;
+  in.ReadByte();
+  const int slot = in.ReadByte();
+  const std::int16_t spell = in.ReadInteger();
+  const std::string name = in.ReadASCIIString();
+  CheckSlot(slot, kSpellSlotCount, "spell");
+  ctx.user->SpellNumber[static_cast<std::size_t>(slot)] = spell;
+  // A slot past the end of the list becomes its next row.
+  if (ctx.windows->SpellListCount() < slot) {
+    ctx.windows->AddSpellListEntry(name);
+  } else {
+    ctx.windows->SetSpellListEntry(slot, name);
+  }
+}
+
+// ---- Game master's follow panel ---------------------------------------------
+
+// FollowedStats: Integer max health, Integer health, Integer max mana,
+// Integer mana.
+void HandleFollowedStats(GameContext& ctx) {
+  clsByteQueue& in = *ctx.incoming;
+  in.ReadByte();
+  const std::int16_t max_health = in.ReadInteger();
+  const std::int16_t health = in.ReadInteger();
+  const std::int16_t max_mana = in.ReadInteger();
+  const std::int16_t mana = in.ReadInteger();
+  ctx.windows->SetControlText("frmPanelSeguimiento.lblVida", CurMaxText(health, max_health));
+  ctx.windows->SetControlText("frmPanelSeguimiento.lblMana", CurMaxText(mana, max_mana));
+  // A bar against an empty limit keeps its width.
+  if (mana != 0 && max_mana != 0) {
+    ctx.windows->SetBarWidth("frmPanelSeguimiento.ImgMana", kFollowBarWidth * mana / max_mana);
+  }
+  if (health != 0 && max_health != 0) {
+    ctx.windows->SetBarWidth("frmPanelSeguimiento.ImgVida", kFollowBarWidth * health / max_health);
+  }
+}
+
+// FollowPanel: Boolean show.
+void HandleFollowPanel(GameContext& ctx) {
+  ctx.incoming->ReadByte();
+  ctx.windows->SetFollowPanelVisible(ctx.incoming->ReadBoolean());
+}
+
+}  // namespace
+
+void RegisterStatusHandlers(HandlerTable& table) {
+  const auto set = [&table](int number, MessageHandler handler) {
+    table[static_cast<std::size_t>(number)].handler = handler;
+  };
+  set(10, &HandleToggle<&UserState::Sailing>);
+  set(11, &HandleMountSwitch);
+  set(26, &HandleSetStamina);
+  set(27, &HandleSetMana);
+  set(28, &HandleSetHealth);
+  set(29, &HandleSetGold);
+  set(31, &HandleUpdateExp);
+  set(38, &HandleStoreUserNumber);
+  set(53, &HandleToggle<&UserState::MovementPaused>);
+  set(54, &HandleToggle<&UserState::MovementLocked>);
+  set(56, &HandleUpdateUserStats);
+  set(57, &HandleTargetRequest);
+  set(58, &HandleInventorySlot);
+  set(59, &HandleBankSlot);
+  set(60, &HandleSpellSlot);
+  set(65, &HandleToggle<&UserState::Resting>);
+  set(67, &HandleSet<&UserState::Blind, true>);
+  set(68, &HandleSet<&UserState::Dizzy, true>);
+  set(70, &HandleMerchantSlot);
+  set(71, &HandleHungerThirst);
+  set(72, &HandleReputationPoints);
+  set(73, &HandleKillCounts);
+  set(74, &HandleSkillPointsGained);
+  set(76, &HandleNoOperation);
+  set(79, &HandleToggle<&UserState::Meditating>);
+  set(80, &HandleSet<&UserState::Blind, false>);
+  set(81, &HandleSet<&UserState::Dizzy, false>);
+  set(82, &HandleSkillValues);
+  set(93, &HandleToggle<&UserState::Paralysed>);
+  set(98, &HandleDiscardedFlag);
+  set(114, &HandleStrengthAgility);
+  set(115, &HandleStrengthOnly);
+  set(116, &HandleAgilityOnly);
+  set(120, &HandleFollowedStats);
+  set(121, &HandleFollowPanel);
+}
 
 }  // namespace qv
