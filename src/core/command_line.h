@@ -1,0 +1,39 @@
+#pragma once
+// The client's command line:
+//   quorvane [--data-dir DIR] [--host HOST] [--port N] [--headless]
+//            [--frames N] [--screenshot FILE.png] [--help]
+// Options are rows of one table (command_line.cpp); a new option is one row
+// there and one field here.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+struct CommandLineOptions {
+  std::optional<std::string> data_dir;  // the client folder
+  std::optional<std::string> host;      // game server host, as typed
+  std::optional<std::string> port;      // game server port, checked to be 1..65535
+  bool headless = false;                // no visible window, no audio device
+  std::optional<long> frames;           // end after this many main-loop passes
+  std::optional<std::string> screenshot;  // PNG of the last frame, written at exit
+};
+
+struct CommandLineResult {
+  enum class Action { kRun, kShowHelp, kError };
+  Action action = Action::kRun;
+  CommandLineOptions options;
+  std::string error;  // set for kError: what was wrong, for the user
+};
+
+// Exit status for a bad option or value.
+inline constexpr int kCommandLineErrorStatus = 2;
+
+// args excludes the program name. Both "--opt VALUE" and "--opt=VALUE" work.
+CommandLineResult ParseCommandLine(std::span<const std::string> args);
+
+// The option list for --help.
+std::string CommandLineUsage(std::string_view program);
+
+}  // namespace qv

@@ -1,0 +1,60 @@
+#pragma once
+// The loading window frmCargando as data: its progress bar `barra` and its
+// status box `Status`, a list of lines made of coloured runs. The start-up
+// changes it; the display side draws it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+struct StatusRun {
+  std::string text;  // Windows-1252
+  Rgb colour;
+  bool bold = false;
+  bool operator==(const StatusRun&) const = default;
+};
+
+using StatusLine = std::vector<StatusRun>;
+
+class LoadingWindow {
+ public:
+  static constexpr int kInitialBarWidth = 1;
+  static constexpr Rgb kStatusColour{255, 255, 255};
+  static constexpr Rgb kDoneColour{255, 0, 0};
+  static constexpr std::string_view kDoneText = "Hecho";
+
+  // Loading gives a fresh window: an empty status box and a 1-pixel bar.
+  void Load();
+  void Unload();
+  bool loaded() const { return loaded_; }
+
+  void Show() { visible_ = loaded_; }
+  bool visible() const { return visible_; }
+
+  // White bold text, on a new line when the box is not empty.
+  void AppendStatus(std::string_view text);
+  // "Hecho" in bold red at the end of the last line.
+  void AppendDone();
+  void WidenBar(int pixels);
+
+  int bar_width() const { return bar_width_; }
+  const std::vector<StatusLine>& lines() const { return lines_; }
+  // Changes since construction; the display repaints when this moves.
+  std::uint64_t revision() const { return revision_; }
+
+ private:
+  bool loaded_ = false;
+  bool visible_ = false;
+  int bar_width_ = kInitialBarWidth;
+  std::vector<StatusLine> lines_;
+  std::uint64_t revision_ = 0;
+};
+
+}  // namespace qv
