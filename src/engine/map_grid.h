@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/graphic_index.h"
 
@@ -103,7 +104,8 @@ class MapGrid {
   ViewBorders borders;
 
  private:
-  std::array<MapBlock, kMapTileCount> tiles_{};
+  // On the heap: the grid is over a megabyte.
+  std::vector<MapBlock> tiles_ = std::vector<MapBlock>(kMapTileCount);
 };
 
 // Whether a graphic index is a water floor (the three water ranges).
