@@ -67,6 +67,10 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& i) {
     cp = (cp << 6) | (c & 0x3F);
     ++i;
   }
+  // Overlong forms (an overlong "/" or "." slipping past a check), UTF-16
+  // surrogates and values past U+10FFFF are malformed too.
+  constexpr char32_t kMinForLength[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kMinForLength[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return std::nullopt;
   return cp;
 }
 
