@@ -29,7 +29,17 @@ EngineSetup MainViewSetup() {
   return setup;
 }
 
-std::string FolderGamePath(std::string_view folder) { return "\\" + std::string(folder) + "\\"; }
+std::string FolderGamePath(std::string_view folder) {
+  std::string path = "\\";
+  path.append(folder).append("\\");
+  return path;
+}
+
+void LogStepError(std::string_view step, std::string_view what) {
+  std::string line = "Error en Main (";
+  line.append(step).append("): ").append(what);
+  LogError(line);
+}
 
 }  // namespace
 
@@ -60,9 +70,9 @@ void ClientApp::RunStep(std::string_view name, const std::function<void()>& step
   try {
     step();
   } catch (const std::exception& e) {
-    LogError("Error en Main (" + std::string(name) + "): " + e.what());
+    LogStepError(name, e.what());
   } catch (...) {
-    LogError("Error en Main (" + std::string(name) + "): error desconocido");
+    LogStepError(name, "error desconocido");
   }
 }
 
