@@ -212,6 +212,7 @@ class World {
     ctx.windows = &windows;
     ctx.engine = &engine;
     ctx.connection = &connection;
+    ctx.objects = &objects;
     SetSupportLogObserver([this](std::string_view line) { support_log.emplace_back(line); });
   }
   ~World() { SetSupportLogObserver({}); }
@@ -274,6 +275,7 @@ class World {
   CharList chars;
   std::unique_ptr<MapGrid> map = std::make_unique<MapGrid>();
   GraphicIndex graphics;
+  std::vector<ObjectNames> objects = std::vector<ObjectNames>(20, ObjectNames{"Daga"});
   FakeClock clock{5000};
   EventLog log;
   LogConsole console{log};
