@@ -50,6 +50,15 @@ class Host {
 
 class NullHost final : public Host {};
 
+// A window drawn with the immediate-mode UI. The display calls Draw once per
+// frame while Visible, between the UI's frame start and end.
+class UiLayer {
+ public:
+  virtual ~UiLayer() = default;
+  virtual bool Visible() const = 0;
+  virtual void Draw() = 0;
+};
+
 // ---- The game's windows -------------------------------------------------
 
 class WindowHooks {

@@ -1,2 +1,3 @@
-// Placeholder entry point; replaced by the client's start-up.
-int main() { return 0; }
+#include "platform/sdl/client_main.h"
+
+int main(int argc, char** argv) { return qv::sdl::RunClient(argc, argv); }

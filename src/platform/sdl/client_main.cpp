@@ -1,0 +1,99 @@
+#include "platform/sdl/client_main.h"
+
+#include <cstdio>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/app_config.h"
+#include "core/client_app.h"
+#include "core/command_line.h"
+#include "core/support_log.h"
+#include "net/user_state.h"
+#include "platform/client_folder.h"
+#include "platform/sdl/sdl_host.h"
+#include "platform/user_settings.h"
+
+namespace qv::sdl {
+
+std::optional<std::filesystem::path> ChooseClientFolder(const std::optional<std::string>& data_dir,
+                                                        std::string* error) {
+  namespace fs = std::filesystem;
+  fs::path folder;
+  if (data_dir) {
+    folder = *data_dir;
+  } else if (auto saved = LoadClientFolderPath(); saved && !saved->empty()) {
+    folder = *saved;
+  } else {
+    folder = "data";
+  }
+  std::error_code ec;
+  folder = fs::absolute(folder, ec).lexically_normal();
+  if (ec) {
+    if (error) *error = "cannot use the client folder " + folder.string() + ": " + ec.message();
+    return std::nullopt;
+  }
+  // A saved path ends in a separator; drop it so the folder has a plain name.
+  if (!folder.has_filename() && folder.has_parent_path() && folder != folder.root_path()) folder = folder.parent_path();
+  fs::create_directories(folder, ec);
+  if (ec || !fs::is_directory(folder)) {
+    if (error) *error = "cannot create the client folder " + folder.string() + (ec ? ": " + ec.message() : "");
+    return std::nullopt;
+  }
+  return folder;
+}
+
+int RunClient(int argc, char** argv) {
+  const char* program = argc > 0 ? argv[0] : "quorvane";
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+
+  const CommandLineResult parsed = ParseCommandLine(args);
+  switch (parsed.action) {
+    case CommandLineResult::Action::kShowHelp:
+      std::fputs(CommandLineUsage(program).c_str(), stdout);
+      return 0;
+    case CommandLineResult::Action::kError:
+      std::fprintf(stderr, "%s: %s\nTry '%s --help' for the list of options.\n", program, parsed.error.c_str(),
+                   program);
+      return kCommandLineErrorStatus;
+    case CommandLineResult::Action::kRun:
+      break;
+  }
+  const CommandLineOptions& options = parsed.options;
+
+  std::string error;
+  const auto folder_path = ChooseClientFolder(options.data_dir, &error);
+  if (!folder_path) {
+    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    return 1;
+  }
+  const ClientFolder folder(*folder_path);
+  SetSupportLogFolder(folder);
+  const AppConfig config = LoadAppConfig(folder, AppConfigOverrides{options.host, options.port});
+
+  SdlHost host;
+  if (!host.Open(SdlHostOptions{options.headless}, &error)) {
+    LogError("No se pudo abrir la ventana: " + error);
+    std::fprintf(stderr, "%s: cannot open the window: %s\n", program, error.c_str());
+    return 1;
+  }
+
+  SdlWindowHooks windows(host);
+  EngineHooks engine;
+  GameDataHooks game_data;
+  AudioHooks audio;
+  NetworkHooks network;
+  UserState user;
+  ClientApp app(ClientServices{host, windows, engine, game_data, audio, network, SteadyClock()}, user, folder, config,
+                ClientRunOptions{options.frames});
+  int status = app.Main();
+
+  if (options.screenshot && !host.SaveLastFrame(*options.screenshot, &error)) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", program, options.screenshot->c_str(), error.c_str());
+    if (status == kExitOk) status = 1;
+  }
+  return status;
+}
+
+}  // namespace qv::sdl

@@ -1,0 +1,238 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/mod_general.h"
+#include "platform/sdl/loading_window_view.h"
+#include "platform/text_encoding.h"
+
+namespace qv::sdl {
+namespace {
+
+constexpr SDL_Color kBackground{16, 18, 24, 255};
+constexpr int kMessageWaitMs = 50;
+
+std::string SdlError(std::string_view what) { return std::string(what) + ": " + SDL_GetError(); }
+
+}  // namespace
+
+SdlHost::SdlHost() = default;
+
+SdlHost::~SdlHost() {
+  imgui_.Shutdown();
+  loading_view_.reset();
+  frame_.reset();
+  renderer_.reset();
+  window_.reset();
+  if (ttf_started_) TTF_Quit();
+  if (sdl_started_) SDL_Quit();
+}
+
+void SdlHost::PrepareEnvironment(const SdlHostOptions& options) {
+  if (!options.headless) return;
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+bool SdlHost::Open(const SdlHostOptions& options, std::string* error) {
+  options_ = options;
+  PrepareEnvironment(options);
+  auto fail = [&](std::string text) {
+    if (error) *error = std::move(text);
+    return false;
+  };
+
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) return fail(SdlError("SDL_Init"));
+  sdl_started_ = true;
+  if (TTF_Init() != 0) return fail(std::string("TTF_Init: ") + TTF_GetError());
+  ttf_started_ = true;
+
+  window_.reset(SDL_CreateWindow("Quorvane KV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                                 SDL_WINDOW_SHOWN));
+  if (!window_) return fail(SdlError("SDL_CreateWindow"));
+
+  if (!options.headless)
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
+  if (!renderer_)  // headless, or no accelerated renderer on this machine
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+  if (!renderer_) return fail(SdlError("SDL_CreateRenderer"));
+  SDL_RenderSetLogicalSize(renderer_.get(), kWidth, kHeight);
+
+  frame_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight));
+  if (!frame_) return fail(SdlError("SDL_CreateTexture"));
+  SDL_SetRenderTarget(renderer_.get(), frame_.get());
+  SDL_SetRenderDrawColor(renderer_.get(), kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+  SDL_RenderClear(renderer_.get());
+  SDL_SetRenderTarget(renderer_.get(), nullptr);
+
+  if (!imgui_.Init(window_.get(), renderer_.get())) return fail("the user interface could not start");
+  loading_view_ = std::make_unique<LoadingWindowView>(renderer_.get());
+  return true;
+}
+
+HostEvents SdlHost::PumpEvents(int wait_ms) {
+  HostEvents events;
+  SDL_Event event;
+  bool have = wait_ms > 0 ? SDL_WaitEventTimeout(&event, wait_ms) != 0 : SDL_PollEvent(&event) != 0;
+  while (have) {
+    HandleEvent(event, events);
+    have = SDL_PollEvent(&event) != 0;
+  }
+  if (HasContent()) RenderFrame();
+  return events;
+}
+
+void SdlHost::HandleEvent(const SDL_Event& event, HostEvents& events) {
+  imgui_.ProcessEvent(event);
+  switch (event.type) {
+    case SDL_QUIT:
+      events.close_requested = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.close_requested = true;
+      break;
+    case SDL_MOUSEMOTION:
+      view_mouse_ = ViewPoint{event.motion.x - kMainViewFrame.left, event.motion.y - kMainViewFrame.top};
+      break;
+    default:
+      break;
+  }
+}
+
+bool SdlHost::MainWindowShown() const {
+  if (!main_window_shown_ || !window_) return false;
+  if (options_.headless) return true;
+  return (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
+void SdlHost::Wait(int ms) {
+  if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+}
+
+void SdlHost::AddUiLayer(UiLayer* layer) {
+  if (layer && std::find(layers_.begin(), layers_.end(), layer) == layers_.end()) layers_.push_back(layer);
+}
+
+void SdlHost::RemoveUiLayer(UiLayer* layer) { std::erase(layers_, layer); }
+
+void SdlHost::PostMessageBox(std::string_view caption, std::string_view text, std::function<void()> on_closed) {
+  messages_.push_back(PendingMessage{Cp1252ToUtf8(caption), Cp1252ToUtf8(text), std::move(on_closed)});
+}
+
+void SdlHost::ShowMessageBox(std::string_view caption, std::string_view text) {
+  if (options_.headless || !renderer_) {
+    std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(caption).c_str(), Cp1252ToUtf8(text).c_str());
+    return;
+  }
+  PostMessageBox(caption, text);
+  const std::size_t waiting_for = messages_.size();
+  // Our own small loop, used only before the main loop starts, so it never
+  // runs inside another one. Closing the window answers the message too.
+  while (messages_.size() >= waiting_for) {
+    SDL_Event event;
+    HostEvents events;
+    bool have = SDL_WaitEventTimeout(&event, kMessageWaitMs) != 0;
+    while (have) {
+      HandleEvent(event, events);
+      have = SDL_PollEvent(&event) != 0;
+    }
+    if (events.close_requested) {
+      messages_.clear();
+      break;
+    }
+    RenderFrame();
+  }
+}
+
+bool SdlHost::HasContent() const {
+  if (MainWindowShown() || !messages_.empty()) return true;
+  if (loading_ && loading_->visible()) return true;
+  return std::any_of(layers_.begin(), layers_.end(), [](const UiLayer* l) { return l->Visible(); });
+}
+
+void SdlHost::DrawMessageBox() {
+  if (messages_.empty()) return;
+  PendingMessage& message = messages_.front();
+  const std::string id = message.caption + "##qv_message";
+  if (!ImGui::IsPopupOpen(id.c_str())) ImGui::OpenPopup(id.c_str());
+  ImGui::SetNextWindowPos(ImVec2(kWidth / 2.0f, kHeight / 2.0f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  bool answered = false;
+  if (ImGui::BeginPopupModal(id.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove)) {
+    ImGui::PushTextWrapPos(360.0f);
+    ImGui::TextUnformatted(message.text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::Spacing();
+    if (ImGui::Button("OK", ImVec2(120, 0)) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter))) {
+      ImGui::CloseCurrentPopup();
+      answered = true;
+    }
+    ImGui::EndPopup();
+  }
+  if (answered) {
+    auto on_closed = std::move(message.on_closed);
+    messages_.pop_front();
+    if (on_closed) on_closed();
+  }
+}
+
+void SdlHost::RenderFrame() {
+  if (!renderer_ || !frame_) return;
+  SDL_Renderer* r = renderer_.get();
+  SDL_SetRenderTarget(r, frame_.get());
+  SDL_SetRenderDrawColor(r, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+  SDL_RenderClear(r);
+  if (MainWindowShown() && main_window_painter_) main_window_painter_(r);
+  if (loading_ && loading_->visible() && loading_view_) loading_view_->Draw(*loading_);
+
+  imgui_.BeginFrame();
+  for (UiLayer* layer : std::vector<UiLayer*>(layers_))  // a layer may remove itself
+    if (layer->Visible()) layer->Draw();
+  DrawMessageBox();
+  imgui_.EndFrame();
+
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  SDL_RenderCopy(r, frame_.get(), nullptr, nullptr);
+  SDL_RenderPresent(r);
+  ++frames_drawn_;
+}
+
+bool SdlHost::SaveLastFrame(const std::filesystem::path& png, std::string* error) {
+  auto fail = [&](std::string text) {
+    if (error) *error = std::move(text);
+    return false;
+  };
+  if (!renderer_ || !frame_) return fail("there is no window");
+  SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!pixels) return fail(SdlError("SDL_CreateRGBSurfaceWithFormat"));
+  SDL_SetRenderTarget(renderer_.get(), frame_.get());
+  const int read = SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch);
+  SDL_SetRenderTarget(renderer_.get(), nullptr);
+  if (read != 0) return fail(SdlError("SDL_RenderReadPixels"));
+  if (IMG_SavePNG(pixels.get(), png.c_str()) != 0) return fail(std::string("IMG_SavePNG: ") + IMG_GetError());
+  return true;
+}
+
+void SdlWindowHooks::ShowLoadingWindow(const LoadingWindow& window) {
+  host_.SetLoadingWindow(&window);
+  host_.RenderFrame();
+}
+
+void SdlWindowHooks::PaintLoadingWindow(const LoadingWindow& window) {
+  host_.SetLoadingWindow(&window);
+  // Keep the window system answered while the start-up works between stages.
+  SDL_PumpEvents();
+  host_.RenderFrame();
+}
+
+void SdlWindowHooks::UnloadLoadingWindow() { host_.SetLoadingWindow(nullptr); }
+
+}  // namespace qv::sdl

@@ -1,0 +1,132 @@
+#pragma once
+// The client's window: an 800x600 SDL window with its renderer, the events
+// the main loop yields to, and the frames it shows. Every frame is drawn into
+// a texture of its own and then copied to the window, so the last frame drawn
+// can still be read back (screenshots) after the window has moved on.
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/services.h"
+#include "platform/sdl/imgui_layer.h"
+#include "platform/sdl/sdl_handles.h"
+
+namespace qv::sdl {
+
+class LoadingWindowView;
+
+struct SdlHostOptions {
+  // No visible window and no audio device: SDL's dummy video and audio
+  // drivers and the software renderer. Everything else runs as usual.
+  bool headless = false;
+};
+
+class SdlHost final : public Host {
+ public:
+  static constexpr int kWidth = 800;
+  static constexpr int kHeight = 600;
+
+  using Painter = std::function<void(SDL_Renderer*)>;
+
+  SdlHost();
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  // Selects the drivers for headless runs; must come before SDL starts.
+  static void PrepareEnvironment(const SdlHostOptions& options);
+
+  // False with a reason when SDL, the window or the renderer cannot start.
+  bool Open(const SdlHostOptions& options, std::string* error);
+
+  // Host
+  HostEvents PumpEvents(int wait_ms) override;
+  bool MainWindowShown() const override;
+  ViewPoint MainViewMouse() const override { return view_mouse_; }
+  void Wait(int ms) override;
+  // Shows the message over the last frame and waits for OK. Headless runs
+  // print it instead.
+  void ShowMessageBox(std::string_view caption, std::string_view text) override;
+
+  // What the frames show.
+  void SetLoadingWindow(const LoadingWindow* window) { loading_ = window; }
+  void SetMainWindowShown(bool shown) { main_window_shown_ = shown; }
+  void SetMainWindowPainter(Painter painter) { main_window_painter_ = std::move(painter); }
+  void AddUiLayer(UiLayer* layer);
+  void RemoveUiLayer(UiLayer* layer);
+  // A message with an OK button, shown over whatever else is on screen;
+  // on_closed runs when it is answered. Texts are Windows-1252.
+  void PostMessageBox(std::string_view caption, std::string_view text, std::function<void()> on_closed = {});
+  bool MessageBoxOpen() const { return !messages_.empty(); }
+
+  // True when a frame would show anything: the main window, the loading
+  // window, a UI window or a message.
+  bool HasContent() const;
+  // Draws one frame now and shows it.
+  void RenderFrame();
+  std::uint64_t frames_drawn() const { return frames_drawn_; }
+
+  // Writes the last frame drawn as a PNG file.
+  bool SaveLastFrame(const std::filesystem::path& png, std::string* error);
+
+  bool headless() const { return options_.headless; }
+  SDL_Window* window() const { return window_.get(); }
+  SDL_Renderer* renderer() const { return renderer_.get(); }
+
+ private:
+  struct PendingMessage {
+    std::string caption;  // UTF-8
+    std::string text;     // UTF-8
+    std::function<void()> on_closed;
+  };
+
+  void HandleEvent(const SDL_Event& event, HostEvents& events);
+  void DrawMessageBox();
+
+  SdlHostOptions options_;
+  bool sdl_started_ = false;
+  bool ttf_started_ = false;
+  WindowPtr window_;
+  RendererPtr renderer_;
+  TexturePtr frame_;
+  ImGuiLayer imgui_;
+  std::unique_ptr<LoadingWindowView> loading_view_;
+
+  const LoadingWindow* loading_ = nullptr;
+  bool main_window_shown_ = false;
+  Painter main_window_painter_;
+  std::vector<UiLayer*> layers_;
+  std::deque<PendingMessage> messages_;
+  ViewPoint view_mouse_;
+  std::uint64_t frames_drawn_ = 0;
+};
+
+// The game's windows as far as this window shows them so far: the loading
+// window, and the labels the start-up sets for windows still to come.
+class SdlWindowHooks : public WindowHooks {
+ public:
+  explicit SdlWindowHooks(SdlHost& host) : host_(host) {}
+
+  void ShowLoadingWindow(const LoadingWindow& window) override;
+  void PaintLoadingWindow(const LoadingWindow& window) override;
+  void UnloadLoadingWindow() override;
+  void SetVersionLabel(std::string_view text) override { version_label_ = text; }
+  void SetFpsLabel(std::string_view text) override { fps_label_ = text; }
+
+  const std::string& version_label() const { return version_label_; }
+  const std::string& fps_label() const { return fps_label_; }
+
+ private:
+  SdlHost& host_;
+  std::string version_label_;
+  std::string fps_label_;
+};
+
+}  // namespace qv::sdl
