@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/support_log.h"
+#include "net/handlers_status.h"
 
 namespace qv {
 namespace {
@@ -57,10 +58,9 @@ HandlerTable BuildTable() {
   return table;
 }
 
-void LogHandlerFailure(std::uint8_t number, const char* description) {
-  LogError("Error en HandleIncomingData. N\xFAmero " + std::to_string(number) + " (" +
-           (ServerMessageName(number)[0] ? ServerMessageName(number) : "?") + ") Descripci\xF3n: " + description +
-           " en paquete " + std::to_string(number));
+void LogHandlerFailure(std::uint8_t number, const std::exception& e) {
+  LogError("Error en HandleIncomingData. N\xFAmero " + std::to_string(HandlerErrorNumber(e)) +
+           " Descripci\xF3n: " + e.what() + " en paquete " + std::to_string(number));
 }
 
 // The stream cannot be followed past an unknown number: tell the player and
@@ -134,7 +134,7 @@ DispatchStop HandleIncomingData(GameContext& ctx, const HandlerTable& table, std
       // stream goes on with the next one.
       if (checkpoint.Consumed() == 0) in.Drop(1);
       checkpoint.Commit();
-      LogHandlerFailure(number, e.what());
+      LogHandlerFailure(number, e);
       ++count;
     }
   }

@@ -8,6 +8,7 @@
 #include "engine/graphic_index.h"
 #include "engine/map_grid.h"
 #include "net/dispatch.h"
+#include "net/handlers_status.h"
 #include "net/world_access.h"
 
 namespace qv {
@@ -57,11 +58,6 @@ int CharacterRank(std::uint8_t bits) {
 void ApplyStatusBits(Char& c, std::uint8_t bits) {
   c.Criminal = (bits & 1u) ? 1 : 0;
   c.FactionMark = (bits & 8u) ? 1 : (bits & 16u) ? 2 : 0;
-}
-
-std::string ClanLabelText(std::string_view name) {
-  const std::size_t open = name.find('<');
-  return open == std::string_view::npos ? std::string() : std::string(name.substr(open));
 }
 
 namespace {
@@ -191,7 +187,7 @@ void HandleCharacterCreate(GameContext& ctx) {
   chars.SetCharacterEffect(index, effect, loops);
   Char& c = chars.At(index);
   c.Name = std::move(name);
-  if (index == ctx.user->CharIndex) ctx.windows->SetControlText("lblClan", ClanLabelText(c.Name));
+  if (index == ctx.user->CharIndex) SetClanLabels(ctx, c.Name);
   ApplyStatusBits(c, status);
   c.Rank = static_cast<std::uint8_t>(CharacterRank(rank));
   chars.PlaceCharacter(world, index, body, head, heading, x, y, weapon, shield, helmet);

@@ -38,7 +38,5 @@ GridCharacterHooks CharacterHooks(GameContext& ctx, MapCharacterWorld& world);
 int CharacterRank(std::uint8_t bits);
 // Criminal from bit 0; faction mark 1 from bit 3, else 2 from bit 4.
 void ApplyStatusBits(Char& c, std::uint8_t bits);
-// What the clan labels show for a name: from its first "<" on, or nothing.
-std::string ClanLabelText(std::string_view name);
 
 }  // namespace qv
