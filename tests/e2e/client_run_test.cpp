@@ -1,0 +1,215 @@
+// Runs the real client binary headless and looks at what it leaves behind.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e/png_pixels.h"
+
+extern char** environ;
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Scratch {
+ public:
+  Scratch() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("qv_e2e_" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path_);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class ClientRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* build = std::getenv("QV_BUILD_DIR");
+    ASSERT_NE(build, nullptr) << "QV_BUILD_DIR must name the build folder";
+    binary_ = fs::path(build) / "quorvane";
+    ASSERT_TRUE(fs::exists(binary_)) << binary_;
+  }
+
+  // Runs the client in `cwd` with its own per-user settings folder, so the
+  // folder remembered between runs is the test's.
+  RunResult Run(const std::vector<std::string>& args, const fs::path& cwd) {
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("XDG_CONFIG_HOME=", 0) != 0) env_text.push_back(entry);
+    }
+    env_text.push_back("XDG_CONFIG_HOME=" + (scratch_.path() / "config").string());
+
+    std::vector<char*> argv{const_cast<char*>(binary_.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const fs::path out = scratch_.path() / "stdout.txt";
+    const fs::path err = scratch_.path() / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    pid_t pid = 0;
+    RunResult result;
+    const int spawned = posix_spawn(&pid, binary_.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return result;
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.out = ReadText(out);
+    result.err = ReadText(err);
+    return result;
+  }
+
+  Scratch scratch_;
+  fs::path binary_;
+};
+
+// Lengths of the horizontal runs of one colour, over every row.
+std::set<int> SameColourRuns(const test::PngPixels& png) {
+  std::set<int> runs;
+  for (int y = 0; y < png.height; ++y) {
+    int run = 1;
+    for (int x = 1; x <= png.width; ++x) {
+      if (x < png.width && png.At(x, y) == png.At(x - 1, y)) {
+        ++run;
+      } else {
+        runs.insert(run);
+        run = 1;
+      }
+    }
+  }
+  return runs;
+}
+
+TEST_F(ClientRun, HeadlessRunOnAnEmptyFolder) {
+  const fs::path data = scratch_.path() / "EMPTY_DIR";
+  const fs::path png_file = scratch_.path() / "out.png";
+  const RunResult run = Run({"--headless", "--frames", "20", "--data-dir", data.string(), "--screenshot",
+                             png_file.string()},
+                            scratch_.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  // The options and the game settings are left behind.
+  EXPECT_EQ(fs::file_size(data / "init" / "kv.dat"), 38u);
+  EXPECT_TRUE(fs::exists(data / "init" / "Inicio.con"));
+  // The head file was missing: said once in the support log, in the folder.
+  const std::string log = ReadText(data / "Pasar_Archivo_Al_Soporte.log");
+  EXPECT_NE(log.find("Clases.ind"), std::string::npos) << log;
+
+  // The last frame shows the loading window's work: not one flat colour, and
+  // with the progress bar run out to its full 341 pixels.
+  const auto png = test::ReadPng(png_file.string());
+  ASSERT_TRUE(png) << "unreadable " << png_file;
+  EXPECT_EQ(png->width, 800);
+  EXPECT_EQ(png->height, 600);
+  const std::set<std::uint32_t> colours(png->rgb.begin(), png->rgb.end());
+  EXPECT_GT(colours.size(), 8u);
+  EXPECT_TRUE(SameColourRuns(*png).contains(341)) << "no bar of 341 pixels";
+}
+
+TEST_F(ClientRun, RemembersTheFolderForTheNextRun) {
+  const fs::path data = scratch_.path() / "kit";
+  ASSERT_EQ(Run({"--headless", "--frames", "1", "--data-dir", data.string()}, scratch_.path()).status, 0);
+  fs::remove(data / "init" / "kv.dat");
+
+  // No --data-dir, started elsewhere: the saved folder is used again.
+  const fs::path elsewhere = scratch_.path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  ASSERT_EQ(Run({"--headless", "--frames", "1"}, elsewhere).status, 0);
+  EXPECT_TRUE(fs::exists(data / "init" / "kv.dat"));
+  EXPECT_FALSE(fs::exists(elsewhere / "data"));
+}
+
+TEST_F(ClientRun, HeadFileDigestDecidesWhetherTheClientStarts) {
+  const fs::path data = scratch_.path() / "kit";
+  WriteText(data / "Recursos" / "Clases" / "Clases.ind", "abc");
+  struct Case {
+    const char* digest;
+    int status;
+    bool saved;
+  };
+  // The digest comes from the client folder's own settings for this test.
+  for (const Case c : {Case{"900150983cd24fb0d6963f7d28e17f72", 0, true},  // MD5 of "abc"
+                       Case{"0123456789abcdef0123456789abcdef", 3, false}}) {
+    SCOPED_TRACE(c.digest);
+    fs::remove(data / "init" / "kv.dat");
+    WriteText(data / "init" / "Cliente.ini", std::string("[CLIENTE]\r\nClassesDigest=") + c.digest + "\r\n");
+    const RunResult run = Run({"--headless", "--frames", "2", "--data-dir", data.string()}, scratch_.path());
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(fs::exists(data / "init" / "kv.dat"), c.saved);
+  }
+  const std::string log = ReadText(data / "Pasar_Archivo_Al_Soporte.log");
+  EXPECT_NE(log.find("MD5"), std::string::npos) << log;
+}
+
+TEST_F(ClientRun, CommandLineErrorsAndHelp) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, 2, "--bogus"},
+      {{"--frames", "many"}, 2, "--frames"},
+      {{"--port", "99999"}, 2, "--port"},
+      {{"--data-dir"}, 2, "--data-dir"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    const RunResult run = Run(c.args, scratch_.path());
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+  const RunResult help = Run({"--help"}, scratch_.path());
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--data-dir", "--host", "--port", "--headless", "--frames", "--screenshot"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  // Nothing was started: no client folder appeared.
+  EXPECT_FALSE(fs::exists(scratch_.path() / "data"));
+}
+
+}  // namespace
+}  // namespace qv
