@@ -1,0 +1,168 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "core/loading_window.h"
+#include "platform/sdl/loading_window_view.h"
+#include "platform/sdl/text_cache.h"
+
+namespace qv::sdl {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CountingLayer : public UiLayer {
+ public:
+  bool Visible() const override { return visible; }
+  void Draw() override { ++draws; }
+  bool visible = false;
+  int draws = 0;
+};
+
+class SdlHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(host_.Open(SdlHostOptions{true}, &error)) << error;
+    std::random_device rd;
+    png_ = fs::temp_directory_path() / ("qv_frame_" + std::to_string(rd()) + ".png");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove(png_, ec);
+  }
+
+  // The pixel at (x, y) of the last frame, read back through a PNG file.
+  SDL_Color FramePixel(int x, int y) {
+    std::string error;
+    EXPECT_TRUE(host_.SaveLastFrame(png_, &error)) << error;
+    SurfacePtr loaded(IMG_Load(png_.c_str()));
+    EXPECT_NE(loaded, nullptr) << IMG_GetError();
+    if (!loaded) return {};
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+    const Uint8* p = row + x * 4;
+    return SDL_Color{p[0], p[1], p[2], p[3]};
+  }
+
+  SdlHost host_;
+  fs::path png_;
+};
+
+bool SameColour(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+TEST_F(SdlHostTest, LoadingBarIsDrawnAsWideAsTheWindowSays) {
+  SdlWindowHooks windows(host_);
+  LoadingWindow loading;
+  loading.Load();
+  loading.Show();
+  const int y = LoadingWindowView::kBarOrigin.y + LoadingWindowView::kBarHeight / 2;
+  const int x0 = LoadingWindowView::kBarOrigin.x;
+  for (const int width : {1, 100, 341}) {
+    SCOPED_TRACE(width);
+    loading.WidenBar(width - loading.bar_width());
+    windows.PaintLoadingWindow(loading);
+    EXPECT_TRUE(SameColour(FramePixel(x0, y), LoadingWindowView::kBarColour));
+    EXPECT_TRUE(SameColour(FramePixel(x0 + width - 1, y), LoadingWindowView::kBarColour));
+    EXPECT_FALSE(SameColour(FramePixel(x0 + width, y), LoadingWindowView::kBarColour));
+  }
+}
+
+TEST_F(SdlHostTest, FramesAreDrawnOnlyWhenSomethingIsShown) {
+  CountingLayer layer;
+  host_.AddUiLayer(&layer);
+  const auto before = host_.frames_drawn();
+  host_.PumpEvents(0);
+  EXPECT_EQ(host_.frames_drawn(), before);
+  EXPECT_EQ(layer.draws, 0);
+
+  layer.visible = true;
+  host_.PumpEvents(0);
+  host_.PumpEvents(0);
+  EXPECT_EQ(host_.frames_drawn(), before + 2);
+  EXPECT_EQ(layer.draws, 2);
+
+  host_.RemoveUiLayer(&layer);
+  host_.PumpEvents(0);
+  EXPECT_EQ(layer.draws, 2);
+}
+
+TEST_F(SdlHostTest, LastFrameSurvivesUnloadingTheLoadingWindow) {
+  SdlWindowHooks windows(host_);
+  LoadingWindow loading;
+  loading.Load();
+  loading.Show();
+  loading.WidenBar(340);
+  windows.ShowLoadingWindow(loading);
+  windows.UnloadLoadingWindow();
+  loading.Unload();
+  host_.PumpEvents(1);  // nothing to show: no new frame
+  EXPECT_TRUE(SameColour(FramePixel(LoadingWindowView::kBarOrigin.x + 340, LoadingWindowView::kBarOrigin.y),
+                         LoadingWindowView::kBarColour));
+}
+
+TEST_F(SdlHostTest, CloseRequestsReachTheLoop) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_TRUE(host_.PumpEvents(0).close_requested);
+  EXPECT_FALSE(host_.PumpEvents(0).close_requested);
+
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = SDL_GetWindowID(host_.window());
+  SDL_PushEvent(&close);
+  EXPECT_TRUE(host_.PumpEvents(0).close_requested);
+}
+
+TEST_F(SdlHostTest, MainWindowIsDrawnOnlyWhileShown) {
+  int painted = 0;
+  host_.SetMainWindowPainter([&](SDL_Renderer*) { ++painted; });
+  EXPECT_FALSE(host_.MainWindowShown());
+  host_.PumpEvents(0);
+  EXPECT_EQ(painted, 0);
+  host_.SetMainWindowShown(true);
+  EXPECT_TRUE(host_.MainWindowShown());
+  host_.PumpEvents(0);
+  EXPECT_EQ(painted, 1);
+}
+
+TEST_F(SdlHostTest, PostedMessageKeepsFramesComingUntilAnswered) {
+  bool closed = false;
+  host_.PostMessageBox("Quorvane KV", "Cr\xE9" "dito", [&] { closed = true; });
+  EXPECT_TRUE(host_.MessageBoxOpen());
+  EXPECT_TRUE(host_.HasContent());
+  const auto before = host_.frames_drawn();
+  host_.PumpEvents(0);
+  EXPECT_EQ(host_.frames_drawn(), before + 1);
+  EXPECT_FALSE(closed);
+  // Headless, the blocking form prints and returns at once.
+  host_.ShowMessageBox("Quorvane KV", "texto");
+  EXPECT_TRUE(host_.MessageBoxOpen());
+}
+
+TEST_F(SdlHostTest, TextIsRenderedOncePerTextAndColour) {
+  TextCache cache(host_.renderer(), kBoldFontFile, 12);
+  ASSERT_TRUE(cache.has_font());
+  const auto first = cache.Get("Hecho", Rgb{255, 0, 0});
+  EXPECT_GT(first.width, 0);
+  EXPECT_EQ(cache.Get("Hecho", Rgb{255, 0, 0}).texture, first.texture);
+  EXPECT_EQ(cache.renders(), 1u);
+  cache.Get("Hecho", Rgb{255, 255, 255});
+  cache.Get("gr\xE1" "fico", Rgb{255, 255, 255});
+  EXPECT_EQ(cache.renders(), 3u);
+  EXPECT_EQ(cache.Get("", Rgb{}).texture, nullptr);
+
+  // Ever-changing texts cannot grow the cache without end.
+  for (std::size_t i = 0; i < TextCache::kMaxEntries + 10; ++i) cache.Get(std::to_string(i), Rgb{});
+  EXPECT_LE(cache.size(), TextCache::kMaxEntries);
+}
+
+}  // namespace
+}  // namespace qv::sdl
