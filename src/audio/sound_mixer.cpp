@@ -59,7 +59,7 @@ void SoundMixer::Play(int voice, bool loop) {
   std::lock_guard lock(mutex_);
   Voice* v = Find(voice);
   if (!v || !v->sound) return;
-  if (!v->playing) v->position = 0.0;
+  if (!v->playing) v->position = 0;
   v->playing = true;
   v->loop = loop;
 }
@@ -69,7 +69,7 @@ void SoundMixer::Stop(int voice) {
   Voice* v = Find(voice);
   if (!v) return;
   v->playing = false;
-  v->position = 0.0;
+  v->position = 0;
 }
 
 bool SoundMixer::IsPlaying(int voice) const {
@@ -119,47 +119,51 @@ int SoundMixer::Frequency(int voice) const {
   return v ? v->frequency : 0;
 }
 
-// Linear interpolation between neighbouring frames. The run up to the last
+// Positions are fixed point, 32 bits of frame and 32 of fraction, so the
+// sample index and the interpolation weight come out without conversions.
+// Linear interpolation between neighbouring frames; the run up to the last
 // frame needs no bounds test per sample; the last frame interpolates towards
 // the first one when looping and holds otherwise.
 void SoundMixer::MixVoice(Voice& v, float* acc, std::size_t frames) const {
+  constexpr float kFraction = 1.0f / 4294967296.0f;
   const WaveSound& s = *v.sound;
   const std::int16_t* data = s.samples.data();
   const std::size_t count = s.Frames();
-  const double last = static_cast<double>(count - 1);
-  const double step = static_cast<double>(v.frequency) / output_rate_;
+  const std::uint64_t end = static_cast<std::uint64_t>(count) << 32;
+  const std::uint64_t last = end - (std::uint64_t{1} << 32);
+  const std::uint64_t step =
+      std::max<std::uint64_t>((static_cast<std::uint64_t>(v.frequency) << 32) / static_cast<std::uint64_t>(output_rate_), 1);
   const bool stereo = s.channels == 2;
   const float gl = v.gain_left;
   const float gr = v.gain_right;
-  double pos = v.position;
+  std::uint64_t pos = v.position;
   std::size_t done = 0;
   while (done < frames) {
     if (pos < last) {
-      std::size_t n = static_cast<std::size_t>(std::ceil((last - pos) / step));
-      n = std::clamp<std::size_t>(n, 1, frames - done);
+      // Every one of the next n positions lies before the last frame.
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>((last - pos + step - 1) / step, frames - done));
       float* out = acc + 2 * done;
       if (stereo) {
         for (std::size_t k = 0; k < n; ++k) {
-          const std::size_t i = std::min(static_cast<std::size_t>(pos), count - 2);
-          const float f = static_cast<float>(pos - static_cast<double>(i));
-          const std::int16_t* p = data + 2 * i;
+          const std::int16_t* p = data + 2 * (pos >> 32);
+          const float f = static_cast<float>(static_cast<std::uint32_t>(pos)) * kFraction;
           out[2 * k] += (p[0] + (p[2] - p[0]) * f) * gl;
           out[2 * k + 1] += (p[1] + (p[3] - p[1]) * f) * gr;
           pos += step;
         }
       } else {
         for (std::size_t k = 0; k < n; ++k) {
-          const std::size_t i = std::min(static_cast<std::size_t>(pos), count - 2);
-          const float f = static_cast<float>(pos - static_cast<double>(i));
-          const float x = data[i] + (data[i + 1] - data[i]) * f;
+          const std::int16_t* p = data + (pos >> 32);
+          const float f = static_cast<float>(static_cast<std::uint32_t>(pos)) * kFraction;
+          const float x = p[0] + (p[1] - p[0]) * f;
           out[2 * k] += x * gl;
           out[2 * k + 1] += x * gr;
           pos += step;
         }
       }
       done += n;
-    } else if (pos < static_cast<double>(count)) {
-      const float f = static_cast<float>(pos - last);
+    } else if (pos < end) {
+      const float f = static_cast<float>(static_cast<std::uint32_t>(pos)) * kFraction;
       const std::size_t c = static_cast<std::size_t>(s.channels);
       const std::int16_t* a = data + (count - 1) * c;
       const std::int16_t* b = v.loop ? data : a;
@@ -170,16 +174,16 @@ void SoundMixer::MixVoice(Voice& v, float* acc, std::size_t frames) const {
       pos += step;
       ++done;
     } else if (v.loop) {
-      pos = std::fmod(pos, static_cast<double>(count));
+      pos %= end;
     } else {
       v.playing = false;
-      pos = 0.0;
+      pos = 0;
       break;
     }
   }
-  if (v.playing && !v.loop && pos >= static_cast<double>(count)) {
+  if (v.playing && !v.loop && pos >= end) {
     v.playing = false;  // ended exactly with this block
-    pos = 0.0;
+    pos = 0;
   }
   v.position = pos;
 }

@@ -49,7 +49,7 @@ class SoundMixer final : public FrameSource {
     std::shared_ptr<const WaveSound> sound;
     bool playing = false;
     bool loop = false;
-    double position = 0.0;  // in frames of the sound
+    std::uint64_t position = 0;  // frames of the sound, 32.32 fixed point
     int volume = 0;
     int pan = 0;
     int frequency = 0;
