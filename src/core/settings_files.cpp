@@ -102,7 +102,7 @@ class FieldWriter {
   }
 };
 
-void ReadHeader(FieldReader& in, FileHeader& header) {
+void Header(FieldReader& in, FileHeader& header) {
   FileHeader read = header;
   in.Fixed(read.text);
   in.Long(read.value1);
@@ -110,26 +110,47 @@ void ReadHeader(FieldReader& in, FileHeader& header) {
   if (in.ok()) header = read;  // a header is taken whole or not at all
 }
 
-void WriteHeader(FieldWriter& out, const FileHeader& header) {
+void Header(FieldWriter& out, const FileHeader& header) {
   out.Fixed(header.text);
   out.Long(header.value1);
   out.Long(header.value2);
 }
 
-template <typename Record, typename ReadRecord>
-std::vector<Record> DecodeTable(FieldReader& in, std::size_t count, ReadRecord read_record) {
+// The tables start with their record count, a Byte or an Integer.
+enum class CountType { kByte, kInteger };
+
+template <typename Record, typename Fields>
+std::vector<Record> DecodeTable(std::span<const std::uint8_t> bytes, CountType count_type, Fields fields) {
+  FieldReader in(bytes);
+  std::size_t count = 0;
+  if (count_type == CountType::kByte) {
+    std::uint8_t n = 0;
+    in.Byte(n);
+    count = n;
+  } else {
+    std::int16_t n = 0;
+    in.Integer(n);
+    count = n > 0 ? static_cast<std::size_t>(n) : 0;  // at most 32767
+  }
   std::vector<Record> table(count);
   for (auto& record : table) {
     if (!in.ok()) break;
-    read_record(in, record);
+    fields(in, record);
   }
   return table;
 }
 
-std::size_t IntegerCount(FieldReader& in) {
-  std::int16_t n = 0;
-  in.Integer(n);
-  return n > 0 ? static_cast<std::size_t>(n) : 0;
+template <typename Record, typename Fields>
+std::vector<std::uint8_t> EncodeTable(std::span<const Record> table, CountType count_type, Fields fields) {
+  FieldWriter out;
+  const std::size_t n = std::min(table.size(), count_type == CountType::kByte ? kMaxSpellTexts : kMaxObjectNames);
+  if (count_type == CountType::kByte) {
+    out.Byte(static_cast<std::uint8_t>(n));
+  } else {
+    out.Integer(static_cast<std::int16_t>(n));
+  }
+  for (const auto& record : table.first(n)) fields(out, record);
+  return std::move(out.bytes);
 }
 
 template <typename Decode>
@@ -138,18 +159,101 @@ auto ReadWith(const ClientFolder& folder, std::string_view path, Decode decode) 
   return decode(bytes ? std::span<const std::uint8_t>(*bytes) : std::span<const std::uint8_t>());
 }
 
+// Each record's fields in file order, stated once for the reader and the
+// writer (IO is FieldReader with a mutable record or FieldWriter with a const
+// one).
+
+template <typename IO, typename Settings>
+void GameSettingsFields(IO& io, Settings& s) {
+  Header(io, s.header);
+  io.Long(s.kept_long1);
+  io.Byte(s.kept_byte2);
+  io.Byte(s.kept_byte3);
+  io.Byte(s.tip_switch);
+  io.String(s.kept_text5);
+  io.String(s.kept_text6);
+  io.String(s.kept_text7);
+  io.String(s.sound_folder);
+  io.String(s.music_folder);
+  io.String(s.kept_text10);
+  io.Long(s.kept_long11);
+  io.Integer(s.kept_integer12);
+}
+
+template <typename IO, typename Switches>
+void DisplaySwitchesFields(IO& io, Switches& d) {
+  Header(io, d.header);
+  io.Switch(d.combat_effect);
+  io.Switch(d.frame_limit);
+}
+
+template <typename IO, typename Options>
+void OptionsFields(IO& io, Options& o) {
+  io.Switch(o.dynamic_surface_cache);
+  io.Byte(o.surface_memory_mb);
+  io.Switch(o.video_memory);
+  io.Switch(o.music_off);
+  io.Switch(o.sounds_off);
+  io.Switch(o.windowed);
+  io.Switch(o.sound_effects_off);
+  io.Fixed(o.kept_text);
+  io.Switch(o.news_hidden);
+  io.Switch(o.screenshot_when_killed);
+  io.Switch(o.screenshot_when_killing);
+  io.Byte(o.screenshot_threshold);
+  io.Switch(o.automatic_screenshots);
+  io.Switch(o.clan_messages_off);
+  io.Byte(o.clan_message_count);
+}
+
+template <typename IO, typename Spell>
+void SpellFields(IO& io, Spell& s) {
+  io.String(s.name);
+  io.String(s.kept_text);
+  io.String(s.words);
+  io.String(s.caster_message);
+  io.String(s.target_message);
+  io.String(s.self_message);
+}
+
+template <typename IO, typename Object>
+void ObjectFields(IO& io, Object& o) {
+  io.String(o.name);
+}
+
+template <typename IO, typename Npc>
+void NpcFields(IO& io, Npc& n) {
+  io.String(n.kept_text);
+  io.String(n.description);
+}
+
+template <typename Record, typename Fields>
+std::vector<std::uint8_t> Encode(const Record& record, Fields fields) {
+  FieldWriter out;
+  fields(out, record);
+  return std::move(out.bytes);
+}
+
+template <typename Record, typename Fields>
+Record Decode(std::span<const std::uint8_t> bytes, Fields fields) {
+  FieldReader in(bytes);
+  Record record;
+  fields(in, record);
+  return record;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodeFileHeader(const FileHeader& header) {
   FieldWriter out;
-  WriteHeader(out, header);
+  Header(out, header);
   return std::move(out.bytes);
 }
 
 std::optional<FileHeader> DecodeFileHeader(std::span<const std::uint8_t> bytes) {
   FieldReader in(bytes);
   FileHeader header;
-  ReadHeader(in, header);
+  Header(in, header);
   if (!in.ok()) return std::nullopt;
   return header;
 }
@@ -157,40 +261,11 @@ std::optional<FileHeader> DecodeFileHeader(std::span<const std::uint8_t> bytes) 
 // --- "\init\Inicio.con"
 
 std::vector<std::uint8_t> EncodeGameSettings(const GameSettings& s) {
-  FieldWriter out;
-  WriteHeader(out, s.header);
-  out.Long(s.kept_long1);
-  out.Byte(s.kept_byte2);
-  out.Byte(s.kept_byte3);
-  out.Byte(s.tip_switch);
-  out.String(s.kept_text5);
-  out.String(s.kept_text6);
-  out.String(s.kept_text7);
-  out.String(s.sound_folder);
-  out.String(s.music_folder);
-  out.String(s.kept_text10);
-  out.Long(s.kept_long11);
-  out.Integer(s.kept_integer12);
-  return std::move(out.bytes);
+  return Encode(s, [](FieldWriter& out, const GameSettings& r) { GameSettingsFields(out, r); });
 }
 
 GameSettings DecodeGameSettings(std::span<const std::uint8_t> bytes) {
-  FieldReader in(bytes);
-  GameSettings s;
-  ReadHeader(in, s.header);
-  in.Long(s.kept_long1);
-  in.Byte(s.kept_byte2);
-  in.Byte(s.kept_byte3);
-  in.Byte(s.tip_switch);
-  in.String(s.kept_text5);
-  in.String(s.kept_text6);
-  in.String(s.kept_text7);
-  in.String(s.sound_folder);
-  in.String(s.music_folder);
-  in.String(s.kept_text10);
-  in.Long(s.kept_long11);
-  in.Integer(s.kept_integer12);
-  return s;
+  return Decode<GameSettings>(bytes, [](FieldReader& in, GameSettings& r) { GameSettingsFields(in, r); });
 }
 
 GameSettings ReadGameSettings(const ClientFolder& folder) {
@@ -217,20 +292,11 @@ bool WriteGameSettings(const ClientFolder& folder, const GameSettings& settings)
 // --- "\Init\Config.con"
 
 std::vector<std::uint8_t> EncodeDisplaySwitches(const DisplaySwitches& d) {
-  FieldWriter out;
-  WriteHeader(out, d.header);
-  out.Switch(d.combat_effect);
-  out.Switch(d.frame_limit);
-  return std::move(out.bytes);
+  return Encode(d, [](FieldWriter& out, const DisplaySwitches& r) { DisplaySwitchesFields(out, r); });
 }
 
 DisplaySwitches DecodeDisplaySwitches(std::span<const std::uint8_t> bytes) {
-  FieldReader in(bytes);
-  DisplaySwitches d;
-  ReadHeader(in, d.header);
-  in.Switch(d.combat_effect);
-  in.Switch(d.frame_limit);
-  return d;
+  return Decode<DisplaySwitches>(bytes, [](FieldReader& in, DisplaySwitches& r) { DisplaySwitchesFields(in, r); });
 }
 
 DisplaySwitches ReadDisplaySwitches(const ClientFolder& folder) {
@@ -244,44 +310,11 @@ bool WriteDisplaySwitches(const ClientFolder& folder, const DisplaySwitches& swi
 // --- "\init\kv.dat"
 
 std::vector<std::uint8_t> EncodeOptionsRecord(const OptionsRecord& o) {
-  FieldWriter out;
-  out.Switch(o.dynamic_surface_cache);
-  out.Byte(o.surface_memory_mb);
-  out.Switch(o.video_memory);
-  out.Switch(o.music_off);
-  out.Switch(o.sounds_off);
-  out.Switch(o.windowed);
-  out.Switch(o.sound_effects_off);
-  out.Fixed(o.kept_text);
-  out.Switch(o.news_hidden);
-  out.Switch(o.screenshot_when_killed);
-  out.Switch(o.screenshot_when_killing);
-  out.Byte(o.screenshot_threshold);
-  out.Switch(o.automatic_screenshots);
-  out.Switch(o.clan_messages_off);
-  out.Byte(o.clan_message_count);
-  return std::move(out.bytes);
+  return Encode(o, [](FieldWriter& out, const OptionsRecord& r) { OptionsFields(out, r); });
 }
 
 OptionsRecord DecodeOptionsRecord(std::span<const std::uint8_t> bytes) {
-  FieldReader in(bytes);
-  OptionsRecord o;
-  in.Switch(o.dynamic_surface_cache);
-  in.Byte(o.surface_memory_mb);
-  in.Switch(o.video_memory);
-  in.Switch(o.music_off);
-  in.Switch(o.sounds_off);
-  in.Switch(o.windowed);
-  in.Switch(o.sound_effects_off);
-  in.Fixed(o.kept_text);
-  in.Switch(o.news_hidden);
-  in.Switch(o.screenshot_when_killed);
-  in.Switch(o.screenshot_when_killing);
-  in.Byte(o.screenshot_threshold);
-  in.Switch(o.automatic_screenshots);
-  in.Switch(o.clan_messages_off);
-  in.Byte(o.clan_message_count);
-  return o;
+  return Decode<OptionsRecord>(bytes, [](FieldReader& in, OptionsRecord& r) { OptionsFields(in, r); });
 }
 
 OptionsRecord ReadOptionsRecord(const ClientFolder& folder) {
@@ -295,32 +328,16 @@ bool WriteOptionsRecord(const ClientFolder& folder, const OptionsRecord& options
 // --- Data tables
 
 std::vector<SpellTexts> DecodeSpellTexts(std::span<const std::uint8_t> bytes) {
-  FieldReader in(bytes);
-  std::uint8_t count = 0;
-  in.Byte(count);
-  return DecodeTable<SpellTexts>(in, count, [](FieldReader& r, SpellTexts& s) {
-    r.String(s.name);
-    r.String(s.kept_text);
-    r.String(s.words);
-    r.String(s.caster_message);
-    r.String(s.target_message);
-    r.String(s.self_message);
-  });
+  return DecodeTable<SpellTexts>(bytes, CountType::kByte, [](FieldReader& in, SpellTexts& r) { SpellFields(in, r); });
 }
 
 std::vector<ObjectNames> DecodeObjectNames(std::span<const std::uint8_t> bytes) {
-  FieldReader in(bytes);
-  const std::size_t count = IntegerCount(in);
-  return DecodeTable<ObjectNames>(in, count, [](FieldReader& r, ObjectNames& o) { r.String(o.name); });
+  return DecodeTable<ObjectNames>(bytes, CountType::kInteger,
+                                  [](FieldReader& in, ObjectNames& r) { ObjectFields(in, r); });
 }
 
 std::vector<NpcTexts> DecodeNpcTexts(std::span<const std::uint8_t> bytes) {
-  FieldReader in(bytes);
-  const std::size_t count = IntegerCount(in);
-  return DecodeTable<NpcTexts>(in, count, [](FieldReader& r, NpcTexts& n) {
-    r.String(n.kept_text);
-    r.String(n.description);
-  });
+  return DecodeTable<NpcTexts>(bytes, CountType::kInteger, [](FieldReader& in, NpcTexts& r) { NpcFields(in, r); });
 }
 
 std::vector<SpellTexts> LoadSpellTexts(const ClientFolder& folder) {
@@ -336,37 +353,16 @@ std::vector<NpcTexts> LoadNpcTexts(const ClientFolder& folder) {
 }
 
 std::vector<std::uint8_t> EncodeSpellTexts(std::span<const SpellTexts> spells) {
-  FieldWriter out;
-  const auto n = std::min(spells.size(), kMaxSpellTexts);
-  out.Byte(static_cast<std::uint8_t>(n));
-  for (const auto& s : spells.first(n)) {
-    out.String(s.name);
-    out.String(s.kept_text);
-    out.String(s.words);
-    out.String(s.caster_message);
-    out.String(s.target_message);
-    out.String(s.self_message);
-  }
-  return std::move(out.bytes);
+  return EncodeTable(spells, CountType::kByte, [](FieldWriter& out, const SpellTexts& r) { SpellFields(out, r); });
 }
 
 std::vector<std::uint8_t> EncodeObjectNames(std::span<const ObjectNames> objects) {
-  FieldWriter out;
-  const auto n = std::min(objects.size(), kMaxObjectNames);
-  out.Integer(static_cast<std::int16_t>(n));
-  for (const auto& o : objects.first(n)) out.String(o.name);
-  return std::move(out.bytes);
+  return EncodeTable(objects, CountType::kInteger,
+                     [](FieldWriter& out, const ObjectNames& r) { ObjectFields(out, r); });
 }
 
 std::vector<std::uint8_t> EncodeNpcTexts(std::span<const NpcTexts> npcs) {
-  FieldWriter out;
-  const auto n = std::min(npcs.size(), kMaxNpcTexts);
-  out.Integer(static_cast<std::int16_t>(n));
-  for (const auto& c : npcs.first(n)) {
-    out.String(c.kept_text);
-    out.String(c.description);
-  }
-  return std::move(out.bytes);
+  return EncodeTable(npcs, CountType::kInteger, [](FieldWriter& out, const NpcTexts& r) { NpcFields(out, r); });
 }
 
 bool WriteSpellTexts(const ClientFolder& folder, std::span<const SpellTexts> spells) {
