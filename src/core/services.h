@@ -38,6 +38,8 @@ class Host {
   }
   // The main window is shown and not minimised.
   virtual bool MainWindowShown() const { return false; }
+  // The client's window has the keyboard: the player is using the client.
+  virtual bool IsClientActive() const { return true; }
   // The last mouse position over the main view, in view pixels.
   virtual ViewPoint MainViewMouse() const { return {}; }
   // The display mode for the designed 800x600 screen and a colour depth.

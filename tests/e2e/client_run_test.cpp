@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "build_config.h"
 #include "e2e/png_pixels.h"
 
 extern char** environ;
@@ -60,9 +61,10 @@ struct RunResult {
 class ClientRun : public ::testing::Test {
  protected:
   void SetUp() override {
+    // QV_BUILD_DIR names the build to test; without it, the one this test
+    // was built in.
     const char* build = std::getenv("QV_BUILD_DIR");
-    ASSERT_NE(build, nullptr) << "QV_BUILD_DIR must name the build folder";
-    binary_ = fs::path(build) / "quorvane";
+    binary_ = fs::path(build && *build ? build : build::kBinaryDir) / "quorvane";
     ASSERT_TRUE(fs::exists(binary_)) << binary_;
   }
 

@@ -112,6 +112,13 @@ bool SdlHost::MainWindowShown() const {
   return (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
+bool SdlHost::IsClientActive() const {
+  if (!window_) return false;
+  // A headless run has no focus to give; it counts as the active client.
+  if (options_.headless) return true;
+  return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
 void SdlHost::Wait(int ms) {
   if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
 }

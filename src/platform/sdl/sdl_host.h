@@ -49,6 +49,7 @@ class SdlHost final : public Host {
   // Host
   HostEvents PumpEvents(int wait_ms) override;
   bool MainWindowShown() const override;
+  bool IsClientActive() const override;
   ViewPoint MainViewMouse() const override { return view_mouse_; }
   void Wait(int ms) override;
   // Shows the message over the last frame and waits for OK. Headless runs
