@@ -49,74 +49,73 @@ void SoundMixer::Load(int voice, std::shared_ptr<const WaveSound> sound) {
 
 void SoundMixer::Unload(int voice) { Load(voice, nullptr); }
 
-bool SoundMixer::HasSound(int voice) const {
+template <typename Change>
+void SoundMixer::Modify(int voice, Change change) {
+  std::lock_guard lock(mutex_);
+  if (Voice* v = Find(voice)) change(*v);
+}
+
+template <typename Get>
+auto SoundMixer::Read(int voice, Get get) const {
   std::lock_guard lock(mutex_);
   const Voice* v = Find(voice);
-  return v && v->sound;
+  return get(v ? *v : Voice{});
+}
+
+bool SoundMixer::HasSound(int voice) const {
+  return Read(voice, [](const Voice& v) { return v.sound != nullptr; });
 }
 
 void SoundMixer::Play(int voice, bool loop) {
-  std::lock_guard lock(mutex_);
-  Voice* v = Find(voice);
-  if (!v || !v->sound) return;
-  if (!v->playing) v->position = 0;
-  v->playing = true;
-  v->loop = loop;
+  Modify(voice, [loop](Voice& v) {
+    if (!v.sound) return;
+    if (!v.playing) v.position = 0;
+    v.playing = true;
+    v.loop = loop;
+  });
 }
 
 void SoundMixer::Stop(int voice) {
-  std::lock_guard lock(mutex_);
-  Voice* v = Find(voice);
-  if (!v) return;
-  v->playing = false;
-  v->position = 0;
+  Modify(voice, [](Voice& v) {
+    v.playing = false;
+    v.position = 0;
+  });
 }
 
 bool SoundMixer::IsPlaying(int voice) const {
-  std::lock_guard lock(mutex_);
-  const Voice* v = Find(voice);
-  return v && v->playing;
+  return Read(voice, [](const Voice& v) { return v.playing; });
 }
 
 void SoundMixer::SetVolume(int voice, int hundredths_db) {
-  std::lock_guard lock(mutex_);
-  Voice* v = Find(voice);
-  if (!v) return;
-  v->volume = std::clamp(hundredths_db, -10000, 0);
-  UpdateGains(*v);
+  Modify(voice, [hundredths_db](Voice& v) {
+    v.volume = std::clamp(hundredths_db, -10000, 0);
+    UpdateGains(v);
+  });
 }
 
 void SoundMixer::SetPan(int voice, int pan) {
-  std::lock_guard lock(mutex_);
-  Voice* v = Find(voice);
-  if (!v) return;
-  v->pan = std::clamp(pan, -10000, 10000);
-  UpdateGains(*v);
+  Modify(voice, [pan](Voice& v) {
+    v.pan = std::clamp(pan, -10000, 10000);
+    UpdateGains(v);
+  });
 }
 
 void SoundMixer::SetFrequency(int voice, int hz) {
-  std::lock_guard lock(mutex_);
-  Voice* v = Find(voice);
-  if (!v || !v->sound) return;
-  v->frequency = std::clamp(hz, kMinSoundFrequency, kMaxSoundFrequency);
+  Modify(voice, [hz](Voice& v) {
+    if (v.sound) v.frequency = std::clamp(hz, kMinSoundFrequency, kMaxSoundFrequency);
+  });
 }
 
 int SoundMixer::Volume(int voice) const {
-  std::lock_guard lock(mutex_);
-  const Voice* v = Find(voice);
-  return v ? v->volume : 0;
+  return Read(voice, [](const Voice& v) { return v.volume; });
 }
 
 int SoundMixer::Pan(int voice) const {
-  std::lock_guard lock(mutex_);
-  const Voice* v = Find(voice);
-  return v ? v->pan : 0;
+  return Read(voice, [](const Voice& v) { return v.pan; });
 }
 
 int SoundMixer::Frequency(int voice) const {
-  std::lock_guard lock(mutex_);
-  const Voice* v = Find(voice);
-  return v ? v->frequency : 0;
+  return Read(voice, [](const Voice& v) { return v.frequency; });
 }
 
 // Positions are fixed point, 32 bits of frame and 32 of fraction, so the

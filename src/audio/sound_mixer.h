@@ -61,6 +61,10 @@ class SoundMixer final : public FrameSource {
   Voice* Find(int voice);
   const Voice* Find(int voice) const;
   static void UpdateGains(Voice& v);
+  template <typename Change>
+  void Modify(int voice, Change change);
+  template <typename Get>
+  auto Read(int voice, Get get) const;
   void MixVoice(Voice& v, float* acc, std::size_t frames) const;
   // Adds `frames` frames of every playing voice to acc (zeroed by the caller).
   void MixBlock(float* acc, std::size_t frames);

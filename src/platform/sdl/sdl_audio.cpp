@@ -119,19 +119,23 @@ void SdlAudioBackend::ApplyVolume() {
   }
 }
 
-bool SdlAudioBackend::LoadMidi(const std::filesystem::path& file) {
+bool SdlAudioBackend::Replace(MusicPtr& held, Playing kind, const std::filesystem::path& file) {
   if (!open_) return false;
-  _Mix_Music* music = LoadMusic(file, MUS_MID);
+  _Mix_Music* music = LoadMusic(file, kind == Playing::kMidi ? MUS_MID : MUS_MP3);
   if (!music) return false;
-  Halt(Playing::kMidi);
-  midi_.reset(music);
+  Halt(kind);
+  held.reset(music);
   return true;
 }
 
-void SdlAudioBackend::UnloadMidi() {
-  Halt(Playing::kMidi);
-  midi_.reset();
+void SdlAudioBackend::Unload(MusicPtr& held, Playing kind) {
+  Halt(kind);
+  held.reset();
 }
+
+bool SdlAudioBackend::LoadMidi(const std::filesystem::path& file) { return Replace(midi_, Playing::kMidi, file); }
+
+void SdlAudioBackend::UnloadMidi() { Unload(midi_, Playing::kMidi); }
 
 bool SdlAudioBackend::PlayMidi(int repeats) {
   if (!open_ || !midi_) return false;
@@ -154,19 +158,9 @@ void SdlAudioBackend::SetMidiVolume(int percent) {
   ApplyVolume();
 }
 
-bool SdlAudioBackend::LoadMp3(const std::filesystem::path& file) {
-  if (!open_) return false;
-  _Mix_Music* music = LoadMusic(file, MUS_MP3);
-  if (!music) return false;
-  Halt(Playing::kMp3);
-  mp3_.reset(music);
-  return true;
-}
+bool SdlAudioBackend::LoadMp3(const std::filesystem::path& file) { return Replace(mp3_, Playing::kMp3, file); }
 
-void SdlAudioBackend::UnloadMp3() {
-  Halt(Playing::kMp3);
-  mp3_.reset();
-}
+void SdlAudioBackend::UnloadMp3() { Unload(mp3_, Playing::kMp3); }
 
 bool SdlAudioBackend::PlayMp3() {
   if (!open_ || !mp3_) return false;

@@ -58,6 +58,9 @@ class SdlAudioBackend final : public AudioBackend, public MusicPlayer {
 
   bool IsPlaying(Playing which) const;
   void Halt(Playing which);
+  // A new tune of that kind in place of the held one; the held one stays when the file does not load.
+  bool Replace(MusicPtr& held, Playing kind, const std::filesystem::path& file);
+  void Unload(MusicPtr& held, Playing kind);
   void ApplyVolume();
 
   bool open_ = false;
