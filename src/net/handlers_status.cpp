@@ -444,6 +444,32 @@ void HandleTargetRequest(GameContext& ctx) {
 
 // ---- Inventory, bank, merchant and spells -----------------------------------
 
+// Graphic index, Byte object type, Integer maximum hit, Integer minimum hit,
+// Integer maximum defence, Integer minimum defence: the part of an item every
+// slot message carries in the same order.
+void ReadItemLooks(clsByteQueue& in, ItemSlot& item) {
+  item.GraphicIndex = in.ReadInteger();
+  item.ObjectType = in.ReadByte();
+  item.MaxHit = in.ReadInteger();
+  item.MinHit = in.ReadInteger();
+  item.MaxDefence = in.ReadInteger();
+  item.MinDefence = in.ReadInteger();
+}
+
+struct EquipmentLabel {
+  int object_type;
+  const char* label;
+  std::uint8_t UserState::*slot;
+  bool shows_hit;  // else the maximum defence
+};
+// In the order an unequipped slot is matched against them.
+constexpr EquipmentLabel kEquipmentLabels[] = {
+    {2, "lblWeapon", &UserState::WeaponSlot, true},
+    {3, "lblarmor", &UserState::ArmourSlot, false},
+    {16, "lblShielder", &UserState::ShieldSlot, false},
+    {17, "lblhelm", &UserState::HelmetSlot, false},
+};
+
 // InventorySlot: Byte slot, Integer object number, Integer amount, Boolean
 // equipped; when the object number is above 0 also Integer graphic index, Byte
 // object type, Integer maximum hit, Integer minimum hit, Integer maximum
@@ -457,52 +483,29 @@ void HandleInventorySlot(GameContext& ctx) {
   item.Amount = in.ReadInteger();
   item.Equipped = in.ReadBoolean();
   if (item.ObjectNumber > 0) {
-    item.GraphicIndex = in.ReadInteger();
-    item.ObjectType = in.ReadByte();
-    item.MaxHit = in.ReadInteger();
-    item.MinHit = in.ReadInteger();
-    item.MaxDefence = in.ReadInteger();
-    item.MinDefence = in.ReadInteger();
+    ReadItemLooks(in, item);
     item.Value = in.ReadSingle();
   }
   CheckSlot(slot, kInventorySlotCount, "inventory");
   if (item.ObjectNumber > 0) item.Name = ObjectName(ctx, item.ObjectNumber);
 
+  // An equipped weapon, armour, shield or helmet shows on its label; an item
+  // put into the slot of one that was equipped clears that label.
   UserState& u = *ctx.user;
-  const auto equipped_slot = static_cast<std::uint8_t>(slot);
   if (item.Equipped) {
-    switch (item.ObjectType) {
-      case 2:
-        ctx.windows->SetControlText("lblWeapon", std::to_string(item.MaxHit));
-        u.WeaponSlot = equipped_slot;
-        break;
-      case 3:
-        ctx.windows->SetControlText("lblarmor", std::to_string(item.MaxDefence));
-        u.ArmourSlot = equipped_slot;
-        break;
-      case 16:
-        ctx.windows->SetControlText("lblShielder", std::to_string(item.MaxDefence));
-        u.ShieldSlot = equipped_slot;
-        break;
-      case 17:
-        ctx.windows->SetControlText("lblhelm", std::to_string(item.MaxDefence));
-        u.HelmetSlot = equipped_slot;
-        break;
-      default:
-        break;
+    for (const EquipmentLabel& e : kEquipmentLabels) {
+      if (item.ObjectType != e.object_type) continue;
+      ctx.windows->SetControlText(e.label, std::to_string(e.shows_hit ? item.MaxHit : item.MaxDefence));
+      u.*e.slot = static_cast<std::uint8_t>(slot);
+      break;
     }
-  } else if (slot == u.WeaponSlot) {
-    ctx.windows->SetControlText("lblWeapon", "N/A");
-    u.WeaponSlot = 0;
-  } else if (slot == u.ArmourSlot) {
-    ctx.windows->SetControlText("lblarmor", "N/A");
-    u.ArmourSlot = 0;
-  } else if (slot == u.ShieldSlot) {
-    ctx.windows->SetControlText("lblShielder", "N/A");
-    u.ShieldSlot = 0;
-  } else if (slot == u.HelmetSlot) {
-    ctx.windows->SetControlText("lblhelm", "N/A");
-    u.HelmetSlot = 0;
+  } else {
+    for (const EquipmentLabel& e : kEquipmentLabels) {
+      if (u.*e.slot != slot) continue;
+      ctx.windows->SetControlText(e.label, "N/A");
+      u.*e.slot = 0;
+      break;
+    }
   }
   ctx.windows->SetInventorySlot(slot, item);
 }
@@ -519,12 +522,7 @@ void HandleBankSlot(GameContext& ctx) {
   item.ObjectNumber = in.ReadInteger();
   item.Amount = in.ReadInteger();
   if (item.ObjectNumber > 0) {
-    item.GraphicIndex = in.ReadInteger();
-    item.ObjectType = in.ReadByte();
-    item.MaxHit = in.ReadInteger();
-    item.MinHit = in.ReadInteger();
-    item.MaxDefence = in.ReadInteger();
-    item.MinDefence = in.ReadInteger();
+    ReadItemLooks(in, item);
     item.Value = static_cast<float>(in.ReadLong());
   }
   CheckSlot(slot, kBankSlotCount, "bank");
@@ -551,12 +549,7 @@ void HandleMerchantSlot(GameContext& ctx) {
     item.Value = in.ReadSingle();
     item.PriceMqP = in.ReadByte();
     item.PriceDivevadu = in.ReadByte();
-    item.GraphicIndex = in.ReadInteger();
-    item.ObjectType = in.ReadByte();
-    item.MaxHit = in.ReadInteger();
-    item.MinHit = in.ReadInteger();
-    item.MaxDefence = in.ReadInteger();
-    item.MinDefence = in.ReadInteger();
+    ReadItemLooks(in, item);
   }
   CheckSlot(slot, kMerchantSlotCount, "merchant");
   if (item.ObjectNumber > 0) item.Name = ObjectName(ctx, item.ObjectNumber);
