@@ -653,13 +653,15 @@ void RunBanIP(const Command& c) {
   }
 }
 
+// "name-address": split at the first "-"; without one the whole rest is the
+// name and the address is empty.
 void RunSetUserMail(const Command& c) {
-  const auto dash = c.rest.find('-');
-  if (!c.has_arguments || dash == std::string_view::npos || dash == 0) {
+  const auto parts = SplitLimited(c.rest, '-', 2);
+  if (!c.has_arguments || parts[0].empty()) {
     c.Reject();
     return;
   }
-  msg::SetUserMail(c.out(), c.rest.substr(0, dash), c.rest.substr(dash + 1));
+  msg::SetUserMail(c.out(), parts[0], parts.size() > 1 ? parts[1] : std::string_view{});
 }
 
 using BoolWriter = void (*)(clsByteQueue&, bool);

@@ -617,6 +617,8 @@ TEST(ParserCommands, SpecialCommands) {
       {"/banip Juan por spam", [](auto& q) { msg::BanIP(q, false, {}, "Juan", "por spam"); }, {}},
       {"/banip Juan", nullptr, {kRejected}},
       {"/aemail Juan-juan@correo.com", [](auto& q) { msg::SetUserMail(q, "Juan", "juan@correo.com"); }, {}},
+      {"/aemail Juan-a-b@c.com", [](auto& q) { msg::SetUserMail(q, "Juan", "a-b@c.com"); }, {}},
+      {"/aemail Juan", [](auto& q) { msg::SetUserMail(q, "Juan", ""); }, {}},
       {"/aemail -juan@correo.com", nullptr, {kRejected}},
       {"/aemail", nullptr, {kRejected}},
       {"/modmapinfo pk 1", [](auto& q) { msg::MapInfoPK(q, true); }, {}},
