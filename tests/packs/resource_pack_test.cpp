@@ -291,7 +291,9 @@ TEST_F(PackTest, DamagedPacksFailCleanlyWithTheirMessages) {
       EXPECT_EQ(notices[0].title, "Error");
     }
     // The other entries of a pack whose table is sound still read.
-    if (c.found) EXPECT_EQ(Read("2.bmp"), Picture(8, 8));
+    if (c.found) {
+      EXPECT_EQ(Read("2.bmp"), Picture(8, 8));
+    }
   }
 }
 
