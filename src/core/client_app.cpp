@@ -222,7 +222,7 @@ void ClientApp::AudioStage() {
     s_.audio.SetActivated(AudioSwitches{!state_.options.music_off, !state_.options.sounds_off,
                                         !state_.options.sound_effects_off});
   });
-  RunStep("Inventario", [&] { s_.windows.InitInventory(); });
+  RunStep("Inventario", [&] { s_.windows.InitInventory(InventorySetup{}); });
   RunStep("Musica", [&] {
     s_.audio.MusicMP3Play("\\MP3\\" + std::to_string(kMenuMusicNumber) + ".mp3");
   });

@@ -63,6 +63,19 @@ class UiLayer {
 
 // ---- The game's windows -------------------------------------------------
 
+// The main window's inventory box.
+struct InventorySetup {
+  int slots = 30;
+  int text_size = 8;
+  int cell_width = kTilePixels;
+  int cell_height = kTilePixels;
+  int start_x = 0;
+  int start_y = 0;
+  bool show_amounts = true;
+  bool format_amounts = true;
+  bool drag_and_drop = true;
+};
+
 class WindowHooks {
  public:
   virtual ~WindowHooks() = default;
@@ -78,7 +91,7 @@ class WindowHooks {
   virtual void InitConstants() {}           // race, class and skill lists; console styles
   virtual void SetUpReportWordLists() {}    // abuse reports
   virtual void LoadMouseIcon(std::string_view game_path) { (void)game_path; }
-  virtual void InitInventory() {}           // the main window's inventory box
+  virtual void InitInventory(const InventorySetup& setup) { (void)setup; }
   virtual void ShowConnectWindow() {}
   virtual void SetWorkMacroTimer(int interval_ms, bool enabled) { (void)interval_ms, (void)enabled; }
   virtual void LoadScreenshotWindow() {}
