@@ -14,6 +14,8 @@
 #include "net/byte_queue.h"
 #include "net/client_message_table.h"
 #include "net/client_messages.h"
+#include "net/client_requests.h"
+#include "net/game_context.h"
 
 namespace qv {
 namespace {
@@ -548,6 +550,39 @@ TEST(MessagesWriters, ClanTextsTravelOnOneLine) {
   EXPECT_EQ(msg::ClanRejectionReason("no,gracias\r\nadios"), "no gracias adios");
   const std::vector<std::string> codex{"a", "b", "c", "d", "", ""};
   EXPECT_EQ(msg::JoinClanCodex(codex), std::string("a\0b\0c\0d\0\0", 9));
+}
+
+class CountingConnection final : public ConnectionControl {
+ public:
+  void FlushOutgoing() override { ++flushes; }
+  int flushes = 0;
+};
+
+TEST(MessagesRequests, SkillPointsAreTheDifferenceToTheStoredValues) {
+  clsByteQueue out;
+  UserState user;
+  CountingConnection connection;
+  GameContext ctx;
+  ctx.outgoing = &out;
+  ctx.user = &user;
+  ctx.connection = &connection;
+  user.SkillValue[1] = 10;
+  user.SkillValue[22] = 5;
+  std::array<std::uint8_t, kSkillCount> shown{};
+  shown[0] = 12;  // skill 1: 10 -> 12
+  shown[21] = 5;  // skill 22 unchanged
+  AssignSkillValues(ctx, shown);
+  Bytes expected(23, 0);
+  expected[0] = 45;
+  expected[1] = 2;
+  EXPECT_EQ(Queued(out), expected);
+  EXPECT_EQ(user.SkillValue[1], 12);
+
+  out.Clear();
+  RequestStatistics(ctx);
+  RequestDiceRoll(ctx);
+  EXPECT_EQ(Queued(out), (Bytes{25, 10, 6, 5, 14}));
+  EXPECT_EQ(connection.flushes, 2);
 }
 
 }  // namespace
