@@ -4,6 +4,7 @@
 // hands of the walk frames.
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "kit.h"
 
@@ -435,10 +436,15 @@ CharacterArt DrawCharacters(Kit& kit) {
     for (int h = 0; h < 4; ++h) DrawHead(heads, h * kHeadSize, static_cast<int>(i) * kHeadSize, h, LookOf(numbers[i]));
   const int head_bitmap = kit.AddBitmap(heads);
   kit.heads.resize(static_cast<std::size_t>(numbers.back()));
+  if (kHeadGraphicsFirst + 4 * static_cast<int>(numbers.size()) > kHeadGraphicsLast + 1)
+    throw std::logic_error("more heads than their block of graphic indexes holds");
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     FourHeadings entry{};
-    for (int h = 0; h < 4; ++h)
-      entry[static_cast<std::size_t>(h)] = static_cast<std::int16_t>(kit.Still(head_bitmap, h * kHeadSize, static_cast<int>(i) * kHeadSize, kHeadSize, kHeadSize));
+    for (int h = 0; h < 4; ++h) {
+      const int index = kHeadGraphicsFirst + static_cast<int>(i) * 4 + h;
+      kit.StillAt(index, head_bitmap, h * kHeadSize, static_cast<int>(i) * kHeadSize, kHeadSize, kHeadSize);
+      entry[static_cast<std::size_t>(h)] = static_cast<std::int16_t>(index);
+    }
     kit.heads[static_cast<std::size_t>(numbers[i] - 1)] = entry;
   }
 

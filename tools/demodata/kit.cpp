@@ -11,6 +11,7 @@ Kit::Kit() {
   used_graphics_.insert(kTreeTopGraphic);
   for (int g = kWaterFirst; g <= kCampFireGraphic; ++g) used_graphics_.insert(g);
   for (int g = kTreeTopFirst; g <= kTreeTopLast; ++g) used_graphics_.insert(g);
+  for (int g = kHeadGraphicsFirst; g <= kHeadGraphicsLast; ++g) used_graphics_.insert(g);
 }
 
 int Kit::AddBitmap(const Canvas& canvas) {

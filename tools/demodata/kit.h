@@ -22,6 +22,9 @@ inline constexpr int kTreeTopGraphic = 735;
 inline constexpr int kTreeTopFirst = 6994, kTreeTopLast = 7002;
 inline constexpr int kWaterFirst = 1505, kWaterLast = 1520;  // layer 1 water
 inline constexpr int kCampFireGraphic = 1521;                // fire sound near it
+// Heads take a block of their own, so that the head file, whose digest the
+// client checks, does not change when other pictures are added.
+inline constexpr int kHeadGraphicsFirst = 4001, kHeadGraphicsLast = 4999;
 
 // Floor bitmaps: the number picks the footstep sound.
 inline constexpr int kGrassBitmap = 6000;       // "505.Wav" / "506.Wav"

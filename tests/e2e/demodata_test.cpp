@@ -1,0 +1,384 @@
+// Runs the demo-data generator and loads what it wrote with the client's own
+// readers: every table loads whole, every picture the maps and part tables
+// use is in the graphics pack, the maps join up, and two runs give the same
+// bytes.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "audio/wave_file.h"
+#include "build_config.h"
+#include "core/settings_files.h"
+#include "engine/graphic_index.h"
+#include "engine/map_grid.h"
+#include "engine/map_writer.h"
+#include "packs/resource_pack.h"
+#include "platform/client_folder.h"
+
+extern char** environ;
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path FreshFolder(const std::string& tag) {
+  std::random_device rd;
+  const fs::path p = fs::temp_directory_path() / ("qv_demokit_" + tag + "_" + std::to_string(rd()) + std::to_string(rd()));
+  fs::create_directories(p);
+  return p;
+}
+
+// Exit status of the program with its output sent to a file in `log_dir`.
+int RunProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& log_dir) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const fs::path log = log_dir / "run.log";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+fs::path BuildDir() {
+  const char* build = std::getenv("QV_BUILD_DIR");
+  return build ? fs::path(build) : fs::path();
+}
+
+fs::path Generator() { return BuildDir() / "tools" / "demodata" / "quorvane-demodata"; }
+
+// Every file below a folder, by relative path, with its bytes.
+std::map<std::string, std::string> Contents(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file() || entry.path().filename() == "run.log") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[fs::relative(entry.path(), root).generic_string()] = {std::istreambuf_iterator<char>(in), {}};
+  }
+  return files;
+}
+
+class DemoKit : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(fs::exists(Generator())) << Generator();
+    root_ = new fs::path(FreshFolder("kit"));
+    ASSERT_EQ(RunProgram(Generator(), {root_->string()}, *root_), 0);
+  }
+  static void TearDownTestSuite() {
+    if (!root_) return;
+    std::error_code ec;
+    fs::remove_all(*root_, ec);
+    delete root_;
+    root_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_NE(root_, nullptr);
+    folder_ = ClientFolder(*root_);
+    ASSERT_TRUE(ReadGraphicIndex(folder_, graphics_));
+  }
+
+  MapFileData Map(int number) const {
+    const auto bytes = folder_.ReadFile(MapFilePath(number));
+    EXPECT_TRUE(bytes) << MapFilePath(number);
+    auto map = bytes ? DecodeMapFile(*bytes) : std::nullopt;
+    EXPECT_TRUE(map && map->World) << MapFilePath(number);
+    return map ? *map : MapFileData{};
+  }
+
+  // The still entries an entry shows (itself, or its frames).
+  std::vector<std::int32_t> Stills(std::int32_t index) const {
+    const GrhData& entry = graphics_.At(index);
+    if (entry.frame_count <= 1) return {index};
+    return entry.frames;
+  }
+
+  static fs::path* root_;
+  ClientFolder folder_;
+  GraphicIndex graphics_;
+};
+
+fs::path* DemoKit::root_ = nullptr;
+
+TEST(DemoKitRuns, SameBytesEveryRun) {
+  ASSERT_TRUE(fs::exists(Generator())) << Generator();
+  const fs::path a = FreshFolder("a"), b = FreshFolder("b");
+  ASSERT_EQ(RunProgram(Generator(), {a.string()}, a), 0);
+  ASSERT_EQ(RunProgram(Generator(), {b.string()}, b), 0);
+  const auto first = Contents(a), second = Contents(b);
+  EXPECT_GT(first.size(), 40u);
+  EXPECT_TRUE(first == second) << "two runs wrote different files";
+  // Writing over an existing kit leaves it as it was.
+  ASSERT_EQ(RunProgram(Generator(), {a.string()}, a), 0);
+  EXPECT_TRUE(Contents(a) == first);
+  std::error_code ec;
+  fs::remove_all(a, ec);
+  fs::remove_all(b, ec);
+}
+
+TEST(DemoKitRuns, RefusesAMissingFolderArgument) {
+  ASSERT_TRUE(fs::exists(Generator())) << Generator();
+  const fs::path logs = FreshFolder("usage");
+  EXPECT_EQ(RunProgram(Generator(), {}, logs), 2);
+  EXPECT_EQ(RunProgram(Generator(), {"--help"}, logs), 2);
+  std::error_code ec;
+  fs::remove_all(logs, ec);
+}
+
+// Every graphic the maps and the part tables name must reach a bitmap of the
+// pack that holds the whole picture.
+TEST_F(DemoKit, EveryPictureUsedIsInThePack) {
+  PartTables tables;
+  ReadBodyTable(folder_, graphics_, tables);
+  ReadHeadTable(folder_, graphics_, tables);
+  ReadHelmetTable(folder_, graphics_, tables);
+  ReadWeaponTable(folder_, graphics_, tables);
+  ReadShieldTable(folder_, graphics_, tables);
+  ReadEffectTable(folder_, tables);
+
+  std::set<std::int32_t> used;
+  auto add_heading_table = [&](const std::vector<HeadingGrhs>& table) {
+    for (const auto& entry : table)
+      for (const auto& g : entry.grh)
+        if (g.grh_index) used.insert(g.grh_index);
+  };
+  for (const auto& body : tables.bodies)
+    for (const auto& g : body.walk)
+      if (g.grh_index) used.insert(g.grh_index);
+  add_heading_table(tables.heads);
+  add_heading_table(tables.helmets);
+  add_heading_table(tables.weapons);
+  add_heading_table(tables.shields);
+  for (const auto& e : tables.effects)
+    if (e.animation) used.insert(e.animation);
+  for (int n = 1; n <= 3; ++n) {
+    const MapFileData map = Map(n);
+    for (const auto& t : map.Tiles)
+      for (auto g : t.Layers)
+        if (g) used.insert(g);
+    for (const auto& o : map.World->Objects) used.insert(o.Graphic);
+  }
+  ASSERT_GT(used.size(), 100u);
+
+  PackError error = PackError::kNone;
+  const auto pack = ResourcePack::Open(folder_.Resolve("\\RECURSOS\\Graficos.KV"), error);
+  ASSERT_TRUE(pack) << static_cast<int>(error);
+  std::map<std::int32_t, PackBitmap> bitmaps;
+  for (auto index : used) {
+    const GrhData& entry = graphics_.At(index);
+    ASSERT_FALSE(entry.IsEmpty()) << "graphic " << index << " is not in the index";
+    for (auto still_index : Stills(index)) {
+      const GrhData& still = graphics_.At(still_index);
+      ASSERT_EQ(still.frame_count, 1) << "graphic " << index << " frame " << still_index;
+      if (!bitmaps.count(still.file_number)) {
+        const PackEntry* found = pack->Find(std::to_string(still.file_number) + ".BMP");
+        ASSERT_NE(found, nullptr) << "bitmap " << still.file_number << " of graphic " << still_index;
+        std::vector<std::uint8_t> bytes;
+        ASSERT_EQ(pack->Read(*found, build::kPackPassPhrase, bytes), PackError::kNone);
+        ASSERT_TRUE(SplitBitmap(bytes, bitmaps[still.file_number]));
+        EXPECT_EQ(bitmaps[still.file_number].bit_count, 24);
+      }
+      const PackBitmap& bmp = bitmaps[still.file_number];
+      EXPECT_LE(still.source_x + still.pixel_width, bmp.width) << "graphic " << still_index;
+      EXPECT_LE(still.source_y + still.pixel_height, std::abs(bmp.height)) << "graphic " << still_index;
+    }
+  }
+  // The client's own lookup, with the pass phrase it is built with.
+  SetPackPassPhrase(build::kPackPassPhrase, PackKind::kGraphics);
+  PackBitmap first;
+  EXPECT_TRUE(ReadPackBitmap(folder_.Resolve("\\RECURSOS"), std::to_string(bitmaps.begin()->first) + ".bmp", first));
+}
+
+TEST_F(DemoKit, PartTablesHoldEveryCharacterPart) {
+  PartTables tables;
+  ReadBodyTable(folder_, graphics_, tables);
+  ReadHeadTable(folder_, graphics_, tables);
+  ReadHelmetTable(folder_, graphics_, tables);
+  ReadWeaponTable(folder_, graphics_, tables);
+  ReadShieldTable(folder_, graphics_, tables);
+  ReadEffectTable(folder_, tables);
+  ReadTips(folder_, tables);
+  ReadNameColours(folder_, tables);
+
+  // The ghost: body 87 with head 500, each walking in four headings of 3+ frames.
+  const BodyData* ghost = PartAt(tables.bodies, 87);
+  ASSERT_NE(ghost, nullptr);
+  ASSERT_NE(PartAt(tables.heads, 500), nullptr);
+  for (int h = 0; h < kHeadingCount; ++h) {
+    EXPECT_GE(graphics_.At(ghost->walk[h].grh_index).frame_count, 3);
+    EXPECT_GE(graphics_.At(tables.bodies[1].walk[h].grh_index).frame_count, 3) << "body 1, heading " << h + 1;
+    EXPECT_NE(tables.heads[500].grh[h].grh_index, 0);
+  }
+  // Every head the creation window offers.
+  const std::vector<std::pair<int, int>> offered = {{1, 25}, {71, 75}, {102, 111}, {170, 176}, {201, 205},
+                                                    {270, 275}, {301, 304}, {370, 371}, {401, 404}, {471, 475}};
+  for (auto [first, last] : offered)
+    for (int n = first; n <= last; ++n) {
+      const HeadingGrhs* head = PartAt(tables.heads, n);
+      ASSERT_NE(head, nullptr) << "head " << n;
+      for (const auto& g : head->grh) EXPECT_NE(g.grh_index, 0) << "head " << n;
+    }
+  // Equipment number 2 is the empty one; 1 is drawn.
+  for (const auto* table : {&tables.helmets, &tables.weapons, &tables.shields}) {
+    ASSERT_GE(table->size(), 3u);
+    EXPECT_NE((*table)[1].grh[2].grh_index, 0);
+    for (const auto& g : (*table)[2].grh) EXPECT_EQ(g.grh_index, 0);
+  }
+  EXPECT_GE(tables.effects.size(), 9u);  // element 0 unused
+  EXPECT_FALSE(tables.tips.empty());
+  EXPECT_EQ(tables.name_colours[kCitizenColour].b, 255);
+  EXPECT_EQ(tables.name_colours[kCriminalColour].r, 255);
+
+  EXPECT_TRUE(HeadFilesPresent(folder_));
+  EXPECT_EQ(HeadFileDigest(folder_).value_or(""), build::kClassesDigest)
+      << "set QV_CLASSES_DIGEST in CMakeLists.txt to the head file's digest";
+}
+
+TEST_F(DemoKit, MapsLoadAndJoinByTileExits) {
+  MapGrid grid;
+  std::map<int, MapFileData> maps;
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_TRUE(LoadMapFile(folder_, n, grid, graphics_, {})) << "map " << n;
+    maps[n] = Map(n);
+  }
+  const ViewBorders borders = ViewBordersFor(17, 13);
+  auto walkable = [&](int map, int x, int y) {
+    return borders.Contains(x, y) && !maps[map].At(x, y).Blocked;
+  };
+  for (auto& [number, map] : maps) {
+    const MapWorldBlock& world = *map.World;
+    EXPECT_TRUE(walkable(number, world.StartX, world.StartY)) << "start of map " << number;
+    for (const auto& e : world.Exits) {
+      EXPECT_TRUE(walkable(number, e.X, e.Y)) << "exit tile on map " << number;
+      ASSERT_TRUE(maps.count(e.Map)) << "exit to map " << e.Map;
+      EXPECT_TRUE(walkable(e.Map, e.DestX, e.DestY)) << "arrival on map " << e.Map;
+      // Arriving on an exit would send the player straight back.
+      for (const auto& back : maps[e.Map].World->Exits)
+        EXPECT_FALSE(back.X == e.DestX && back.Y == e.DestY) << "map " << e.Map;
+    }
+    for (const auto& o : world.Objects) EXPECT_TRUE(walkable(number, o.X, o.Y)) << "object on map " << number;
+    for (const auto& c : world.Creatures) EXPECT_TRUE(walkable(number, c.X, c.Y)) << c.Name;
+  }
+  const auto leads_to = [&](int from, int to) {
+    for (const auto& e : maps[from].World->Exits)
+      if (e.Map == to) return true;
+    return false;
+  };
+  EXPECT_TRUE(leads_to(1, 2));
+  EXPECT_TRUE(leads_to(2, 1));
+
+  // The village has a camp fire on the ground, roofed tiles under roofs, and
+  // trees on the tree-top graphics standing on blocked tiles.
+  const MapFileData& village = maps[1];
+  bool fire = false;
+  for (const auto& o : village.World->Objects) fire = fire || o.Graphic == 1521;
+  EXPECT_TRUE(fire);
+  int roofed = 0, trees = 0;
+  for (const auto& t : village.Tiles) {
+    if (t.Trigger == 1 || t.Trigger == 2 || t.Trigger == 4) {
+      ++roofed;
+      EXPECT_TRUE(t.Layers[3] != 0 || t.Layers[1] != 0) << "a roofed tile is a house floor or its door";
+    }
+    const auto g = t.Layers[2];
+    if (g == 735 || (g >= 6994 && g <= 7002)) {
+      ++trees;
+      EXPECT_TRUE(t.Blocked);
+      EXPECT_GT(graphics_.At(g).pixel_height, 32) << "trees rise above their tile";
+    }
+  }
+  EXPECT_GT(roofed, 20);
+  EXPECT_GT(trees, 20);
+}
+
+// Floors come from the bitmaps that pick each footstep sound, and the pond is
+// water the client recognises, animated.
+TEST_F(DemoKit, FloorsPickEveryFootstepAndWaterAnimates) {
+  const MapFileData village = Map(1);
+  std::set<std::int32_t> floor_bitmaps;
+  int water = 0;
+  for (const auto& t : village.Tiles) {
+    floor_bitmaps.insert(graphics_.At(Stills(t.Layers[0]).front()).file_number);
+    if (IsWaterGraphic(t.Layers[0]) && t.Layers[1] == 0) {
+      ++water;
+      EXPECT_GE(graphics_.At(t.Layers[0]).frame_count, 3);
+    }
+  }
+  EXPECT_GT(water, 20);
+  for (int bitmap : {6000, 10139, 7500, 6021}) EXPECT_TRUE(floor_bitmaps.count(bitmap)) << "floor bitmap " << bitmap;
+}
+
+TEST_F(DemoKit, SettingsTablesSoundsAndMusic) {
+  const GameSettings settings = ReadGameSettings(folder_);
+  EXPECT_EQ(settings.tip_switch, 1);
+  ASSERT_FALSE(settings.sound_folder.empty());
+  ASSERT_FALSE(settings.music_folder.empty());
+  EXPECT_EQ(LoadSpellTexts(folder_).size(), 8u);
+  EXPECT_EQ(LoadObjectNames(folder_).size(), 17u);
+  EXPECT_EQ(LoadNpcTexts(folder_).size(), 6u);
+
+  const std::string sounds = "\\" + settings.sound_folder + "\\";
+  for (const char* name : {"23.Wav", "24.Wav", "501.Wav", "502.Wav", "503.Wav", "504.Wav", "505.Wav", "506.Wav",
+                           "click.Wav", "fuego.wav", "cupdice.Wav", "1.wav", "12.wav"}) {
+    const auto bytes = folder_.ReadFile(sounds + name);
+    ASSERT_TRUE(bytes) << name;
+    const auto wave = ParseWave(*bytes);
+    ASSERT_TRUE(wave) << name;
+    EXPECT_GT(wave->Frames(), 100u) << name;
+  }
+  for (const char* name : {"1.mid", "2.mid"}) {
+    const auto bytes = folder_.ReadFile("\\" + settings.music_folder + "\\" + name);
+    ASSERT_TRUE(bytes && bytes->size() > 100) << name;
+    EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 4), "MThd") << name;
+  }
+  // The MP3 exists only where the encoder does; when it is there it is one.
+  if (const auto mp3 = folder_.ReadFile("\\MP3\\101.mp3")) {
+    ASSERT_GT(mp3->size(), 1000u);
+    const bool id3 = std::string(mp3->begin(), mp3->begin() + 3) == "ID3";
+    const bool frame = (*mp3)[0] == 0xFF && ((*mp3)[1] & 0xE0) == 0xE0;
+    EXPECT_TRUE(id3 || frame);
+  }
+}
+
+// The real client starts on the kit, runs a few frames and leaves nothing in
+// its support log.
+TEST_F(DemoKit, ClientStartsOnTheKitWithoutErrors) {
+  const fs::path client = BuildDir() / "quorvane";
+  if (!fs::exists(client)) GTEST_SKIP() << "client not built";
+  const fs::path data = FreshFolder("client");
+  fs::copy(*root_, data, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("XDG_CONFIG_HOME", (data / "config").c_str(), 1);
+  EXPECT_EQ(RunProgram(client, {"--headless", "--frames", "10", "--data-dir", data.string()}, data), 0);
+  std::ifstream log(data / "Pasar_Archivo_Al_Soporte.log");
+  const std::string text{std::istreambuf_iterator<char>(log), {}};
+  EXPECT_EQ(text, "") << "support log lines on the demo kit";
+  std::error_code ec;
+  fs::remove_all(data, ec);
+}
+
+}  // namespace
+}  // namespace qv
