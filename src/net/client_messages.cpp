@@ -157,6 +157,12 @@ void AccountAddTemporal(clsByteQueue& out, Text account, Text password, Text cha
                                              character_email, character_pin);
 }
 
+void PanelTabSwitch(clsByteQueue& out, Byte tab, Byte selected_slot, Long cursor_x, Long cursor_y) {
+  constexpr Byte kInventoryTab = 2;
+  constexpr Byte kNoSlot = 255;
+  Emit<Id::PanelTabSwitch>(out, tab, tab == kInventoryTab ? kNoSlot : selected_slot, cursor_x, cursor_y);
+}
+
 void PartyShare(clsByteQueue& out, const std::array<Byte, 5>& experience_percent,
                 const std::array<Byte, 5>& gold_percent) {
   const auto sum = [](const std::array<Byte, 5>& column) {
@@ -261,7 +267,6 @@ void SecondSafetySwitch(clsByteQueue& out) { Emit<Id::SecondSafetySwitch>(out); 
 void DragSafetySwitch(clsByteQueue& out) { Emit<Id::DragSafetySwitch>(out); }
 void KeyEight(clsByteQueue& out) { Emit<Id::KeyEight>(out); }
 void CastPatternReport(clsByteQueue& out) { Emit<Id::CastPatternReport>(out); }
-void PanelTabSwitch(clsByteQueue& out, Byte tab, Byte selected_slot, Long cursor_x, Long cursor_y) { Emit<Id::PanelTabSwitch>(out, tab, selected_slot, cursor_x, cursor_y); }
 void QuitGame(clsByteQueue& out) { Emit<Id::QuitGame>(out); }
 void FallCommand(clsByteQueue& out) { Emit<Id::FallCommand>(out); }
 void AbandonCommand(clsByteQueue& out) { Emit<Id::AbandonCommand>(out); }

@@ -384,6 +384,8 @@ const std::vector<WriterCase>& WriterCases() {
     const std::vector<WriterCase> special = {
         {"UseItem", [](clsByteQueue& q) { msg::UseItem(q, 25, 1, 0x01020304); }, {1, 25, 1, 4, 3, 2, 1}},
         {"DropItemAt", [](clsByteQueue& q) { msg::DropItemAt(q, 10, 11, 25, 0x0102); }, {171, 10, 11, 25, 2, 1}},
+        {"PanelTabSwitch", [](clsByteQueue& q) { msg::PanelTabSwitch(q, 2, 7, 640, -1); },
+         {173, 2, 255, 128, 2, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
         {"MoveInventorySlot", [](clsByteQueue& q) { msg::MoveInventorySlot(q, 3, 7); }, {174, 3, 7, 1}},
         {"AssignSkills", [skill_points](clsByteQueue& q) { msg::AssignSkills(q, skill_points); },
          Join({{45}, Bytes(skill_points.begin(), skill_points.end())})},
