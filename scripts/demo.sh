@@ -15,6 +15,12 @@ if [[ ! -x "$client" ]]; then
 fi
 mkdir -p "$data"
 
+# The demo world: written by the generator when missing or older than it.
+generator="$build/tools/demodata/quorvane-demodata"
+if [[ -x "$generator" && ( ! -f "$data/INIT/Graficos.ind" || "$generator" -nt "$data/INIT/Graficos.ind" ) ]]; then
+  "$generator" "$data"
+fi
+
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   exec "$client" --data-dir "$data"
 fi
