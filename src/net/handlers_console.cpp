@@ -5,6 +5,7 @@
 // its whole message before it acts.
 #include <cstdint>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,7 @@ void LogSelfHandled(std::string_view handler, const std::exception& e, int step)
 
 bool CharacterActive(const GameContext& ctx, int char_index) {
   const Char* c = ctx.chars->Find(char_index);
-  if (c == nullptr) throw ProtocolError("character index " + std::to_string(char_index) + " out of range");
+  if (c == nullptr) throw std::out_of_range("character index " + std::to_string(char_index) + " out of range");
   return c->Active;
 }
 

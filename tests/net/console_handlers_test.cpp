@@ -142,7 +142,7 @@ TEST(ConsoleMessages, BadValuesAreLoggedAndTheNextMessageRuns) {
        Msg(kPalabrasMagicas).Int(3).Byte(2).Byte(0).Byte(0).Byte(0),
        "Error en HandlePalabrasMagicas. N\xFAmero 9 Descripci\xF3n: "},
       {"spell words over char index -1", WithTables(), Msg(kPalabrasMagicas).Int(-1).Byte(1).Byte(0).Byte(0).Byte(0),
-       "Error en HandlePalabrasMagicas. N\xFAmero 5 Descripci\xF3n: "},
+       "Error en HandlePalabrasMagicas. N\xFAmero 9 Descripci\xF3n: "},
       {"unknown creature description", [](StatusWorld& w) { WithTables()(w), w.AddChar(3, "Lobo"); },
        Msg(kDescNpcs).Int(3).Int(3), "Error en HandleDescNpcs. N\xFAmero 9 Descripci\xF3n: "},
       {"notice quoting an unknown spell", WithTables(), Msg(kShortMsj).Int(3).Byte(0).Int(9),

@@ -278,6 +278,16 @@ inline Outcome ExpectSameAtEverySplit(const SetupFn& setup, const std::vector<st
   return expected;
 }
 
+// Feeds the bytes one at a time: the end is the same as fed whole.
+inline void ExpectSameOneByteAtATime(const SetupFn& setup, const std::vector<std::uint8_t>& bytes) {
+  StatusWorld whole, trickle;
+  if (setup) setup(whole), setup(trickle);
+  whole.Feed(bytes);
+  for (std::size_t i = 0; i < bytes.size(); ++i) trickle.Feed(std::span(bytes).subspan(i, 1));
+  EXPECT_TRUE(trickle.Result() == whole.Result());
+  EXPECT_EQ(trickle.console.lines, whole.console.lines);
+}
+
 struct Case {
   const char* name;
   SetupFn setup;

@@ -494,6 +494,19 @@ TEST(StatusMessages, FollowPanel) {
           false);
 }
 
+TEST(StatusMessages, AStreamOfStatusMessagesOneByteAtATime) {
+  const auto setup = [](StatusWorld& w) {
+    WithObjects()(w);
+    w.user.CharIndex = 7;
+    w.AddChar(7, "Pepe <Los Lobos>");
+  };
+  ExpectSameOneByteAtATime(
+      setup, Join({UserStats(300, 150, 200, 100, 80, 40, 200000, 2, 5000, 1000, 7), Msg(kSetHealth).Int(0),
+                   Msg(kUpdateExp).Long(2500), InvItem(1, 1, true, 2, 15, 0), Msg(kInventorySlot).Byte(1).Int(0).Int(0).Bool(false),
+                   Msg(kSpellSlot).Byte(1).Int(40).Str("Dardo"), Msg(kHungerThirst).Byte(100).Byte(40).Byte(50)
+                       .Byte(25), Msg(kMountSwitch).Byte(12), Msg(kTargetRequest).Byte(2), Marker()}));
+}
+
 TEST(StatusMessages, RoundedRatioText) {
   EXPECT_EQ(RoundedRatioText(150, 1000, 3), "0.15");
   EXPECT_EQ(RoundedRatioText(1000, 1000, 3), "1");
