@@ -19,7 +19,7 @@ namespace qv {
 
 enum class NoticeField : std::uint8_t { kInteger, kLong, kString };
 
-struct NoticeFieldSpec {
+struct NoticeFieldLayout {
   NoticeField type;
   std::string_view name;  // the placeholder that shows it: "{name}"
 };
@@ -30,7 +30,7 @@ struct NoticeFieldSpec {
 // the game's web addresses ({donations}, {site}).
 struct NumberedNotice {
   int field_count = 0;
-  std::array<NoticeFieldSpec, 2> fields{};
+  std::array<NoticeFieldLayout, 2> fields{};
   std::string_view text;
 };
 

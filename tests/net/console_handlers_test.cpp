@@ -273,7 +273,7 @@ TEST(ConsoleMessages, EveryNumberedNoticeReadsItsFieldsAndFillsItsText) {
     q.WriteInteger(static_cast<std::int16_t>(n));
     q.WriteByte(0);
     for (int i = 0; i < notice.field_count; ++i) {
-      const NoticeFieldSpec& f = notice.fields[static_cast<std::size_t>(i)];
+      const NoticeFieldLayout& f = notice.fields[static_cast<std::size_t>(i)];
       if (f.name == "spell") {
         q.WriteInteger(1);
       } else if (f.type == NoticeField::kInteger) {
@@ -293,7 +293,7 @@ TEST(ConsoleMessages, EveryNumberedNoticeReadsItsFieldsAndFillsItsText) {
     EXPECT_FALSE(text.empty());
     EXPECT_EQ(text.find('{'), std::string::npos) << text;
     for (int i = 0; i < notice.field_count; ++i) {
-      const NoticeFieldSpec& f = notice.fields[static_cast<std::size_t>(i)];
+      const NoticeFieldLayout& f = notice.fields[static_cast<std::size_t>(i)];
       const char* shown = f.name == "spell" ? "dardo" : f.type == NoticeField::kInteger ? "4321"
                           : f.type == NoticeField::kLong                                ? "87654321"
                                                                                         : "Zed";
