@@ -84,6 +84,7 @@ struct TerrainArt {
   FloorTiles grass, flower_grass, dirt, sand, stone, wood, water;
   EdgeOverlays grass_edges{}, shore{};
   std::vector<std::int16_t> details;  // small layer 2 pictures: flowers, pebbles, tufts
+  std::vector<std::int16_t> beach_details;  // shells, a starfish, pebbles
 };
 
 struct HouseStyle {

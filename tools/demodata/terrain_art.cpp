@@ -243,6 +243,33 @@ std::vector<std::int16_t> DrawDetails(Kit& kit) {
   return out;
 }
 
+std::vector<std::int16_t> DrawBeachDetails(Kit& kit) {
+  Canvas sheet(32 * 3, 32);
+  // Scallop shells.
+  for (int i = 0; i < 2; ++i) {
+    const float x = 10.0f + i * 12, y = 14.0f + i * 7;
+    sheet.FillEllipse(x, y, 4, 3.5f, {240, 214, 196});
+    for (int r = -2; r <= 2; ++r) sheet.Line(x, y + 3, x + r * 1.6f, y - 2.5f, {206, 160, 140});
+  }
+  // Starfish.
+  for (int arm = 0; arm < 5; ++arm) {
+    const float a = arm * 1.2566f - 1.5708f;
+    sheet.Line(48, 16, 48 + std::cos(a) * 8, 16 + std::sin(a) * 8, {226, 110, 60}, 3);
+  }
+  sheet.FillEllipse(48, 16, 3, 3, {240, 140, 80});
+  // Wet pebbles.
+  Rng rng(72);
+  for (int i = 0; i < 5; ++i) {
+    const float x = 64 + rng.Range(6, 25), y = static_cast<float>(rng.Range(8, 24));
+    sheet.FillEllipse(x, y, 2.2f, 1.6f, i % 2 ? Rgb{120, 112, 104} : Rgb{170, 160, 150});
+  }
+  sheet.Outline({120, 96, 70});
+  const int bitmap = kit.AddBitmap(sheet);
+  std::vector<std::int16_t> out;
+  for (int i = 0; i < 3; ++i) out.push_back(static_cast<std::int16_t>(kit.Still(bitmap, i * 32, 0, 32, 32)));
+  return out;
+}
+
 }  // namespace
 
 TerrainArt DrawTerrain(Kit& kit) {
@@ -285,6 +312,7 @@ TerrainArt DrawTerrain(Kit& kit) {
     else c.Set(x, y, Scale(s, 0.72f + depth * 0.2f));
   });
   art.details = DrawDetails(kit);
+  art.beach_details = DrawBeachDetails(kit);
   return art;
 }
 

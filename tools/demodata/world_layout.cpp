@@ -145,15 +145,17 @@ class MapBuilder {
         t.Layers[0] = FloorTiles(FloorAt(x, y)).At(x, y);
         if (t.Layers[1] != 0) continue;
         const Floor f = FloorAt(x, y);
+        const bool bare = !t.Blocked && t.Layers[2] == 0 && Hash3(x, y, seed_ + 77) % 100 < 4;
         if (f == Floor::kWater || f == Floor::kGrass || f == Floor::kFlowers || f == Floor::kWood) {
-          if ((f == Floor::kGrass) && !t.Blocked && t.Layers[2] == 0 && Hash3(x, y, seed_ + 77) % 100 < 4)
-            t.Layers[1] = terrain_.details[Hash3(x, y, seed_ + 78) % terrain_.details.size()];
+          if (f == Floor::kGrass && bare) t.Layers[1] = terrain_.details[Hash3(x, y, seed_ + 78) % terrain_.details.size()];
           continue;
         }
         const int water = SideMask(x, y, [](Floor n) { return n == Floor::kWater; });
         const int grass = SideMask(x, y, [](Floor n) { return n == Floor::kGrass || n == Floor::kFlowers; });
         if (f == Floor::kSand && water) t.Layers[1] = terrain_.shore[static_cast<std::size_t>(water)];
         else if (grass && f != Floor::kWood) t.Layers[1] = terrain_.grass_edges[static_cast<std::size_t>(grass)];
+        else if (f == Floor::kSand && bare)
+          t.Layers[1] = terrain_.beach_details[Hash3(x, y, seed_ + 79) % terrain_.beach_details.size()];
       }
     for (int y = 1; y <= 100; ++y)
       for (int x = 1; x <= 100; ++x)
@@ -288,7 +290,10 @@ MapFileData Beach(const TerrainArt& terrain, const ObjectArt& objects, const Cha
   }
   b.FillFloor(9, 50, 40, 51, Floor::kDirt);
   b.Forest(9, 7, 27, 94, 0.2f, 3003);
-  for (auto [x, y] : {std::pair{40, 30}, {55, 62}, {48, 75}, {60, 20}}) b.Put(x, y, objects.rock);
+  for (auto [x, y] : {std::pair{40, 30}, {55, 62}, {48, 75}, {60, 20}, {66, 38}, {70, 64}, {35, 58}, {44, 44}})
+    b.Put(x, y, objects.rock);
+  for (auto [x, y] : {std::pair{52, 24}, {62, 48}, {45, 66}}) b.Put(x, y, objects.barrel);
+  b.Put(36, 48, objects.sign);
   b.Object(58, 44, kRing);
   b.Object(66, 55, kKey);
   b.Object(50, 34, kGold, 60);
