@@ -1,7 +1,10 @@
 #include "engine/map_grid.h"
 
+#include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/support_log.h"
 #include "engine/span_reader.h"
@@ -90,6 +93,20 @@ bool ReadTileRecord(SpanReader& in, MapBlock& block, const GraphicIndex& graphic
   return true;
 }
 
+// The loader never needs more than the header and 10,000 records of the
+// largest kind; whatever a file holds past that is not read into memory.
+constexpr std::size_t kMaxMapBytes = kMapTilesOffset + kMapTileCount * 11;
+
+std::optional<std::vector<std::uint8_t>> ReadMapBytes(const ClientFolder& folder, const std::string& path) {
+  std::ifstream in(folder.Resolve(path), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> bytes(kMaxMapBytes);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) return std::nullopt;
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
 void EmptyTile(MapBlock& block) {
   block.blocked = 0;
   for (auto& layer : block.layer) layer.grh_index = 0;
@@ -129,7 +146,7 @@ bool LoadMapBytes(std::span<const std::uint8_t> bytes, MapGrid& grid, const Grap
 bool LoadMapFile(const ClientFolder& folder, int map_number, MapGrid& grid, const GraphicIndex& graphics,
                  const GridCharacterHooks& characters) {
   const std::string path = MapFilePath(map_number);
-  const auto bytes = folder.ReadFile(path);
+  const auto bytes = ReadMapBytes(folder, path);
   if (!bytes) LogError("No se encontro el mapa " + path);
   const bool loaded = LoadMapBytes(bytes ? std::span<const std::uint8_t>(*bytes) : std::span<const std::uint8_t>(),
                                    grid, graphics, characters);
