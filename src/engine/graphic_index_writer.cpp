@@ -67,6 +67,13 @@ std::string GraphicIndexWriter::Validate() const {
 
 std::vector<std::uint8_t> GraphicIndexWriter::Encode() const {
   BytesWriter out;
+  auto picture = [&out](const GraphicStillRecord& s) {
+    out.Long(s.FileNumber);
+    out.Integer(s.SourceX);
+    out.Integer(s.SourceY);
+    out.Integer(s.PixelWidth);
+    out.Integer(s.PixelHeight);
+  };
   out.Long(version_);
   out.Long(Count());
   for (const Entry& e : order_) {
@@ -74,11 +81,7 @@ std::vector<std::uint8_t> GraphicIndexWriter::Encode() const {
       const auto& s = stills_[e.slot];
       out.Long(s.Index);
       out.Integer(1);
-      out.Long(s.FileNumber);
-      out.Integer(s.SourceX);
-      out.Integer(s.SourceY);
-      out.Integer(s.PixelWidth);
-      out.Integer(s.PixelHeight);
+      picture(s);
       continue;
     }
     const auto& a = animations_[e.slot];
@@ -88,13 +91,7 @@ std::vector<std::uint8_t> GraphicIndexWriter::Encode() const {
       // A one-frame record is read as a still; write the frame's picture instead.
       const auto it = std::find_if(stills_.begin(), stills_.end(),
                                    [&](const GraphicStillRecord& s) { return s.Index == a.Frames.front(); });
-      const GraphicStillRecord none{};
-      const auto& s = it != stills_.end() ? *it : none;
-      out.Long(s.FileNumber);
-      out.Integer(s.SourceX);
-      out.Integer(s.SourceY);
-      out.Integer(s.PixelWidth);
-      out.Integer(s.PixelHeight);
+      picture(it != stills_.end() ? *it : GraphicStillRecord{});
       continue;
     }
     for (auto f : a.Frames) out.Long(f);

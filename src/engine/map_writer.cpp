@@ -3,54 +3,39 @@
 #include <string_view>
 
 #include "engine/bytes_writer.h"
+#include "engine/span_reader.h"
 
 namespace qv {
 namespace {
 
 constexpr std::string_view kWorldMagic = "QVW1";
 
-// Bounded little-endian reader: every read past the end sets the failed flag
-// and yields 0.
-class SpanReader {
+// Reads that fail for good at the first field past the end, so a decoder can
+// read a whole record and check once.
+class StickyReader {
  public:
-  explicit SpanReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  explicit StickyReader(std::span<const std::uint8_t> bytes) : in_(bytes) {}
   bool Failed() const { return failed_; }
-  std::size_t Position() const { return pos_; }
-  void Skip(std::size_t n) {
-    if (n > bytes_.size() - pos_) {
-      failed_ = true;
-      pos_ = bytes_.size();
-    } else {
-      pos_ += n;
-    }
+  bool AtEnd() const { return in_.Remaining() == 0; }
+  void Skip(std::size_t n) { failed_ = !in_.Skip(n) || failed_; }
+  std::uint8_t Byte() {
+    std::uint8_t v = 0;
+    failed_ = !in_.ReadByte(v) || failed_;
+    return v;
   }
-  std::uint8_t Byte() { return static_cast<std::uint8_t>(Le(1)); }
-  std::int16_t Integer() { return static_cast<std::int16_t>(Le(2)); }
+  std::int16_t Integer() {
+    std::int16_t v = 0;
+    failed_ = !in_.ReadInteger(v) || failed_;
+    return v;
+  }
   std::string Text(std::size_t n) {
-    if (n > bytes_.size() - pos_) {
-      failed_ = true;
-      pos_ = bytes_.size();
-      return {};
-    }
-    std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
-    pos_ += n;
-    return s;
+    const auto part = in_.Take(n);
+    if (part.size() != n) failed_ = true;
+    return {part.begin(), part.end()};
   }
 
  private:
-  std::uint32_t Le(int n) {
-    if (static_cast<std::size_t>(n) > bytes_.size() - pos_) {
-      failed_ = true;
-      pos_ = bytes_.size();
-      return 0;
-    }
-    std::uint32_t v = 0;
-    for (int i = 0; i < n; ++i) v |= static_cast<std::uint32_t>(bytes_[pos_ + i]) << (8 * i);
-    pos_ += n;
-    return v;
-  }
-  std::span<const std::uint8_t> bytes_;
-  std::size_t pos_ = 0;
+  SpanReader in_;
   bool failed_ = false;
 };
 
@@ -87,7 +72,7 @@ void EncodeWorld(BytesWriter& out, const MapWorldBlock& w) {
   }
 }
 
-std::optional<MapWorldBlock> DecodeWorld(SpanReader& in) {
+std::optional<MapWorldBlock> DecodeWorld(StickyReader& in) {
   if (in.Text(kWorldMagic.size()) != kWorldMagic || in.Failed()) return std::nullopt;
   MapWorldBlock w;
   w.StartX = in.Byte();
@@ -162,7 +147,7 @@ std::vector<std::uint8_t> EncodeMapFile(const MapFileData& map) {
 }
 
 std::optional<MapFileData> DecodeMapFile(std::span<const std::uint8_t> bytes) {
-  SpanReader in(bytes);
+  StickyReader in(bytes);
   MapFileData map;
   map.Version = in.Integer();
   in.Skip(kMapTilesOffset - 2);
@@ -176,7 +161,7 @@ std::optional<MapFileData> DecodeMapFile(std::span<const std::uint8_t> bytes) {
     if (flags & 16) t.Trigger = in.Integer();
   }
   if (in.Failed()) return std::nullopt;
-  if (in.Position() < bytes.size()) map.World = DecodeWorld(in);
+  if (!in.AtEnd()) map.World = DecodeWorld(in);
   return map;
 }
 

@@ -109,6 +109,20 @@ class DemoKit : public ::testing::Test {
     return map ? *map : MapFileData{};
   }
 
+  // Every part table, read as the start-up reads them.
+  PartTables Parts() const {
+    PartTables tables;
+    ReadBodyTable(folder_, graphics_, tables);
+    ReadHeadTable(folder_, graphics_, tables);
+    ReadHelmetTable(folder_, graphics_, tables);
+    ReadEffectTable(folder_, tables);
+    ReadWeaponTable(folder_, graphics_, tables);
+    ReadShieldTable(folder_, graphics_, tables);
+    ReadNameColours(folder_, tables);
+    ReadTips(folder_, tables);
+    return tables;
+  }
+
   // The still entries an entry shows (itself, or its frames).
   std::vector<std::int32_t> Stills(std::int32_t index) const {
     const GrhData& entry = graphics_.At(index);
@@ -151,13 +165,7 @@ TEST(DemoKitRuns, RefusesAMissingFolderArgument) {
 // Every graphic the maps and the part tables name must reach a bitmap of the
 // pack that holds the whole picture.
 TEST_F(DemoKit, EveryPictureUsedIsInThePack) {
-  PartTables tables;
-  ReadBodyTable(folder_, graphics_, tables);
-  ReadHeadTable(folder_, graphics_, tables);
-  ReadHelmetTable(folder_, graphics_, tables);
-  ReadWeaponTable(folder_, graphics_, tables);
-  ReadShieldTable(folder_, graphics_, tables);
-  ReadEffectTable(folder_, tables);
+  const PartTables tables = Parts();
 
   std::set<std::int32_t> used;
   auto add_heading_table = [&](const std::vector<HeadingGrhs>& table) {
@@ -213,15 +221,7 @@ TEST_F(DemoKit, EveryPictureUsedIsInThePack) {
 }
 
 TEST_F(DemoKit, PartTablesHoldEveryCharacterPart) {
-  PartTables tables;
-  ReadBodyTable(folder_, graphics_, tables);
-  ReadHeadTable(folder_, graphics_, tables);
-  ReadHelmetTable(folder_, graphics_, tables);
-  ReadWeaponTable(folder_, graphics_, tables);
-  ReadShieldTable(folder_, graphics_, tables);
-  ReadEffectTable(folder_, tables);
-  ReadTips(folder_, tables);
-  ReadNameColours(folder_, tables);
+  const PartTables tables = Parts();
 
   // The ghost: body 87 with head 500, each walking in four headings of 3+ frames.
   const BodyData* ghost = PartAt(tables.bodies, 87);
