@@ -151,6 +151,14 @@ void CharList::SetCharacterEffect(int index, int effect, int loops) {
 }
 
 void CharList::ReindexCharacters(CharacterWorld& world) const {
+  // Runs after nearly every character message: the direct path matters.
+  if (const TileIndexGrid grid = world.TileIndexes(); grid.origin) {
+    for (int i = 1; i <= highest_; ++i) {
+      const Char& c = chars_[static_cast<std::size_t>(i)];
+      if (c.Active && IsOnMap(c.PosX, c.PosY)) grid.At(c.PosX, c.PosY) = static_cast<std::int16_t>(i);
+    }
+    return;
+  }
   for (int i = 1; i <= highest_; ++i) {
     const Char& c = chars_[i];
     if (c.Active && IsOnMap(c.PosX, c.PosY)) world.SetTileCharIndex(c.PosX, c.PosY, static_cast<std::int16_t>(i));

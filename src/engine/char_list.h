@@ -57,6 +57,17 @@ struct PartTableSizes {
   int Bodies = -1, Heads = -1, Weapons = -1, Shields = -1, Helmets = -1, Effects = -1;
 };
 
+// The character-index fields of the 100x100 tiles as one strided array, so
+// that reindexing every character costs no call per character.
+struct TileIndexGrid {
+  std::uint8_t* origin = nullptr;  // address of tile (1, 1)'s field; null = not offered
+  std::ptrdiff_t x_stride = 0;     // bytes from tile (x, y) to (x + 1, y)
+  std::ptrdiff_t y_stride = 0;     // bytes from tile (x, y) to (x, y + 1)
+  std::int16_t& At(int x, int y) const {
+    return *reinterpret_cast<std::int16_t*>(origin + (x - 1) * x_stride + (y - 1) * y_stride);
+  }
+};
+
 // What the character operations need from the map and the rest of the
 // engine. The map grid adapter and the sound/bubble hooks fill it.
 class CharacterWorld {
@@ -71,6 +82,8 @@ class CharacterWorld {
   virtual std::int16_t OwnCharIndex() const = 0;
   virtual int OwnPosX() const = 0;
   virtual int OwnPosY() const = 0;
+  // The tile fields as an array, when the map can offer them.
+  virtual TileIndexGrid TileIndexes() { return {}; }
   // Plays the footstep of character c (the drawing side knows the floor).
   virtual void PlayStepSound(int c) { (void)c; }
   // Removes the speech bubble of character c.

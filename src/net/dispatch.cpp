@@ -112,10 +112,15 @@ DispatchStop HandleIncomingData(GameContext& ctx, const HandlerTable& table, std
       break;
     }
     const std::uint8_t number = in.PeekByte();
-    const MessageHandler handler = table[number].handler;
+    const HandlerEntry& entry = table[number];
+    const MessageHandler handler = entry.handler;
     if (!handler) {
       AbandonStream(ctx, number);
       stop = DispatchStop::UnknownMessage;
+      break;
+    }
+    if (in.Length() < entry.min_size) {
+      stop = DispatchStop::Incomplete;
       break;
     }
     clsByteQueue::Checkpoint checkpoint(in);

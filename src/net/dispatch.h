@@ -38,6 +38,10 @@ using MessageHandler = void (*)(GameContext&);
 struct HandlerEntry {
   const char* name = nullptr;        // the message's name, for logs
   MessageHandler handler = nullptr;  // nullptr = no handler for this number
+  // Fewest bytes the message can have, number Byte included (a string counts
+  // its 2-byte length). With fewer queued the handler is not even called: a
+  // short read costs an exception, and most blocks end inside a message.
+  std::int32_t min_size = 1;
 };
 
 using HandlerTable = std::array<HandlerEntry, 256>;

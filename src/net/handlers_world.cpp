@@ -24,6 +24,13 @@ void MapCharacterWorld::SetTileCharIndex(int x, int y, std::int16_t index) {
   if (MapBlock* tile = ctx_.map->Find(x, y)) tile->char_index = index;
 }
 
+TileIndexGrid MapCharacterWorld::TileIndexes() {
+  MapGrid& map = *ctx_.map;
+  auto* origin = reinterpret_cast<std::uint8_t*>(&map.At(1, 1).char_index);
+  return {origin, reinterpret_cast<std::uint8_t*>(&map.At(2, 1).char_index) - origin,
+          reinterpret_cast<std::uint8_t*>(&map.At(1, 2).char_index) - origin};
+}
+
 bool MapCharacterWorld::InAreaWindow(int x, int y) const { return ctx_.map->area.Contains(x, y); }
 std::int16_t MapCharacterWorld::OwnCharIndex() const { return ctx_.user->CharIndex; }
 int MapCharacterWorld::OwnPosX() const { return ctx_.user->PosX; }
@@ -433,26 +440,47 @@ void HandleCharHeading(GameContext& ctx) {
 
 void RegisterWorldHandlers(HandlerTable& t) {
   t[12].handler = HandleDamageNumber;
+  t[12].min_size = 8;
   t[32].handler = HandleMapChange;
+  t[32].min_size = 7;
   t[33].handler = HandleOwnPosition;
+  t[33].min_size = 3;
   t[39].handler = HandleOwnCharIndex;
+  t[39].min_size = 3;
   t[40].handler = HandleCharacterCreate;
+  t[40].min_size = 24;
   t[41].handler = HandleCharErase;
+  t[41].min_size = 3;
   t[42].handler = HandleCharRename;
+  t[42].min_size = 5;
   t[43].handler = HandleCharStep;
+  t[43].min_size = 5;
   t[44].handler = HandleOwnCharStep;
+  t[44].min_size = 2;
   t[45].handler = HandleCharLook;
+  t[45].min_size = 18;
   t[46].handler = HandleGroundObjectSet;
+  t[46].min_size = 5;
   t[47].handler = HandleGroundObjectClear;
+  t[47].min_size = 3;
   t[48].handler = HandleTileBlockSet;
+  t[48].min_size = 4;
   t[49].handler = HandleMusicPlay;
+  t[49].min_size = 4;
   t[50].handler = HandleSoundPlay;
+  t[50].min_size = 4;
   t[52].handler = HandleAreaEnter;
+  t[52].min_size = 3;
   t[55].handler = HandleCharEffect;
+  t[55].min_size = 7;
   t[77].handler = HandleCharInvisibility;
+  t[77].min_size = 4;
   t[100].handler = HandleCharStatusAndName;
+  t[100].min_size = 6;
   t[101].handler = HandleCharStrikeAnim;
+  t[101].min_size = 4;
   t[110].handler = HandleCharHeading;
+  t[110].min_size = 4;
 }
 
 }  // namespace qv
