@@ -111,9 +111,13 @@ void Ice(Canvas& c, int f) {
 void DrawEffects(Kit& kit) {
   const std::function<void(Canvas&, int)> painters[] = {Heal, Fire, Lightning, ShieldBubble, Poison, Blood, LevelUp, Ice};
   const float speeds[] = {900, 600, 500, 800, 900, 450, 900, 600};
+  // The client draws effects 1, 7 and 8 that many pixels lower; transparent
+  // rows below the picture lift it back onto the character.
+  const int lowered[] = {25, 0, 0, 0, 0, 0, 30, 35};
   int n = 0;
   for (const auto& paint : painters) {
-    Canvas sheet(kSize * kFrames, kSize);
+    const int height = kSize + lowered[n];
+    Canvas sheet(kSize * kFrames, height);
     for (int f = 0; f < kFrames; ++f) {
       Canvas frame(kSize, kSize);
       paint(frame, f);
@@ -121,7 +125,7 @@ void DrawEffects(Kit& kit) {
     }
     const int bitmap = kit.AddBitmap(sheet);
     std::vector<std::int32_t> frames;
-    for (int f = 0; f < kFrames; ++f) frames.push_back(kit.Still(bitmap, f * kSize, 0, kSize, kSize));
+    for (int f = 0; f < kFrames; ++f) frames.push_back(kit.Still(bitmap, f * kSize, 0, kSize, height));
     kit.effects.push_back({static_cast<std::int16_t>(kit.Animation(frames, speeds[n++])), 0, 0});
   }
 }
