@@ -10,7 +10,7 @@ packages=(
   libsecret-1-dev libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core timgm6mb-soundfont
-  xvfb xauth
+  xvfb xauth lame
   "$@"
 )
 
