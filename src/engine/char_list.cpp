@@ -17,11 +17,16 @@ HeadingStep StepOfHeading(int heading) {
 
 CharList::CharList() : chars_(kMaxCharIndex + 1) {}
 
-Char* CharList::Find(int index) { return IsValidCharIndex(index) ? &chars_[index] : nullptr; }
+Char* CharList::Find(int index) {
+  if (!IsValidCharIndex(index)) return nullptr;
+  if (index > highest_ever_) highest_ever_ = index;
+  return &chars_[index];
+}
 const Char* CharList::Find(int index) const { return IsValidCharIndex(index) ? &chars_[index] : nullptr; }
 
 Char& CharList::At(int index) {
   if (!IsValidCharIndex(index)) throw std::out_of_range("character index " + std::to_string(index) + " out of range");
+  if (index > highest_ever_) highest_ever_ = index;
   return chars_[index];
 }
 
@@ -176,7 +181,10 @@ void CharList::ClearAllInvisible() {
 }
 
 void CharList::Reset() {
-  chars_.assign(kMaxCharIndex + 1, Char{});
+  // Every write goes through Find or At, which note the highest index they
+  // handed out; records above it are untouched.
+  for (int i = 1; i <= highest_ever_; ++i) chars_[static_cast<std::size_t>(i)] = Char{};
+  highest_ever_ = 0;
   highest_ = 0;
   created_ = 0;
 }

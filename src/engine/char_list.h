@@ -143,6 +143,7 @@ class CharList {
   std::vector<Char> chars_;  // [0] unused
   int highest_ = 0;
   int created_ = 0;
+  int highest_ever_ = 0;  // records above this were never touched
   PartTableSizes sizes_;
 };
 

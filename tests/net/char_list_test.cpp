@@ -72,3 +72,19 @@ TEST(CharList, IndexesOutsideTheTableChangeNothing) {
 
 }  // namespace
 }  // namespace qv::net_test
+
+namespace qv::net_test {
+namespace {
+
+TEST(CharList, ResetForgetsEveryRecordTouched) {
+  CharsOnMap m;
+  m.chars.PlaceCharacter(m.world, 12, 1, 1, 3, 10, 10, 0, 0, 0);
+  m.chars.At(9000).Name = "sin colocar";
+  m.chars.Reset();
+  EXPECT_EQ(m.chars.At(9000).Name, "");
+  EXPECT_FALSE(m.chars.At(12).Active);
+  EXPECT_EQ(m.chars.HighestIndex(), 0);
+}
+
+}  // namespace
+}  // namespace qv::net_test
