@@ -77,9 +77,10 @@ std::optional<MapWorldBlock> DecodeWorld(StickyReader& in) {
   MapWorldBlock w;
   w.StartX = in.Byte();
   w.StartY = in.Byte();
-  // Counts are checked by the reads themselves: a count larger than the
-  // bytes left fails at the first missing record, so nothing grows unbounded.
+  // A negative count is damage; a count larger than the bytes left fails at
+  // the first missing record, so nothing grows without bound.
   const int exits = in.Integer();
+  if (exits < 0) return std::nullopt;
   for (int i = 0; i < exits && !in.Failed(); ++i) {
     MapExit e;
     e.X = in.Byte();
@@ -90,6 +91,7 @@ std::optional<MapWorldBlock> DecodeWorld(StickyReader& in) {
     if (!in.Failed()) w.Exits.push_back(e);
   }
   const int objects = in.Integer();
+  if (objects < 0) return std::nullopt;
   for (int i = 0; i < objects && !in.Failed(); ++i) {
     MapGroundObject o;
     o.X = in.Byte();
@@ -100,6 +102,7 @@ std::optional<MapWorldBlock> DecodeWorld(StickyReader& in) {
     if (!in.Failed()) w.Objects.push_back(o);
   }
   const int creatures = in.Integer();
+  if (creatures < 0) return std::nullopt;
   for (int i = 0; i < creatures && !in.Failed(); ++i) {
     MapCreature c;
     c.X = in.Byte();
@@ -109,7 +112,8 @@ std::optional<MapWorldBlock> DecodeWorld(StickyReader& in) {
     c.Head = in.Integer();
     c.Heading = in.Byte();
     const int length = in.Integer();
-    c.Name = in.Text(length < 0 ? 0 : static_cast<std::size_t>(length));
+    if (length < 0) return std::nullopt;
+    c.Name = in.Text(static_cast<std::size_t>(length));
     if (!in.Failed()) w.Creatures.push_back(c);
   }
   if (in.Failed()) return std::nullopt;

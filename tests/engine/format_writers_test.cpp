@@ -70,6 +70,18 @@ TEST(MapWriter, WorldBlockRoundTripsAndTheClientIgnoresIt) {
     EXPECT_FALSE(partial->World) << cut;
   }
   EXPECT_FALSE(DecodeMapFile(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 1000)));
+
+  // A negative count or name length is damage, not an empty list.
+  const std::size_t world = EncodeMapFile(tiles_only).size();
+  // Exit count, object count, creature count, then the name length.
+  for (std::size_t field : {world + 6, world + 6 + 2 + 6, world + 6 + 2 + 6 + 2 + 8, bytes.size() - 8}) {
+    std::vector<std::uint8_t> damaged = bytes;
+    damaged[field] = 0xFF;
+    damaged[field + 1] = 0xFF;
+    const auto decoded_damaged = DecodeMapFile(damaged);
+    ASSERT_TRUE(decoded_damaged) << field;
+    EXPECT_FALSE(decoded_damaged->World) << field;
+  }
 }
 
 TEST(GraphicIndexWriter, ReadableOrderAndTheOrderReadersRefuse) {
