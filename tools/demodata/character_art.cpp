@@ -426,8 +426,9 @@ CharacterArt DrawCharacters(Kit& kit) {
   // Heads: every number the creation window offers, and the ghost's.
   std::vector<int> numbers;
   for (int n = 1; n <= 25; ++n) numbers.push_back(n);
+  // Ten from the start of each list cover every list with room to spare.
   for (int first : {71, 102, 170, 201, 270, 301, 370, 401, 471})
-    for (int n = first; n < first + 10 && n <= first + 9; ++n) numbers.push_back(n);
+    for (int n = first; n < first + 10; ++n) numbers.push_back(n);
   numbers.push_back(art.ghost_head);
   std::sort(numbers.begin(), numbers.end());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());

@@ -142,7 +142,7 @@ class MapBuilder {
     for (int y = 1; y <= 100; ++y)
       for (int x = 1; x <= 100; ++x) {
         auto& t = Tile(x, y);
-        t.Layers[0] = FloorTiles(FloorAt(x, y)).At(x, y);
+        t.Layers[0] = TilesOf(FloorAt(x, y)).At(x, y);
         if (t.Layers[1] != 0) continue;
         const Floor f = FloorAt(x, y);
         const bool bare = !t.Blocked && t.Layers[2] == 0 && Hash3(x, y, seed_ + 77) % 100 < 4;
@@ -173,7 +173,7 @@ class MapBuilder {
     if (OnMap(x - 1, y) && is(FloorAt(x - 1, y))) mask |= 8;
     return mask;
   }
-  const qv::demo::FloorTiles& FloorTiles(Floor f) const {
+  const FloorTiles& TilesOf(Floor f) const {
     switch (f) {
       case Floor::kFlowers: return terrain_.flower_grass;
       case Floor::kDirt: return terrain_.dirt;
