@@ -79,7 +79,9 @@ struct Command {
   std::size_t count() const { return args.size(); }
   std::string_view arg(std::size_t i) const { return i < args.size() ? args[i] : std::string_view{}; }
 
-  void Print(std::string_view text, const TextStyle& style) const { ctx.console->ConsoleAppend(text, style); }
+  void Print(std::string_view text, const TextStyle& style) const {
+    ConsolePrint(ctx, text, style.r, style.g, style.b, style.bold, style.italic);
+  }
   void White(std::string_view text) const { Print(text, TextStyle{}); }
   void Info(std::string_view text) const { Print(text, ConsoleStyleAt(ConsoleStyleId::Info)); }
   void Reject() const { Info(kUnknownCommand); }
