@@ -5,12 +5,15 @@
 #include <system_error>
 #include <vector>
 
+#include "audio/audio_adapters.h"
+#include "audio/cls_audio.h"
 #include "core/app_config.h"
 #include "core/client_app.h"
 #include "core/command_line.h"
 #include "core/support_log.h"
 #include "net/user_state.h"
 #include "platform/client_folder.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/user_settings.h"
 
@@ -82,7 +85,8 @@ int RunClient(int argc, char** argv) {
   SdlWindowHooks windows(host);
   EngineHooks engine;
   GameDataHooks game_data;
-  AudioHooks audio;
+  clsAudio sound;
+  AudioStartupHooks audio(sound, folder, [] { return MakePlatformAudioBackend(); });
   NetworkHooks network;
   UserState user;
   ClientApp app(ClientServices{host, windows, engine, game_data, audio, network, SteadyClock()}, user, folder, config,
