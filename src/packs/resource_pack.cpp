@@ -111,7 +111,7 @@ std::string Reason(PackError error) {
 }
 
 struct OpenPacks {
-  std::map<std::string, std::unique_ptr<ResourcePack>> by_path;
+  std::map<std::string, std::unique_ptr<ResourcePack>> by_path;  // folder and pack name
 };
 
 OpenPacks& Cache() {
@@ -128,10 +128,13 @@ fs::path PackPath(const fs::path& folder, PackKind kind) {
 enum class OpenFor { kSearch, kDecode };
 
 const ResourcePack* OpenCached(const fs::path& folder, PackKind kind, OpenFor purpose) {
-  const fs::path path = PackPath(folder, kind);
+  // Keyed by the folder as given, so a lookup in an open pack touches no
+  // file system at all.
   auto& cache = Cache().by_path;
+  const std::string cache_key = folder.string() + '\0' + std::string(PackFileName(kind));
+  if (const auto it = cache.find(cache_key); it != cache.end()) return it->second.get();
+  const fs::path path = PackPath(folder, kind);
   const std::string key = path.string();
-  if (const auto it = cache.find(key); it != cache.end()) return it->second.get();
 
   PackError error = PackError::kNone;
   auto pack = ResourcePack::Open(path, error);
@@ -145,7 +148,7 @@ const ResourcePack* OpenCached(const fs::path& folder, PackKind kind, OpenFor pu
     }
     return nullptr;
   }
-  return cache.emplace(key, std::move(pack)).first->second.get();
+  return cache.emplace(cache_key, std::move(pack)).first->second.get();
 }
 
 // Decimal number at the start of the text; 0 when it starts with none.
