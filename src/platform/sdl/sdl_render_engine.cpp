@@ -1,0 +1,113 @@
+#include "platform/sdl/sdl_render_engine.h"
+
+#include <cmath>
+
+#include "core/clock.h"
+#include "core/support_log.h"
+#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/text_cache.h"
+
+namespace qv::sdl {
+
+namespace {
+
+std::unique_ptr<clsSurfaceManager> MakeCache(SurfaceCacheKind kind, const Clock& clock) {
+  if (kind == SurfaceCacheKind::kStatic) return std::make_unique<clsSurfaceManStatic>();
+  return std::make_unique<clsSurfaceManDyn>(clock);
+}
+
+}  // namespace
+
+SdlWorldEngine::SdlWorldEngine(SDL_Renderer* renderer, EngineWorld world, const Clock& clock,
+                               const WorldEngineSetup& setup)
+    : target_(renderer, setup.geometry.SourceRect()),
+      text_(renderer, kBoldFontFile, setup.geometry.SourceRect().x, setup.geometry.SourceRect().y),
+      bitmaps_(setup.graphics_folder),
+      surfaces_(MakeCache(setup.cache_kind, clock)) {
+  surfaces_->Initialize(target_, bitmaps_, setup.cache_mb);
+  engine_ = std::make_unique<TileEngine>(world, *surfaces_, target_, text_, clock);
+  engine_->StartEngine(setup.geometry);
+}
+
+void SdlWorldEngine::Compose(int mouse_x, int mouse_y, int roof_fade) {
+  if (!ok()) return;
+  target_.BeginFrame();
+  engine_->RenderFrame(mouse_x, mouse_y, roof_fade);
+  target_.EndFrame();
+}
+
+SdlEngineHooks::SdlEngineHooks(SdlHost& host, const ClientFolder& folder, EngineWorld world, const Clock& clock)
+    : host_(host), folder_(folder), world_(world), clock_(clock) {}
+
+SdlEngineHooks::~SdlEngineHooks() { StopEngine(); }
+
+bool SdlEngineHooks::StartEngine(const EngineSetup& setup) {
+  if (!host_.renderer()) {
+    host_.ShowMessageBox("", "No se puede iniciar DirectDraw. Por favor asegurese de tener la ultima version "
+                             "correctamente instalada.");
+    return false;
+  }
+  WorldEngineSetup world_setup;
+  world_setup.graphics_folder = folder_.Resolve("\\RECURSOS\\");
+  world_setup.cache_kind = cache_kind_;
+  world_setup.cache_mb = cache_mb_;
+  world_setup.geometry.tile_width = setup.tile_width;
+  world_setup.geometry.tile_height = setup.tile_height;
+  world_setup.geometry.tiles_x = setup.view_tiles_wide;
+  world_setup.geometry.tiles_y = setup.view_tiles_high;
+  world_setup.geometry.margin = setup.margin_tiles;
+  world_setup.geometry.scroll_step_x = setup.scroll_step_x;
+  world_setup.geometry.scroll_step_y = setup.scroll_step_y;
+  world_setup.geometry.base_speed = setup.base_speed;
+  world_engine_ = std::make_unique<SdlWorldEngine>(host_.renderer(), world_, clock_, world_setup);
+  if (!world_engine_->ok()) {
+    world_engine_.reset();
+    host_.ShowMessageBox("", "No se puede iniciar DirectDraw. Por favor asegurese de tener la ultima version "
+                             "correctamente instalada.");
+    return false;
+  }
+  view_left_ = setup.view_left;
+  view_top_ = setup.view_top;
+  host_.SetMainWindowPainter([this](SDL_Renderer*) {
+    if (world_engine_) world_engine_->target().PresentTo(view_left_, view_top_);
+  });
+  last_frame_ms_ = pacing_reset_ms_ = clock_.NowMs();
+  return true;
+}
+
+void SdlEngineHooks::PresentFrame(int mouse_x, int mouse_y, int roof_fade) {
+  if (!world_engine_) return;
+  TileEngine& engine = world_engine_->engine();
+  world_engine_->Compose(mouse_x, mouse_y, roof_fade);
+  // The host shows the composed view with its next frame, through the
+  // painter set at start.
+  const double wait = engine.FrameTargetMs() - static_cast<double>(clock_.NowMs() - pacing_reset_ms_);
+  if (wait > 0) SDL_Delay(static_cast<Uint32>(std::lround(wait)));
+  const std::int64_t now = clock_.NowMs();
+  pacing_reset_ms_ = now;
+  engine.CountFrame(now);
+  engine.SetFrameTime(static_cast<double>(now - last_frame_ms_));
+  last_frame_ms_ = now;
+}
+
+void SdlEngineHooks::CheckFireSound() {
+  if (world_engine_) world_engine_->engine().CheckFireSound();
+}
+
+std::optional<ClanMessageSettings> SdlEngineHooks::ClanMessages() const {
+  if (!world_engine_) return std::nullopt;
+  clsGuildDlg& guild = world_engine_->engine().guild();
+  return ClanMessageSettings{guild.Activo, static_cast<std::uint8_t>(guild.CantidadDialogos())};
+}
+
+void SdlEngineHooks::StopEngine() {
+  if (!world_engine_) return;
+  host_.SetMainWindowPainter({});
+}
+
+void SdlEngineHooks::ReleaseSurfaceCache() {
+  StopEngine();
+  world_engine_.reset();
+}
+
+}  // namespace qv::sdl

@@ -1,0 +1,83 @@
+#pragma once
+// The world engine on SDL: the view texture, the overhead font, the surface
+// cache over the graphics pack and the engine that draws with them. The
+// client reaches it through EngineHooks; the worldshot tool and the
+// benchmarks use SdlWorldEngine directly.
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "core/mod_general.h"
+#include "core/services.h"
+#include "engine/surface_cache.h"
+#include "engine/tile_engine.h"
+#include "platform/client_folder.h"
+#include "platform/sdl/sdl_render.h"
+#include "platform/sdl/sdl_text.h"
+
+namespace qv::sdl {
+
+class SdlHost;
+
+struct WorldEngineSetup {
+  std::filesystem::path graphics_folder;  // the folder holding Graficos.KV
+  SurfaceCacheKind cache_kind = SurfaceCacheKind::kDynamic;
+  int cache_mb = 0;
+  ViewGeometry geometry;
+};
+
+class SdlWorldEngine {
+ public:
+  SdlWorldEngine(SDL_Renderer* renderer, EngineWorld world, const Clock& clock, const WorldEngineSetup& setup);
+
+  bool ok() const { return target_.ok(); }
+  TileEngine& engine() { return *engine_; }
+  SdlRenderTarget& target() { return target_; }
+  clsSurfaceManager& surfaces() { return *surfaces_; }
+
+  // Draws one frame into the view texture (scroll, layers, texts).
+  void Compose(int mouse_x, int mouse_y, int roof_fade);
+
+ private:
+  SdlRenderTarget target_;
+  SdlTextRenderer text_;
+  PackBitmapSource bitmaps_;
+  std::unique_ptr<clsSurfaceManager> surfaces_;
+  std::unique_ptr<TileEngine> engine_;
+};
+
+// The engine hooks of the client's start-up, main loop and shutdown.
+class SdlEngineHooks final : public EngineHooks {
+ public:
+  SdlEngineHooks(SdlHost& host, const ClientFolder& folder, EngineWorld world, const Clock& clock);
+  ~SdlEngineHooks() override;
+
+  void CreateSurfaceCache(SurfaceCacheKind kind) override { cache_kind_ = kind; }
+  bool StartEngine(const EngineSetup& setup) override;
+  void PresentFrame(int mouse_x, int mouse_y, int roof_fade) override;
+  int FramesPerSecond() const override { return world_engine_ ? world_engine_->engine().frames_per_second() : 0; }
+  void CheckFireSound() override;
+  std::optional<ClanMessageSettings> ClanMessages() const override;
+  void StopEngine() override;
+  void ReleaseSurfaceCache() override;
+
+  // What the message handlers use once the engine runs; null before.
+  TileEngine* engine() { return world_engine_ ? &world_engine_->engine() : nullptr; }
+  void set_cache_mb(int mb) { cache_mb_ = mb; }
+
+ private:
+  SdlHost& host_;
+  ClientFolder folder_;
+  EngineWorld world_;
+  const Clock& clock_;
+  SurfaceCacheKind cache_kind_ = SurfaceCacheKind::kDynamic;
+  int cache_mb_ = 0;
+  int view_left_ = 0, view_top_ = 0;
+  std::unique_ptr<SdlWorldEngine> world_engine_;
+  std::int64_t last_frame_ms_ = 0;
+  std::int64_t pacing_reset_ms_ = 0;
+};
+
+}  // namespace qv::sdl
