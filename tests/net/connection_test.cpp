@@ -88,6 +88,12 @@ struct Session {
     conn.Open("game.example", 7666);
     conn.SendLoginRequest();
   }
+  // Logged in, and the connection made and seen.
+  void Connected() {
+    Login();
+    socket.Accept();
+    conn.Poll();
+  }
 };
 
 Bytes Written(const std::function<void(clsByteQueue&)>& write) {
@@ -146,9 +152,7 @@ TEST(Connection, EachLoginStateWritesItsRequest) {
 
 TEST(Connection, ShortWritesKeepTheUnsentBytesInOrder) {
   Session s;
-  s.Login();
-  s.socket.Accept();
-  s.conn.Poll();
+  s.Connected();
   s.socket.write_limit = 3;
   msg::Say(*s.w.ctx.outgoing, "hola a todos");
   for (int i = 0; i < 40 && s.conn.PendingSendBytes() + s.w.outgoing.Length() > 0; ++i) {
@@ -165,9 +169,7 @@ TEST(Connection, ShortWritesKeepTheUnsentBytesInOrder) {
 
 TEST(Connection, MoreThanTenKilobytesWrittenInOnePassAreAllSent) {
   Session s;
-  s.Login();
-  s.socket.Accept();
-  s.conn.Poll();
+  s.Connected();
   s.conn.FlushOutgoing();
   const std::string line(200, 'a');
   Bytes expected;
@@ -248,9 +250,7 @@ TEST(Connection, DataWaitsInTheSocketWhileAMessageBoxIsOpen) {
 
 TEST(Connection, PingIsSentOnceAndStoresItsTimeBeforeTheFlush) {
   Session s;
-  s.Login();
-  s.socket.Accept();
-  s.conn.Poll();
+  s.Connected();
   s.conn.FlushOutgoing();
   s.socket.sent.clear();
   std::int64_t stored_at_write = -1;
@@ -264,9 +264,7 @@ TEST(Connection, PingIsSentOnceAndStoresItsTimeBeforeTheFlush) {
 
 TEST(Connection, TimerPingAbandonsAnOutstandingPingOnceTheCounterPassesTwo) {
   Session s;
-  s.Login();
-  s.socket.Accept();
-  s.conn.Poll();
+  s.Connected();
   s.conn.TimerPing();  // counter 1, nothing outstanding
   s.conn.TimerPing();  // 2
   ASSERT_TRUE(s.conn.SendPing());
@@ -288,9 +286,7 @@ TEST(Connection, PeerClosingResetsTheSession) {
     SCOPED_TRACE(creation);
     Session s;
     s.w.windows.creation_visible = creation;
-    s.Login();
-    s.socket.Accept();
-    s.conn.Poll();
+    s.Connected();
     UserState& u = s.w.user;
     u.MovementPaused = u.Meditating = true;
     u.NewCharClass = 2;

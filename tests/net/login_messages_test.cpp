@@ -6,13 +6,6 @@
 namespace qv::net_test {
 namespace {
 
-struct LoginCase {
-  const char* name;
-  Setup setup;
-  Bytes bytes;
-  std::function<void(const World&)> check;
-};
-
 Bytes AccountList(std::initializer_list<const char*> names) {
   Msg m(139);
   int i = 0;
@@ -26,7 +19,7 @@ Bytes Written(const std::function<void(clsByteQueue&)>& write) {
   return {q.Bytes().begin(), q.Bytes().end()};
 }
 
-const LoginCase kCases[] = {
+const MessageCase kCases[] = {
     {"character list with empty entries", nullptr,
      AccountList({"Pepe", "0", "0", "Ana", "0", "0", "0", "0"}),
      [](const World& w) {
@@ -131,15 +124,7 @@ const LoginCase kCases[] = {
 };
 
 TEST(LoginMessages, EachMessageActsAndEndsTheSameAtEverySplit) {
-  for (const LoginCase& c : kCases) {
-    SCOPED_TRACE(c.name);
-    World w;
-    if (c.setup) c.setup(w);
-    w.Feed(c.bytes);
-    EXPECT_EQ(w.incoming.Length(), 0) << "not consumed whole";
-    c.check(w);
-    ExpectSameEveryWay(c.setup, c.bytes);
-  }
+  RunCases(kCases);
 }
 
 TEST(LoginMessages, GetTextFieldWrapsRound) {

@@ -311,4 +311,27 @@ inline std::string ExpectSameEveryWay(const Setup& setup, const Bytes& bytes) {
   return expected;
 }
 
+// One message (or a few) with its expected effect.
+struct MessageCase {
+  const char* name;
+  Setup setup;
+  Bytes bytes;
+  std::function<void(const World&)> check;
+};
+
+// Each case fed whole must be consumed whole and pass its check, then end the
+// same when split anywhere or fed one byte at a time.
+template <std::size_t N>
+void RunCases(const MessageCase (&cases)[N]) {
+  for (const MessageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    if (c.setup) c.setup(w);
+    w.Feed(c.bytes);
+    EXPECT_EQ(w.incoming.Length(), 0) << "not consumed whole";
+    c.check(w);
+    ExpectSameEveryWay(c.setup, c.bytes);
+  }
+}
+
 }  // namespace qv::net_test

@@ -6,13 +6,6 @@
 namespace qv::net_test {
 namespace {
 
-struct WorldCase {
-  const char* name;
-  Setup setup;
-  Bytes bytes;
-  std::function<void(const World&)> check;
-};
-
 Bytes Create(int index, int body, int head, int heading, int x, int y, std::string_view name, int status = 0,
              int rank = 0, int weapon = 0, int effect = 0, int loops = 0) {
   return Msg(40)
@@ -44,7 +37,7 @@ PartTables SmallTables() {
 
 const PartTables kTables = SmallTables();
 
-const WorldCase kCases[] = {
+const MessageCase kCases[] = {
     {"map change removes every character and names the map",
      [](World& w) { w.Place(5, 20, 20); w.map->At(30, 30).object.grh_index = 9; },
      Msg(32).Int(1).Str("Ullathorpe").Int(7),
@@ -254,15 +247,7 @@ const WorldCase kCases[] = {
 };
 
 TEST(WorldMessages, EachMessageActsOnTheWorldPictureAndEndsTheSameAtEverySplit) {
-  for (const WorldCase& c : kCases) {
-    SCOPED_TRACE(c.name);
-    World w;
-    if (c.setup) c.setup(w);
-    w.Feed(c.bytes);
-    EXPECT_EQ(w.incoming.Length(), 0) << "not consumed whole";
-    c.check(w);
-    ExpectSameEveryWay(c.setup, c.bytes);
-  }
+  RunCases(kCases);
 }
 
 TEST(WorldMessages, RankBits) {
