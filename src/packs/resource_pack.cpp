@@ -348,9 +348,11 @@ bool SplitBitmap(std::span<const std::uint8_t> file, PackBitmap& out) {
       colours = 3;  // the three colour masks
     } else if (colours_used > 0) {
       colours = colours_used;
-    } else {
-      colours = std::uint64_t{1} << std::min<std::uint16_t>(bit_count, 40);
+    } else if (bit_count <= 8) {
+      colours = std::uint64_t{1} << bit_count;
     }
+    // Above 8 bits a picture without a count of colours used has no colour
+    // table: 2^16 or 2^32 implied entries would lie far past its data.
   }
   const std::uint64_t table_bytes = colours * 4;
   if (table_bytes > file.size() - kColourTableStart) {

@@ -64,6 +64,9 @@ TEST(SplitBitmap, ColourTablesAndRowSizes) {
       {"1 bit: 2 entries", Bmp({.width = 33, .bits = 1, .table_entries = 2, .pixel_bytes = 16}), 2, 8, 16},
       {"32 bits with bit fields: three masks", Bmp({.width = 1, .bits = 32, .compression = 3, .table_entries = 3}), 3, 4, 8},
       {"rows stored top-down", Bmp({.height = -2}), 256, 4, 8},
+      {"16 bits without compression: no table", Bmp({.width = 2, .bits = 16, .table_entries = 0}), 0, 4, 8},
+      {"32 bits, other compression: no table", Bmp({.width = 1, .bits = 32, .compression = 1, .table_entries = 0}), 0, 4, 8},
+      {"32 bits, other compression, colours used 2", Bmp({.width = 1, .bits = 32, .compression = 1, .colours_used = 2, .table_entries = 2}), 2, 4, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,7 +92,6 @@ TEST(SplitBitmap, HeadersThatPointPastTheDataAreRefused) {
   const std::vector<Case> cases = {
       {"shorter than its headers", short_header},
       {"colour table past the data", Bmp({.colours_used = 0x40000000, .table_entries = 4})},
-      {"colour table of 2^32 entries", Bmp({.width = 1, .bits = 32, .compression = 1, .table_entries = 0})},
       {"rows past the data", Bmp({.height = 3})},
       {"huge height", Bmp({.height = 0x7FFFFFFF})},
       {"most negative height", Bmp({.height = static_cast<std::int32_t>(0x80000000)})},
