@@ -1,0 +1,118 @@
+#pragma once
+// The game windows of the client: which are loaded, which are visible and in
+// what order, which one is modal, and the message boxes over all of them.
+// Windows are loaded when shown and unloaded when closed; a window unloaded
+// while it draws is freed after the frame. Message boxes never block: each
+// one calls back when it is answered, and every window below it waits.
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/form.h"
+#include "ui/ui_basics.h"
+
+namespace qv {
+class SoundSink;
+}
+
+namespace qv::ui {
+
+enum class ShowMode { Modeless, Modal };
+enum class MessageIcon { Information, Question, Error };
+
+// The name under which message boxes register their controls: "OK", "Yes",
+// "No", "Cancel" and the input box "Input".
+inline constexpr std::string_view kMessageBoxWindow = "MsgBox";
+
+class WindowManager {
+ public:
+  using Factory = std::function<std::unique_ptr<Form>()>;
+
+  WindowManager(SoundSink& sound, PictureSource& pictures);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+  // Windows are known by name; the factory makes a fresh one at each load.
+  void Register(std::string name, Factory make);
+
+  // Loads the window when needed (hidden) and returns it; null for a name
+  // never registered.
+  Form* Load(std::string_view name);
+  // Loads when needed, shows and brings to the front. A modal window keeps
+  // every other window from the player until it is hidden or unloaded.
+  Form* Show(std::string_view name, ShowMode mode = ShowMode::Modeless);
+  void Hide(std::string_view name);
+  void Unload(std::string_view name);
+  void UnloadAllExcept(std::initializer_list<std::string_view> keep);
+  bool IsLoaded(std::string_view name) const;
+  bool IsVisible(std::string_view name) const;
+  bool AnyVisible() const;
+
+  template <class T>
+  T* Find(std::string_view name) {
+    return dynamic_cast<T*>(FindForm(name));
+  }
+
+  // Message boxes, shown one at a time in the order asked. Texts are
+  // Windows-1252.
+  void MsgBox(std::string_view text, std::string_view caption = {}, std::function<void()> on_closed = {},
+              MessageIcon icon = MessageIcon::Information);
+  void AskYesNo(std::string_view text, std::string_view caption, std::function<void(bool yes)> on_answer);
+  // The answer, or nothing when cancelled.
+  void InputBox(std::string_view prompt, std::string_view caption, std::string_view default_answer,
+                std::function<void(std::optional<std::string>)> on_answer);
+  bool MessageBoxOpen() const { return !boxes_.empty(); }
+  // The text of the box on screen, empty when none is.
+  std::string MessageBoxText() const;
+
+  // One frame of every visible window and the open message box; call between
+  // the UI's frame start and its rendering.
+  void Draw();
+
+  ControlRegistry& Controls() { return controls_; }
+  const ControlRegistry& Controls() const { return controls_; }
+  SoundSink& Sound() { return sound_; }
+  PictureSource& Pictures() { return pictures_; }
+
+ private:
+  enum class BoxKind { Ok, YesNo, Input };
+  struct PendingBox {
+    BoxKind kind = BoxKind::Ok;
+    MessageIcon icon = MessageIcon::Information;
+    std::string text, caption;
+    TextBox answer;
+    std::function<void()> on_ok;
+    std::function<void(bool)> on_yes_no;
+    std::function<void(std::optional<std::string>)> on_input;
+  };
+  struct Slot {
+    std::string name;
+    Factory make;
+    std::unique_ptr<Form> form;
+    bool visible = false;
+    ShowMode mode = ShowMode::Modeless;
+    bool focus_next = false;
+  };
+
+  Slot* FindSlot(std::string_view name);
+  const Slot* FindSlot(std::string_view name) const;
+  Form* FindForm(std::string_view name);
+  void DrawForm(const std::string& name, bool blocked);
+  void DrawMessageBox();
+  void Answer(PendingBox box, bool positive);
+
+  SoundSink& sound_;
+  PictureSource& pictures_;
+  ControlRegistry controls_;
+  std::vector<Slot> slots_;                 // in the order shown: last on top
+  std::vector<std::unique_ptr<Form>> freed_;  // unloaded while drawing
+  std::deque<PendingBox> boxes_;
+};
+
+}  // namespace qv::ui
