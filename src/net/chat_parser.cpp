@@ -867,9 +867,10 @@ bool UserIsGameMaster(const GameContext& ctx) {
 void RequestPing(GameContext& ctx) {
   if (ctx.user->PingSentAt != 0) return;
   msg::Ping(*ctx.outgoing);
-  ctx.connection->FlushOutgoing();
   // 0 means "no ping outstanding", so a ping at tick 0 is noted as tick 1.
+  // Noted before the flush, so a reply can never find it unset.
   ctx.user->PingSentAt = std::max<std::int64_t>(1, ctx.clock->NowMs());
+  ctx.connection->FlushOutgoing();
 }
 
 std::optional<std::int32_t> NumberValue(std::string_view text, NumberKind kind) {

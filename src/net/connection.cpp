@@ -102,17 +102,6 @@ void Connection::WriteToSocket(std::span<const std::uint8_t> bytes) {
   }
 }
 
-bool Connection::SendPing() {
-  UserState& u = *ctx_.user;
-  if (u.PingSentAt != 0) return false;
-  msg::Ping(*ctx_.outgoing);
-  // Stored before the flush, so a reply handled during the send is measured;
-  // 0 means "none outstanding", so a clock at 0 counts as 1.
-  u.PingSentAt = std::max<std::int64_t>(1, ctx_.clock->NowMs());
-  FlushOutgoing();
-  return true;
-}
-
 void Connection::TimerPing() {
   // Saturates instead of wrapping after about nine hours without pings.
   if (ping_ticks_ < INT16_MAX) ++ping_ticks_;

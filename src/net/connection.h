@@ -39,12 +39,10 @@ class Connection final : public ConnectionControl {
   void Poll();
   // Sends everything queued: the outgoing queue is emptied into the send
   // buffer, and what the socket takes leaves now, the rest in order later.
-  void FlushOutgoing();
+  void FlushOutgoing() override;
   void WriteToSocket(std::span<const std::uint8_t> bytes);
 
-  // Sends Ping when none is outstanding; false when one is.
-  bool SendPing();
-  // The 1010 ms ping timer's tick: abandons an outstanding ping at the first
+  // The 1010 ms ping timer's tick (the chat command sends the ping): abandons an outstanding ping at the first
   // tick whose counter passes 2.
   void TimerPing();
   std::int16_t PingTickCounter() const { return ping_ticks_; }

@@ -6,6 +6,7 @@
 
 #include <deque>
 
+#include "net/chat_parser.h"
 #include "net/client_messages.h"
 #include "net/connection.h"
 #include "net_fixture.h"
@@ -255,8 +256,8 @@ TEST(Connection, PingIsSentOnceAndStoresItsTimeBeforeTheFlush) {
   s.socket.sent.clear();
   std::int64_t stored_at_write = -1;
   s.socket.on_write = [&] { stored_at_write = s.w.user.PingSentAt; };
-  EXPECT_TRUE(s.conn.SendPing());
-  EXPECT_FALSE(s.conn.SendPing());
+  RequestPing(s.w.ctx);
+  RequestPing(s.w.ctx);
   EXPECT_EQ(s.socket.sent, Written([](clsByteQueue& q) { msg::Ping(q); }));
   EXPECT_EQ(stored_at_write, 5000);
   EXPECT_EQ(s.w.user.PingSentAt, 5000);
@@ -267,11 +268,12 @@ TEST(Connection, TimerPingAbandonsAnOutstandingPingOnceTheCounterPassesTwo) {
   s.Connected();
   s.conn.TimerPing();  // counter 1, nothing outstanding
   s.conn.TimerPing();  // 2
-  ASSERT_TRUE(s.conn.SendPing());
+  RequestPing(s.w.ctx);
   s.conn.TimerPing();  // 3 > 2: abandoned
   EXPECT_EQ(s.w.user.PingSentAt, 0);
   EXPECT_EQ(s.conn.PingTickCounter(), 0);
-  ASSERT_TRUE(s.conn.SendPing());
+  RequestPing(s.w.ctx);
+  EXPECT_NE(s.w.user.PingSentAt, 0);
   s.conn.TimerPing();
   s.conn.TimerPing();
   EXPECT_NE(s.w.user.PingSentAt, 0);
