@@ -10,15 +10,17 @@ namespace qv {
 
 void DrawShadowText(TextRenderer& text, int x, int y, std::string_view line, Rgb colour) {
   if (line.empty()) return;
-  text.DrawText(line, x - 2, y - 1, kBlack);
-  text.DrawText(line, x, y, colour);
+  text.DrawShadowedText(line, x, y, colour);
 }
 
 void DrawCenteredText(TextRenderer& text, int x, int y, std::string_view line, Rgb colour, bool shadow) {
   if (line.empty()) return;
   const int left = x - text.TextWidth(line) / 2;
-  if (shadow) text.DrawText(line, left - 2, y - 1, kBlack);
-  text.DrawText(line, left, y, colour);
+  if (shadow) {
+    text.DrawShadowedText(line, left, y, colour);
+  } else {
+    text.DrawText(line, left, y, colour);
+  }
 }
 
 // ----- Speech bubbles ------------------------------------------------------------

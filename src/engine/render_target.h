@@ -71,6 +71,12 @@ class TextRenderer {
   // Height of one line in pixels.
   virtual int LineHeight() const = 0;
   virtual void DrawText(std::string_view text, int x, int y, Rgb colour) = 0;
+  // The text over its black shadow 2 pixels left and 1 up. A renderer may
+  // keep both as one picture.
+  virtual void DrawShadowedText(std::string_view text, int x, int y, Rgb colour) {
+    DrawText(text, x - 2, y - 1, kBlack);
+    DrawText(text, x, y, colour);
+  }
 };
 
 class NullTexture final : public Texture {

@@ -30,9 +30,12 @@ struct Args {
   double step_ms = 16.0;
   bool night = false;
   bool alpha = true;
+  bool names = true;
   bool bench = false;
   int cache_mb = 64;
   bool static_cache = false;
+  int roof_start = 0;  // the roof fade the first frame starts from
+  int enter = 0;       // heading of one step the player takes at the start
 };
 
 void Usage() {
@@ -47,10 +50,13 @@ void Usage() {
       "  --frames F         frames drawn (1)\n"
       "  --step MS          milliseconds each frame covers (16)\n"
       "  --night            the night effect\n"
+      "  --no-names         no names under characters\n"
       "  --no-alpha         roofs hidden under them instead of fading, no blending\n"
       "  --static-cache     load the whole pack at start\n"
       "  --cache-mb N       dynamic cache budget (64)\n"
       "  --seed S           placement seed (1)\n"
+      "  --roof-start V     roof opacity before the first frame, 0..255 (0)\n"
+      "  --enter H          the player steps once at the start (1 north, 2 east, 3 south, 4 west)\n"
       "  --out FILE.png     where the view is written (worldshot.png)\n"
       "  --bench            print compose times per frame (median, 95th percentile)\n",
       stderr);
@@ -97,10 +103,16 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       ok = number(a.scene.seed);
     } else if (arg == "--cache-mb") {
       ok = number(a.cache_mb);
+    } else if (arg == "--roof-start") {
+      ok = number(a.roof_start) && a.roof_start >= 0 && a.roof_start <= 255;
+    } else if (arg == "--enter") {
+      ok = number(a.enter) && a.enter >= 1 && a.enter <= 4;
     } else if (arg == "--walk") {
       a.scene.walking = true;
     } else if (arg == "--night") {
       a.night = true;
+    } else if (arg == "--no-names") {
+      a.names = false;
     } else if (arg == "--no-alpha") {
       a.alpha = false;
     } else if (arg == "--static-cache") {
@@ -164,10 +176,17 @@ int main(int argc, char** argv) {
     qv::TileEngine& engine = world.engine();
     engine.options().night = args.night;
     engine.options().alpha_blending = args.alpha;
+    engine.options().show_names = args.names;
     scene.Populate(args.scene);
     scene.AddTexts(engine, args.scene);
 
     qv::RoofFade roof;
+    // The player was outside long enough for the roofs to show this much.
+    while (roof.value() < args.roof_start) roof.Step(false);
+    if (args.enter != 0) {
+      engine.ScrollView(args.enter);
+      scene.chars.StepCharacter(scene, qv::WorldScene::kOwnIndex, args.enter, false);
+    }
     std::vector<double> times;
     for (int f = 0; f < args.frames; ++f) {
       scene.StepWalkers();

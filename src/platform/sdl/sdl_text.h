@@ -1,8 +1,8 @@
 #pragma once
 // The overhead font (DejaVu Sans Bold) for the world engine. Each text is
-// rasterised once, in white, and kept as a texture; colours and the black
-// shadow are the same texture tinted, so a name costs one texture however
-// it is drawn.
+// rasterised once per colour, its shadow included, and kept as a texture, so
+// a name costs one plain copy a frame: no tinting, which would take the
+// renderer off its fast blending path.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -32,6 +32,7 @@ class SdlTextRenderer final : public TextRenderer {
   int TextWidth(std::string_view text) override;
   int LineHeight() const override;
   void DrawText(std::string_view text, int x, int y, Rgb colour) override;
+  void DrawShadowedText(std::string_view text, int x, int y, Rgb colour) override;
 
   std::size_t renders() const { return renders_; }
 
@@ -41,12 +42,15 @@ class SdlTextRenderer final : public TextRenderer {
     int width = 0;
     int height = 0;
   };
-  const Entry* Get(std::string_view text);
+  const Entry* Get(std::string_view text, Rgb colour, bool shadowed);
+  SurfacePtr Render(std::string_view text, Rgb colour);
+  void Copy(const Entry* entry, int x, int y);
 
   SDL_Renderer* renderer_;
   FontPtr font_;
   int origin_x_, origin_y_;
-  std::unordered_map<std::string, Entry> entries_;
+  std::unordered_map<std::string, Entry> entries_;  // by kind, colour and text
+  std::unordered_map<std::string, int> widths_;
   std::size_t renders_ = 0;
 };
 
