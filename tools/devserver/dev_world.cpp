@@ -1,0 +1,705 @@
+#include "dev_world.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <exception>
+#include <utility>
+
+#include "platform/client_folder.h"
+#include "ui/game_lists.h"
+
+namespace qv::devserver {
+namespace {
+
+namespace sm = qv::server;
+
+constexpr int kMaxCharIndex = 10000;
+constexpr int kInventorySlots = 25;  // slots above 25 are the gold marker and beyond
+constexpr int kGoldObject = 1;       // "Monedas de oro": picked up into the purse
+constexpr int kCreatureRoam = 3;     // tiles a creature strays from its home
+constexpr int kFirstMap = 1;
+constexpr std::uint8_t kInfoStyle = 3;  // console style of the server's notes
+constexpr std::uint8_t kChatStyle = 0;
+constexpr std::uint8_t kWhisperStyle = 20;
+
+// The client keeps a 27x27 window of the map around the player, in steps of
+// nine tiles; what lies outside it is dropped, so the server sends exactly
+// what lies inside.
+struct Area {
+  int min_x, max_x, min_y, max_y;
+  bool Contains(int x, int y) const { return x >= min_x && x <= max_x && y >= min_y && y <= max_y; }
+};
+Area AreaAround(int x, int y) {
+  const int min_x = (x / 9) * 9 - 9, min_y = (y / 9) * 9 - 9;
+  return {min_x, min_x + 26, min_y, min_y + 26};
+}
+
+bool InMap(int x, int y) { return x >= 1 && x <= 100 && y >= 1 && y <= 100; }
+
+std::pair<int, int> StepOf(int heading) {
+  switch (heading) {
+    case 1: return {0, -1};
+    case 2: return {1, 0};
+    case 3: return {0, 1};
+    case 4: return {-1, 0};
+    default: return {0, 0};
+  }
+}
+
+std::uint8_t B(int v) { return static_cast<std::uint8_t>(v); }
+std::int16_t I(int v) { return static_cast<std::int16_t>(v); }
+
+// Texts the player sees (Windows-1252).
+constexpr const char* kBadPassword = "Contrase\xF1" "a incorrecta.";
+constexpr const char* kNoAccount = "La cuenta no existe.";
+constexpr const char* kAccountTaken = "Ya existe una cuenta con ese nombre.";
+constexpr const char* kNameTaken = "Ya existe un personaje con ese nombre.";
+constexpr const char* kAccountFull = "No puedes tener m\xE1s personajes en esta cuenta.";
+constexpr const char* kNoCharacter = "El personaje no existe en esta cuenta.";
+constexpr const char* kAlreadyPlaying = "El personaje ya est\xE1 conectado.";
+constexpr const char* kWorldFull = "El mundo est\xE1 lleno.";
+constexpr const char* kNotOnline = "El usuario no est\xE1 online.";
+
+std::optional<std::string> CheckLegalText(std::string_view text, std::string_view what) {
+  for (unsigned char c : text)
+    if (!IsLegalCharacter(c) || c == 8)
+      return std::string(what) + " inv\xE1lido. El car\xE1" "cter " + std::string(1, static_cast<char>(c)) +
+             " no est\xE1 permitido.";
+  return std::nullopt;
+}
+
+}  // namespace
+
+struct DevWorld::Item {
+  int object_number = 0;
+  int amount = 0;
+  std::int16_t graphic = 0;
+};
+
+struct DevWorld::Character {
+  int index = 0;
+  std::string name;
+  SessionId session = 0;  // 0 for a creature
+  int map = 0, x = 0, y = 0, heading = 3;
+  int body = 1, head = 0;
+  int home_x = 0, home_y = 0;
+  CharacterRecord record;  // players only
+  std::array<Item, kInventorySlots + 1> inventory{};
+};
+
+struct DevWorld::Session {
+  SessionId id = 0;
+  std::string peer;
+  std::vector<std::uint8_t> in, out;
+  bool close = false;
+  int char_index = 0;  // in the world with this character
+};
+
+WorldMaps LoadWorldMaps(const ClientFolder& folder) {
+  WorldMaps w;
+  for (int n = 1; n < 1000; ++n) {
+    const auto bytes = folder.ReadFile(MapFilePath(n));
+    if (!bytes) break;
+    auto map = DecodeMapFile(*bytes);
+    if (!map) break;
+    if (map->World)
+      for (const auto& o : map->World->Objects) w.object_graphics.emplace(o.ObjectNumber, o.Graphic);
+    w.maps.emplace(n, std::move(*map));
+  }
+  return w;
+}
+
+DevWorld::DevWorld(AccountStore& store, WorldMaps maps, LogLine log, bool verbose, std::uint32_t seed)
+    : store_(store), world_(std::move(maps)), log_(std::move(log)), verbose_(verbose), rng_(seed) {
+  for (const auto& [number, map] : world_.maps) {
+    if (!map.World) continue;
+    for (const auto& o : map.World->Objects)
+      if (InMap(o.X, o.Y) && o.ObjectNumber > 0) ground_[{number, o.X, o.Y}] = {o.ObjectNumber, std::max<int>(1, o.Amount), o.Graphic};
+    for (const auto& cr : map.World->Creatures) {
+      if (!InMap(cr.X, cr.Y)) continue;
+      const int index = AllocateIndex();
+      if (index == 0) break;
+      auto c = std::make_unique<Character>();
+      c->index = index;
+      c->name = cr.Name;
+      c->body = cr.Body;
+      c->head = cr.Head;
+      c->heading = cr.Heading >= 1 && cr.Heading <= 4 ? cr.Heading : 3;
+      c->map = number;
+      c->x = c->home_x = cr.X;
+      c->y = c->home_y = cr.Y;
+      chars_[index] = std::move(c);
+    }
+  }
+}
+
+DevWorld::~DevWorld() = default;
+
+// ---- Sessions -------------------------------------------------------------
+
+SessionId DevWorld::Open(std::string peer) {
+  auto s = std::make_unique<Session>();
+  s->id = next_session_++;
+  s->peer = std::move(peer);
+  const SessionId id = s->id;
+  Log(*s, "connected");
+  sessions_[id] = std::move(s);
+  return id;
+}
+
+void DevWorld::Close(SessionId id) {
+  auto it = sessions_.find(id);
+  if (it == sessions_.end()) return;
+  LeaveWorld(*it->second);
+  Log(*it->second, "disconnected");
+  sessions_.erase(it);
+}
+
+std::vector<std::uint8_t> DevWorld::TakeOutput(SessionId id) {
+  auto it = sessions_.find(id);
+  if (it == sessions_.end()) return {};
+  return std::exchange(it->second->out, {});
+}
+
+bool DevWorld::HasOutput(SessionId id) const {
+  auto it = sessions_.find(id);
+  return it != sessions_.end() && !it->second->out.empty();
+}
+
+std::size_t DevWorld::OutputSize(SessionId id) const {
+  auto it = sessions_.find(id);
+  return it == sessions_.end() ? 0 : it->second->out.size();
+}
+
+bool DevWorld::EnsureAccount(const std::string& account, const std::string& password, const std::string& character) {
+  if (store_.AccountExists(account)) return store_.CheckPassword(account, password);
+  if (!store_.CreateAccount(account, password, password, account + "@localhost")) return false;
+  CharacterRecord r;
+  r.name = character;
+  r.class_number = 3;
+  r.body = 3;
+  r.race = 1;
+  r.gender = 1;
+  const auto heads = HeadList(1, 1);
+  r.head = heads.empty() ? 1 : heads.front();
+  r.gold = 100;
+  return store_.CreateCharacter(account, r);
+}
+
+bool DevWorld::WantsClose(SessionId id) const {
+  auto it = sessions_.find(id);
+  return it == sessions_.end() || it->second->close;
+}
+
+std::vector<SessionId> DevWorld::Sessions() const {
+  std::vector<SessionId> ids;
+  for (const auto& [id, s] : sessions_) ids.push_back(id);
+  return ids;
+}
+
+std::size_t DevWorld::CharacterCount() const { return chars_.size(); }
+
+void DevWorld::Log(const Session& s, const std::string& text) {
+  if (log_) log_("[" + std::to_string(s.id) + " " + s.peer + "] " + text);
+}
+
+void DevWorld::Refuse(Session& s, const std::string& why, bool close) {
+  Log(s, "refused: " + why + (close ? "; closing" : ""));
+  if (close) {
+    s.close = true;
+    s.in.clear();
+  }
+}
+
+void DevWorld::Receive(SessionId id, std::span<const std::uint8_t> bytes) {
+  auto it = sessions_.find(id);
+  if (it == sessions_.end()) return;
+  Session& s = *it->second;
+  if (s.close) return;
+  s.in.insert(s.in.end(), bytes.begin(), bytes.end());
+  std::size_t used = 0;
+  while (!s.close && used < s.in.size()) {
+    const auto m = DecodeClientMessage(std::span(s.in).subspan(used));
+    if (m.status == DecodeStatus::Incomplete) break;
+    if (m.status == DecodeStatus::Unknown) {
+      Refuse(s, "unknown message number " + std::to_string(s.in[used]), true);
+      return;
+    }
+    if (m.status == DecodeStatus::Malformed) {
+      Refuse(s, "malformed message " + std::to_string(s.in[used]), true);
+      return;
+    }
+    used += m.size;
+    if (verbose_) Log(s, std::string("message ") + std::string(m.layout->name));
+    try {
+      Handle(s, m);
+    } catch (const std::exception& e) {
+      // A database or logic failure ends this connection, never the server.
+      Refuse(s, std::string(m.layout->name) + " failed: " + e.what(), true);
+      return;
+    }
+  }
+  s.in.erase(s.in.begin(), s.in.begin() + static_cast<std::ptrdiff_t>(std::min(used, s.in.size())));
+  if (s.in.size() > kMaxPendingInput) Refuse(s, "message too long", true);
+}
+
+void DevWorld::Send(Session& s, const server::Packet& p) { s.out.insert(s.out.end(), p.begin(), p.end()); }
+
+DevWorld::Session* DevWorld::SessionOf(const Character& c) {
+  if (c.session == 0) return nullptr;
+  auto it = sessions_.find(c.session);
+  return it == sessions_.end() ? nullptr : it->second.get();
+}
+
+DevWorld::Character* DevWorld::CharOf(const Session& s) {
+  auto it = chars_.find(s.char_index);
+  return it == chars_.end() ? nullptr : it->second.get();
+}
+
+// ---- Messages -------------------------------------------------------------
+
+void DevWorld::Handle(Session& s, const DecodedClientMessage& m) {
+  const auto id = static_cast<ClientMessageId>(m.layout - kClientMessageLayouts);
+  const auto& f = m.fields;
+  if (m.layout->number == kAccountMessage) return HandleAccount(s, id, f);
+  if (id == ClientMessageId::RollAttributes) {
+    std::uniform_int_distribution<int> die(12, 18);
+    Send(s, sm::DiceRollResult({B(die(rng_)), B(die(rng_)), B(die(rng_)), B(die(rng_)), B(die(rng_))}));
+    return;
+  }
+  if (id == ClientMessageId::Ping) return Send(s, sm::PingReply());
+
+  Character* own = CharOf(s);
+  if (!own) {
+    if (verbose_) Log(s, std::string("ignored before entering the world: ") + std::string(m.layout->name));
+    return;
+  }
+  switch (id) {
+    case ClientMessageId::Walk: return Walk(s, f[0].number);
+    case ClientMessageId::TurnTo:
+      if (f[0].number >= 1 && f[0].number <= 4) {
+        own->heading = f[0].number;
+        SendToViewers(*own, sm::CharHeading(I(own->index), B(own->heading)), own);
+      }
+      return;
+    case ClientMessageId::Say: return Speak(*own, f[0].text, false);
+    case ClientMessageId::Shout: return Speak(*own, f[0].text, true);
+    case ClientMessageId::Whisper: {
+      auto it = chars_.find(f[0].number);
+      Session* peer = it == chars_.end() ? nullptr : SessionOf(*it->second);
+      if (!peer || it->second->map != own->map) return Send(s, sm::ConsoleLine(kNotOnline, kInfoStyle));
+      Send(*peer, sm::ConsoleLine(own->name + " te susurra: " + f[1].text, kWhisperStyle));
+      Send(s, sm::ConsoleLine("Le susurraste a " + it->second->name + ": " + f[1].text, kWhisperStyle));
+      return;
+    }
+    case ClientMessageId::PickUpItem: return PickUp(s);
+    case ClientMessageId::DropItem: return Drop(s, f[0].number, f[1].number, own->x, own->y);
+    case ClientMessageId::DropItemAt: return Drop(s, f[2].number, f[3].number, f[0].number, f[1].number);
+    case ClientMessageId::QuitGame:
+      LeaveWorld(s);
+      Send(s, sm::ForceDisconnect());
+      s.close = true;
+      return;
+    default:
+      if (verbose_) Log(s, std::string("not served: ") + std::string(m.layout->name));
+      return;
+  }
+}
+
+bool DevWorld::Authenticate(Session& s, const std::string& account, const std::string& password) {
+  if (!store_.AccountExists(account)) {
+    Send(s, sm::ErrorNotice(kNoAccount));
+    Log(s, "login refused: no account " + account);
+    return false;
+  }
+  if (!store_.CheckPassword(account, password)) {
+    Send(s, sm::ErrorNotice(kBadPassword));
+    Log(s, "login refused: wrong password for " + account);
+    return false;
+  }
+  return true;
+}
+
+void DevWorld::SendCharacterList(Session& s, const std::string& account) {
+  std::array<sm::AccountCharacterRow, 8> rows{};
+  const auto list = store_.Characters(account);
+  for (const auto& c : list)
+    if (c.slot >= 1 && c.slot <= 8)
+      rows[static_cast<std::size_t>(c.slot - 1)] = {c.name, B(c.class_number), B(c.level), B(c.race)};
+  Send(s, sm::AccountCharacterList(rows));
+}
+
+void DevWorld::HandleAccount(Session& s, ClientMessageId id, const std::vector<DecodedField>& f) {
+  // Fields 0..3 are the version Bytes and the keyword; the request's own follow.
+  const std::string& account = f[4].text;
+  switch (id) {
+    case ClientMessageId::AccountCreate: {
+      const std::string &password = f[5].text, &pin = f[6].text, &email = f[7].text;
+      auto problem = ValidateNewAccount(account, email, password, password, pin);
+      if (!problem) problem = CheckLegalText(account, "Nombre");
+      if (problem) return Send(s, sm::ErrorNotice(*problem));
+      if (!store_.CreateAccount(account, password, pin, email)) return Send(s, sm::ErrorNotice(kAccountTaken));
+      Log(s, "account created: " + account);
+      return SendCharacterList(s, account);
+    }
+    case ClientMessageId::AccountLogin:
+      if (!Authenticate(s, account, f[5].text)) return;
+      Log(s, "logged in to account " + account);
+      return SendCharacterList(s, account);
+    case ClientMessageId::AccountLoginChar: {
+      if (!Authenticate(s, account, f[5].text)) return;
+      for (const auto& c : store_.Characters(account))
+        if (c.name.size() == f[6].text.size() &&
+            std::equal(c.name.begin(), c.name.end(), f[6].text.begin(),
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }))
+          return EnterWorld(s, c);
+      return Send(s, sm::ErrorNotice(kNoCharacter));
+    }
+    case ClientMessageId::AccountCreateChar:
+      if (!Authenticate(s, account, f[5].text)) return;
+      return CreateCharacter(s, account, f);
+    case ClientMessageId::AccountRemoveChar: {
+      if (!Authenticate(s, account, f[5].text)) return;
+      const int slot = f[6].number;
+      for (const auto& c : store_.Characters(account))
+        if (c.slot == slot) {
+          for (const auto& [index, ch] : chars_)
+            if (ch->session != 0 && ch->name == c.name) return Send(s, sm::ErrorNotice(kAlreadyPlaying));
+        }
+      if (!store_.DeleteCharacter(account, slot)) return Send(s, sm::ErrorNotice(kNoCharacter));
+      Log(s, "character in slot " + std::to_string(slot) + " of " + account + " deleted");
+      return SendCharacterList(s, account);
+    }
+    case ClientMessageId::AccountRecover: {
+      // Nothing is sent anywhere from here: the answer says what a real
+      // server would have done.
+      const bool ok = store_.CheckRecovery(account, f[5].text, f[6].text);
+      Log(s, "recovery asked for " + account + (ok ? " (data match)" : " (no match)"));
+      return Send(s, sm::ErrorNotice(ok ? "Se enviaron los datos de la cuenta a su correo."
+                                        : "Los datos no corresponden a ninguna cuenta."));
+    }
+    default:
+      Log(s, "not served: account request " + f[3].text);
+      return Send(s, sm::ErrorNotice("Este servidor no atiende ese pedido."));
+  }
+}
+
+void DevWorld::CreateCharacter(Session& s, const std::string& account, const std::vector<DecodedField>& f) {
+  const std::string& name = f[6].text;
+  const int class_number = f[7].number, race = f[8].number, gender = f[9].number;
+  auto problem = CheckCharacterName(name);
+  if (!problem) problem = CheckLegalText(name, "Nombre");
+  if (!problem && (name.front() == ' ' || name.back() == ' ')) problem = "Nombre inv\xE1lido.";
+  if (!problem && (class_number < 1 || class_number > 11 || race < 1 || race > 5 || gender < 1 || gender > 2))
+    problem = "Los datos del personaje son inv\xE1lidos.";
+  if (problem) return Send(s, sm::ErrorNotice(*problem));
+  if (store_.CharacterNameTaken(name)) return Send(s, sm::ErrorNotice(kNameTaken));
+  CharacterRecord r;
+  r.name = name;
+  r.class_number = class_number;
+  r.race = race;
+  r.gender = gender;
+  r.body = 1 + (class_number - 1) % 7;  // the dressed bodies of the demo folder
+  const auto heads = HeadList(race, gender);
+  r.head = heads.empty() ? 1 : heads.front();
+  r.gold = 100;
+  if (!store_.CreateCharacter(account, r)) return Send(s, sm::ErrorNotice(kAccountFull));
+  Log(s, "character created: " + name + " in " + account);
+  EnterWorld(s, r);
+}
+
+// ---- The world ------------------------------------------------------------
+
+int DevWorld::AllocateIndex() {
+  for (int i = 1; i <= kMaxCharIndex; ++i)
+    if (!chars_.count(i)) return i;
+  return 0;
+}
+
+std::string DevWorld::MapName(int map) const { return "Mapa " + std::to_string(map); }
+
+bool DevWorld::TileFree(int map, int x, int y) const {
+  if (!InMap(x, y)) return false;
+  auto m = world_.maps.find(map);
+  if (m != world_.maps.end() && m->second.At(x, y).Blocked) return false;
+  for (const auto& [i, c] : chars_)
+    if (c->map == map && c->x == x && c->y == y) return false;
+  return true;
+}
+
+std::pair<int, int> DevWorld::FreeTileNear(int map, int x, int y) const {
+  for (int r = 0; r < 100; ++r)
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx)
+        if ((std::abs(dx) == r || std::abs(dy) == r) && TileFree(map, x + dx, y + dy)) return {x + dx, y + dy};
+  return {0, 0};
+}
+
+server::Packet DevWorld::CreateMessage(const Character& c) const {
+  sm::CharacterLooks looks;
+  looks.body = I(c.body);
+  looks.head = I(c.head);
+  looks.heading = B(c.heading);
+  return sm::CharacterCreate(I(c.index), looks, B(c.x), B(c.y), c.name, 0, 0);
+}
+
+void DevWorld::SendToViewers(const Character& c, const server::Packet& p, const Character* except) {
+  for (auto& [i, other] : chars_) {
+    if (other.get() == except || other->map != c.map) continue;
+    Session* viewer = SessionOf(*other);
+    if (viewer && AreaAround(other->x, other->y).Contains(c.x, c.y)) Send(*viewer, p);
+  }
+}
+
+// Tells the player about everything in the area of (x, y) that was not in the
+// area of (old_x, old_y); `fresh` sends all of it.
+void DevWorld::SendArea(Session& s, Character& own, int old_x, int old_y, bool fresh) {
+  const Area now = AreaAround(own.x, own.y), before = AreaAround(old_x, old_y);
+  Send(s, sm::AreaEnter(B(own.x), B(own.y)));
+  for (const auto& [i, c] : chars_)
+    if (c.get() != &own && c->map == own.map && now.Contains(c->x, c->y) && (fresh || !before.Contains(c->x, c->y)))
+      Send(s, CreateMessage(*c));
+  for (const auto& [where, item] : ground_) {
+    const auto [map, x, y] = where;
+    if (map == own.map && now.Contains(x, y) && (fresh || !before.Contains(x, y)))
+      Send(s, sm::GroundObjectSet(B(x), B(y), item.graphic));
+  }
+}
+
+void DevWorld::ShowWorldTo(Session& s, Character& own) {
+  Send(s, sm::MapChange(I(own.map), MapName(own.map), 1));
+  Send(s, CreateMessage(own));
+  Send(s, sm::OwnCharIndex(I(own.index)));
+  SendArea(s, own, own.x, own.y, true);
+}
+
+void DevWorld::AnnounceArrival(Character& c) { SendToViewers(c, CreateMessage(c), &c); }
+void DevWorld::AnnounceDeparture(Character& c) { SendToViewers(c, sm::CharErase(I(c.index)), &c); }
+
+void DevWorld::EnterWorld(Session& s, CharacterRecord record) {
+  for (const auto& [i, c] : chars_)
+    if (c->session != 0 && c->name == record.name) return Send(s, sm::ErrorNotice(kAlreadyPlaying));
+  if (s.char_index != 0) LeaveWorld(s);
+  const int index = AllocateIndex();
+  if (index == 0 || world_.maps.empty()) return Send(s, sm::ErrorNotice(kWorldFull));
+
+  auto c = std::make_unique<Character>();
+  Character& own = *c;
+  own.index = index;
+  own.name = record.name;
+  own.session = s.id;
+  own.body = record.body;
+  own.head = record.head;
+  own.heading = record.heading >= 1 && record.heading <= 4 ? record.heading : 3;
+  int map = world_.maps.count(record.map) ? record.map : world_.maps.begin()->first;
+  if (!world_.maps.count(record.map) && world_.maps.count(kFirstMap)) map = kFirstMap;
+  int x = record.x, y = record.y;
+  if (map != record.map || !InMap(x, y)) {
+    const auto& world = world_.maps.at(map).World;
+    x = world && world->StartX ? world->StartX : 50;
+    y = world && world->StartY ? world->StartY : 50;
+  }
+  const auto [fx, fy] = FreeTileNear(map, x, y);
+  if (fx == 0) return Send(s, sm::ErrorNotice(kWorldFull));
+  own.map = map;
+  own.x = fx;
+  own.y = fy;
+  own.record = std::move(record);
+  // Every character starts with an apple and a red potion when the maps
+  // show what they look like.
+  int slot = 1;
+  for (int object : {2, 3}) {
+    auto g = world_.object_graphics.find(object);
+    if (g != world_.object_graphics.end()) own.inventory[static_cast<std::size_t>(slot++)] = {object, 5, g->second};
+  }
+  chars_[index] = std::move(c);
+  s.char_index = index;
+  Log(s, own.name + " enters map " + std::to_string(own.map) + " at " + std::to_string(own.x) + "," +
+             std::to_string(own.y) + " as character " + std::to_string(index));
+
+  Send(s, sm::LoggedIn());
+  ShowWorldTo(s, own);
+  sm::UserStats stats;
+  stats.max_health = stats.health = I(15 + 5 * own.record.level);
+  stats.max_mana = stats.mana = I(10 * own.record.level);
+  stats.max_stamina = stats.stamina = 60;
+  stats.gold = own.record.gold;
+  stats.level = B(own.record.level);
+  stats.exp_to_next = 300 * own.record.level;
+  stats.experience = own.record.experience;
+  stats.char_index = I(index);
+  Send(s, sm::UpdateUserStats(stats));
+  Send(s, sm::HungerThirst(100, 100, 100, 100));
+  Send(s, sm::StrengthAgility(18, 18));
+  for (int i = 1; i <= kInventorySlots; ++i)
+    if (own.inventory[static_cast<std::size_t>(i)].object_number > 0) SendInventorySlot(s, i);
+  Send(s, sm::SpellSlot(1, 1, "Curar heridas leves"));
+  Send(s, sm::SpellSlot(2, 2, "Dardo m\xE1gico"));
+  Send(s, sm::ConsoleLine("Bienvenido a Quorvane, " + own.name + ".", kInfoStyle));
+  AnnounceArrival(own);
+}
+
+void DevWorld::LeaveWorld(Session& s) {
+  Character* own = CharOf(s);
+  s.char_index = 0;
+  if (!own) return;
+  own->record.map = own->map;
+  own->record.x = own->x;
+  own->record.y = own->y;
+  own->record.heading = own->heading;
+  try {
+    store_.SaveCharacter(own->record);
+  } catch (const std::exception& e) {
+    Log(s, std::string("could not save ") + own->name + ": " + e.what());
+  }
+  AnnounceDeparture(*own);
+  Log(s, own->name + " leaves the world");
+  chars_.erase(own->index);
+}
+
+// Moves a character one tile if the tile is free, telling the players who see
+// it; false when the step is refused.
+bool DevWorld::MoveCharacter(Character& c, int heading) {
+  const auto [dx, dy] = StepOf(heading);
+  if (dx == 0 && dy == 0) return false;
+  c.heading = heading;
+  const int nx = c.x + dx, ny = c.y + dy;
+  if (!TileFree(c.map, nx, ny)) return false;
+  const int ox = c.x, oy = c.y;
+  c.x = nx;
+  c.y = ny;
+  for (auto& [i, other] : chars_) {
+    if (other.get() == &c || other->map != c.map) continue;
+    Session* viewer = SessionOf(*other);
+    if (!viewer) continue;
+    const Area area = AreaAround(other->x, other->y);
+    const bool was = area.Contains(ox, oy), is = area.Contains(nx, ny);
+    if (was && is) Send(*viewer, sm::CharStep(I(c.index), B(nx), B(ny)));
+    else if (is) Send(*viewer, CreateMessage(c));
+    else if (was) Send(*viewer, sm::CharErase(I(c.index)));
+  }
+  // Characters that come into view of a walking player, or leave it.
+  if (Session* own = SessionOf(c)) {
+    const Area before = AreaAround(ox, oy), now = AreaAround(nx, ny);
+    if (before.min_x != now.min_x || before.min_y != now.min_y) SendArea(*own, c, ox, oy, false);
+  }
+  return true;
+}
+
+void DevWorld::Walk(Session& s, int heading) {
+  Character& own = *CharOf(s);
+  if (!MoveCharacter(own, heading)) {
+    // The client moved already: put it back where the server has it.
+    Send(s, sm::OwnPosition(B(own.x), B(own.y)));
+    if (verbose_) Log(s, "step refused at " + std::to_string(own.x) + "," + std::to_string(own.y));
+    return;
+  }
+  const auto& world = world_.maps.at(own.map).World;
+  if (!world) return;
+  for (const auto& exit : world->Exits)
+    if (exit.X == own.x && exit.Y == own.y && world_.maps.count(exit.Map))
+      return ChangeMap(s, own, exit.Map, exit.DestX, exit.DestY);
+}
+
+void DevWorld::ChangeMap(Session& s, Character& c, int map, int x, int y) {
+  AnnounceDeparture(c);
+  const auto [fx, fy] = FreeTileNear(map, x, y);
+  if (fx == 0) {
+    AnnounceArrival(c);
+    return;
+  }
+  c.map = map;
+  c.x = fx;
+  c.y = fy;
+  Log(s, c.name + " goes to map " + std::to_string(map));
+  ShowWorldTo(s, c);
+  AnnounceArrival(c);
+}
+
+void DevWorld::Speak(Character& c, const std::string& text, bool whole_map) {
+  const auto bubble = sm::SpeechBubble(text, I(c.index), 255, 255, 255);
+  const auto line = sm::ConsoleLine(c.name + ": " + text, kChatStyle);
+  for (auto& [i, other] : chars_) {
+    if (other->map != c.map) continue;
+    Session* listener = SessionOf(*other);
+    if (!listener) continue;
+    const bool near = AreaAround(other->x, other->y).Contains(c.x, c.y);
+    if (near) Send(*listener, bubble);
+    if (near || whole_map) Send(*listener, line);
+  }
+}
+
+void DevWorld::SendInventorySlot(Session& s, int slot) {
+  const Character& own = *CharOf(s);
+  const Item& item = own.inventory[static_cast<std::size_t>(slot)];
+  sm::InventoryItem out;
+  if (item.object_number > 0) {
+    out.object_number = I(item.object_number);
+    out.amount = I(item.amount);
+    out.graphic = item.graphic;
+    out.object_type = 1;
+    out.value = 10;
+  }
+  Send(s, sm::InventorySlot(B(slot), out));
+}
+
+void DevWorld::PickUp(Session& s) {
+  Character& own = *CharOf(s);
+  auto it = ground_.find({own.map, own.x, own.y});
+  if (it == ground_.end()) return Send(s, sm::ConsoleLine("No hay nada aqu\xED.", kInfoStyle));
+  Item item = it->second;
+  if (item.object_number == kGoldObject) {
+    own.record.gold += item.amount;
+    Send(s, sm::SetGold(own.record.gold));
+  } else {
+    int slot = 0;
+    for (int i = 1; i <= kInventorySlots && slot == 0; ++i)
+      if (own.inventory[static_cast<std::size_t>(i)].object_number == item.object_number) slot = i;
+    for (int i = 1; i <= kInventorySlots && slot == 0; ++i)
+      if (own.inventory[static_cast<std::size_t>(i)].object_number == 0) slot = i;
+    if (slot == 0) return Send(s, sm::ConsoleLine("No puedes cargar m\xE1s objetos.", kInfoStyle));
+    Item& held = own.inventory[static_cast<std::size_t>(slot)];
+    if (held.object_number == 0) held = {item.object_number, 0, item.graphic};
+    held.amount = std::min(held.amount + item.amount, 10000);
+    SendInventorySlot(s, slot);
+  }
+  ground_.erase(it);
+  const auto clear = sm::GroundObjectClear(B(own.x), B(own.y));
+  Send(s, clear);
+  SendToViewers(own, clear, &own);
+}
+
+void DevWorld::Drop(Session& s, int slot, int amount, int x, int y) {
+  Character& own = *CharOf(s);
+  if (slot < 1 || slot > kInventorySlots || amount < 1) return;
+  Item& held = own.inventory[static_cast<std::size_t>(slot)];
+  if (held.object_number == 0) return;
+  // Items fall on the player's tile or one next to it, never across the map.
+  if (!InMap(x, y) || std::abs(x - own.x) > 1 || std::abs(y - own.y) > 1 || ground_.count({own.map, x, y}) ||
+      world_.maps.at(own.map).At(x, y).Blocked)
+    return Send(s, sm::ConsoleLine("No puedes tirar el objeto ah\xED.", kInfoStyle));
+  const int n = std::min(amount, held.amount);
+  ground_[{own.map, x, y}] = {held.object_number, n, held.graphic};
+  held.amount -= n;
+  if (held.amount == 0) held = {};
+  SendInventorySlot(s, slot);
+  const auto set = sm::GroundObjectSet(B(x), B(y), ground_[{own.map, x, y}].graphic);
+  Send(s, set);
+  SendToViewers(own, set, &own);
+}
+
+void DevWorld::Tick(std::int64_t now_ms) {
+  if (now_ms - last_creature_step_ < kCreatureStepMs) return;
+  last_creature_step_ = now_ms;
+  std::uniform_int_distribution<int> heading(1, 4), chance(0, 2);
+  for (auto& [i, c] : chars_) {
+    if (c->session != 0 || chance(rng_) != 0) continue;
+    const int h = heading(rng_);
+    const auto [dx, dy] = StepOf(h);
+    if (std::abs(c->x + dx - c->home_x) > kCreatureRoam || std::abs(c->y + dy - c->home_y) > kCreatureRoam) continue;
+    MoveCharacter(*c, h);
+  }
+}
+
+}  // namespace qv::devserver
