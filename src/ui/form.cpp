@@ -103,7 +103,9 @@ std::vector<const ControlInfo*> ControlRegistry::InWindow(std::string_view windo
 }
 
 Form::Form(std::string name, UiRect rect, std::string background, std::string caption)
-    : name_(std::move(name)), rect_(rect), background_(std::move(background)), caption_(std::move(caption)) {}
+    : name_(std::move(name)), rect_(rect), background_(std::move(background)), caption_(std::move(caption)) {
+  if (background_.empty()) background_ = "\\RECURSOS\\" + name_ + ".bmp";
+}
 
 void Form::PointerOver(float, float, bool over_control) {
   if (!over_control && LastPressed) LastPressed->ToggleToNormal();
@@ -115,9 +117,9 @@ void Form::EnableDragging(int VerticalLimit) {
 }
 
 void Form::InitButton(clsGraphicalButton& button, std::string name, UiRect rect, std::string caption,
-                      bool start_disabled) {
-  ButtonPictures pictures = ButtonPicturesFor(name_ + "_" + name);
-  button.Initialize(std::move(name), rect, std::move(pictures), this, std::move(caption), start_disabled);
+                      bool start_disabled, bool click_sound) {
+  button.Initialize(std::move(name), rect, ButtonPicturesFor(kButtonPlate), this, std::move(caption), start_disabled,
+                    click_sound);
 }
 
 FormCanvas::FormCanvas(WindowManager& manager, Form& form) : manager_(manager), form_(form) {}
@@ -213,11 +215,11 @@ bool FormCanvas::Button(clsGraphicalButton& button) {
   } else {
     dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), kButtonFill[static_cast<int>(look)], 3.0f);
     dl->AddRect(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), kPanelEdge, 3.0f);
-    const std::string caption = Cp1252ToUtf8(button.Caption());
-    const ImVec2 size = ImGui::CalcTextSize(caption.c_str());
-    dl->AddText(ImVec2(r.x + (r.w - size.x) / 2, r.y + (r.h - size.y) / 2),
-                look == clsGraphicalButton::Look::Disabled ? kDisabledText : kButtonText, caption.c_str());
   }
+  const std::string caption = Cp1252ToUtf8(button.Caption());
+  const ImVec2 size = ImGui::CalcTextSize(caption.c_str());
+  dl->AddText(ImVec2(r.x + (r.w - size.x) / 2, r.y + (r.h - size.y) / 2),
+              look == clsGraphicalButton::Look::Disabled ? kDisabledText : kButtonText, caption.c_str());
   return acted;
 }
 
@@ -251,7 +253,7 @@ bool FormCanvas::ComboBox(std::string_view name, UiRect rect, ui::ComboBox& comb
   bool chosen = false;
   const std::string id = "##" + std::string(name);
   const std::string preview = combo.Selected() ? Cp1252ToUtf8(*combo.Selected()) : std::string();
-  if (ImGui::BeginCombo(id.c_str(), preview.c_str())) {
+  if (ImGui::BeginCombo(id.c_str(), preview.c_str(), ImGuiComboFlags_HeightLargest)) {
     for (int i = 0; i < static_cast<int>(combo.items.size()); ++i) {
       ImGui::PushID(i);
       const std::string& item = combo.items[static_cast<std::size_t>(i)];
@@ -334,6 +336,11 @@ void FormCanvas::PictureBox(std::string_view name, UiRect rect, std::string_view
 }
 
 void FormCanvas::Panel(UiRect rect) { DrawFrame(ImGui::GetWindowDrawList(), OnScreen(rect)); }
+
+bool FormCanvas::EscapePressed() const {
+  return ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
+         ImGui::IsKeyPressed(ImGui::GetIO().KeyMap[ImGuiKey_Escape], false);
+}
 
 // The window itself, drawn by the manager around DrawBody.
 void DrawFormBackground(WindowManager& manager, const Form& form) {

@@ -1,6 +1,8 @@
 #pragma once
 // Form: one game window, a frameless picture at a fixed place in the client
-// area with its controls on it. FormCanvas draws the controls by name; each
+// area with its controls on it. Its picture is "\RECURSOS\" + its name +
+// ".bmp" unless it names another; its picture buttons share the plates of
+// ButtonPicturesFor("Boton") with their captions drawn over them. FormCanvas draws the controls by name; each
 // call draws one control this frame and says what the player did with it.
 #include <functional>
 #include <optional>
@@ -56,7 +58,7 @@ class Form : public ButtonOwner {
   void SetKeepsFocus(bool keep) { keeps_focus_ = keep; }
   // A picture button of this window, named as the control.
   void InitButton(clsGraphicalButton& button, std::string name, UiRect rect, std::string caption,
-                  bool start_disabled = false);
+                  bool start_disabled = false, bool click_sound = true);
 
  private:
   std::string name_;
@@ -104,6 +106,8 @@ class FormCanvas {
   void PictureBox(std::string_view name, UiRect rect, std::string_view game_path);
   // A framed area drawn under the controls of a panel.
   void Panel(UiRect rect);
+  // Escape pressed while this window has the keyboard.
+  bool EscapePressed() const;
 
  private:
   UiRect OnScreen(UiRect rect) const;

@@ -31,6 +31,9 @@ struct ButtonPictures {
   std::string imgDisabledPath;
 };
 
+// The plates every picture button of ours is drawn on.
+inline constexpr std::string_view kButtonPlate = "Boton";
+
 // The pictures of a button named `stem` in "\RECURSOS\Botones\": stem + ".bmp",
 // stem + "_over.bmp", stem + "_click.bmp" and stem + "_off.bmp".
 ButtonPictures ButtonPicturesFor(std::string_view stem);

@@ -198,16 +198,18 @@ void WindowManager::DrawForm(const std::string& name, bool blocked) {
   ImGui::PopStyleVar(2);
   if (open) {
     DrawFormBackground(*this, form);
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    // Told before the controls draw, so what it changes shows in this frame.
+    if (!blocked && ImGui::IsWindowHovered())
+      form.PointerOver(mouse.x - form.Rect().x, mouse.y - form.Rect().y, ImGui::IsAnyItemHovered());
     ImGui::BeginDisabled(blocked);
     FormCanvas canvas(*this, form);
     form.DrawBody(canvas);
     ImGui::EndDisabled();
     if (!blocked && FindForm(name) == &form) {
-      const ImVec2 mouse = ImGui::GetIO().MousePos;
       const float x = mouse.x - form.Rect().x, y = mouse.y - form.Rect().y;
       const bool hovered = ImGui::IsWindowHovered();
       const bool over_control = ImGui::IsAnyItemHovered();
-      if (hovered) form.PointerOver(x, y, over_control);
       // A drag holds the pointer until the button is let go, wherever it goes.
       if (clsFormMovementManager* mover = form.Mover()) {
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && hovered && !over_control) mover->MouseDown(x, y);
