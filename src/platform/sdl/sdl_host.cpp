@@ -10,6 +10,7 @@
 
 #include "core/mod_general.h"
 #include "platform/sdl/loading_window_view.h"
+#include "platform/sdl/sdl_render_display.h"
 #include "platform/text_encoding.h"
 
 namespace qv::sdl {
@@ -76,6 +77,8 @@ bool SdlHost::Open(const SdlHostOptions& options, std::string* error) {
   loading_view_ = std::make_unique<LoadingWindowView>(renderer_.get());
   return true;
 }
+
+void SdlHost::SetDisplayMode(int /*colour_depth*/) { ApplyDisplayMode(window_.get(), options_.headless); }
 
 HostEvents SdlHost::PumpEvents(int wait_ms) {
   HostEvents events;

@@ -51,6 +51,8 @@ class SdlHost final : public Host {
   bool MainWindowShown() const override;
   bool IsClientActive() const override;
   ViewPoint MainViewMouse() const override { return view_mouse_; }
+  // A scaled, resizable window; the full-screen question unless headless.
+  void SetDisplayMode(int colour_depth) override;
   void Wait(int ms) override;
   // Shows the message over the last frame and waits for OK. Headless runs
   // print it instead.

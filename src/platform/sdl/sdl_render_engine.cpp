@@ -50,7 +50,7 @@ bool SdlEngineHooks::StartEngine(const EngineSetup& setup) {
   WorldEngineSetup world_setup;
   world_setup.graphics_folder = folder_.Resolve("\\RECURSOS\\");
   world_setup.cache_kind = cache_kind_;
-  world_setup.cache_mb = cache_mb_;
+  world_setup.cache_mb = cache_mb_source_ ? cache_mb_source_() : 0;
   world_setup.geometry.tile_width = setup.tile_width;
   world_setup.geometry.tile_height = setup.tile_height;
   world_setup.geometry.tiles_x = setup.view_tiles_wide;
@@ -71,7 +71,7 @@ bool SdlEngineHooks::StartEngine(const EngineSetup& setup) {
   host_.SetMainWindowPainter([this](SDL_Renderer*) {
     if (world_engine_) world_engine_->target().PresentTo(view_left_, view_top_);
   });
-  last_frame_ms_ = pacing_reset_ms_ = clock_.NowMs();
+  last_frame_ = pacing_reset_ = std::chrono::steady_clock::now();
   return true;
 }
 
@@ -81,13 +81,14 @@ void SdlEngineHooks::PresentFrame(int mouse_x, int mouse_y, int roof_fade) {
   world_engine_->Compose(mouse_x, mouse_y, roof_fade);
   // The host shows the composed view with its next frame, through the
   // painter set at start.
-  const double wait = engine.FrameTargetMs() - static_cast<double>(clock_.NowMs() - pacing_reset_ms_);
+  using Ms = std::chrono::duration<double, std::milli>;
+  const double wait = engine.FrameTargetMs() - Ms(std::chrono::steady_clock::now() - pacing_reset_).count();
   if (wait > 0) SDL_Delay(static_cast<Uint32>(std::lround(wait)));
-  const std::int64_t now = clock_.NowMs();
-  pacing_reset_ms_ = now;
-  engine.CountFrame(now);
-  engine.SetFrameTime(static_cast<double>(now - last_frame_ms_));
-  last_frame_ms_ = now;
+  const auto now = std::chrono::steady_clock::now();
+  pacing_reset_ = now;
+  engine.CountFrame(clock_.NowMs());
+  engine.SetFrameTime(Ms(now - last_frame_).count());
+  last_frame_ = now;
 }
 
 void SdlEngineHooks::CheckFireSound() {

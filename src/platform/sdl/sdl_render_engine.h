@@ -5,7 +5,9 @@
 // benchmarks use SdlWorldEngine directly.
 #include <SDL.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -65,7 +67,9 @@ class SdlEngineHooks final : public EngineHooks {
 
   // What the message handlers use once the engine runs; null before.
   TileEngine* engine() { return world_engine_ ? &world_engine_->engine() : nullptr; }
-  void set_cache_mb(int mb) { cache_mb_ = mb; }
+  // Where the cache budget in megabytes comes from when the engine starts
+  // (the options record, read by then).
+  void SetCacheBudgetSource(std::function<int()> source) { cache_mb_source_ = std::move(source); }
 
  private:
   SdlHost& host_;
@@ -73,11 +77,13 @@ class SdlEngineHooks final : public EngineHooks {
   EngineWorld world_;
   const Clock& clock_;
   SurfaceCacheKind cache_kind_ = SurfaceCacheKind::kDynamic;
-  int cache_mb_ = 0;
+  std::function<int()> cache_mb_source_;
   int view_left_ = 0, view_top_ = 0;
   std::unique_ptr<SdlWorldEngine> world_engine_;
-  std::int64_t last_frame_ms_ = 0;
-  std::int64_t pacing_reset_ms_ = 0;
+  // Frame times from the steady clock at its full resolution: whole
+  // milliseconds would make every motion judder.
+  std::chrono::steady_clock::time_point last_frame_;
+  std::chrono::steady_clock::time_point pacing_reset_;
 };
 
 }  // namespace qv::sdl
