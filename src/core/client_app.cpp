@@ -249,8 +249,13 @@ void ClientApp::FinishStartUp() {
 }
 
 void ClientApp::RunMainLoop() {
+  const std::int64_t loop_started = s_.clock.NowMs();
   while (state_.ClientRunning) {
     if (run_options_.max_frames && frames_run_ >= *run_options_.max_frames) {
+      state_.ClientRunning = false;
+      break;
+    }
+    if (run_options_.max_seconds && s_.clock.NowMs() - loop_started >= *run_options_.max_seconds * 1000) {
       state_.ClientRunning = false;
       break;
     }

@@ -34,6 +34,7 @@ struct ClientServices {
 
 struct ClientRunOptions {
   std::optional<long> max_frames;  // end after this many loop passes
+  std::optional<long> max_seconds;  // end once this much time has passed in the loop
 };
 
 // Exit statuses of Main.

@@ -25,8 +25,17 @@ std::string SetText(std::optional<std::string>& field, std::string_view value, s
   return {};
 }
 
-const std::array<OptionSpec, 6>& Options() {
-  static const std::array<OptionSpec, 6> options = {{
+std::string SetCount(std::optional<long>& field, std::string_view v, std::string_view what) {
+  long n = 0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (ec != std::errc() || end != v.data() + v.size() || n < 0)
+    return std::string(what) + " needs a whole number of 0 or more, not '" + std::string(v) + "'";
+  field = n;
+  return {};
+}
+
+const std::array<OptionSpec, 10>& Options() {
+  static const std::array<OptionSpec, 10> options = {{
       {"data-dir", "DIR", "client folder with the game's files (default: the folder last used, else ./data)",
        [](CommandLineOptions& o, std::string_view v) { return SetText(o.data_dir, v, "--data-dir"); }},
       {"host", "HOST", "game server host",
@@ -53,6 +62,14 @@ const std::array<OptionSpec, 6>& Options() {
        }},
       {"screenshot", "FILE.png", "write the last frame drawn to FILE.png when the client ends",
        [](CommandLineOptions& o, std::string_view v) { return SetText(o.screenshot, v, "--screenshot"); }},
+      {"seconds", "N", "end after N seconds",
+       [](CommandLineOptions& o, std::string_view v) { return SetCount(o.seconds, v, "--seconds"); }},
+      {"login", "ACCOUNT", "log in to ACCOUNT without the windows (password from QUORVANE_PASSWORD)",
+       [](CommandLineOptions& o, std::string_view v) { return SetText(o.login, v, "--login"); }},
+      {"character", "NAME", "with --login: enter the game with this character",
+       [](CommandLineOptions& o, std::string_view v) { return SetText(o.character, v, "--character"); }},
+      {"dump", "FILE.json", "write the world as the client sees it to FILE.json when the client ends",
+       [](CommandLineOptions& o, std::string_view v) { return SetText(o.dump, v, "--dump"); }},
   }};
   return options;
 }
@@ -103,6 +120,8 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args) {
     }
     if (std::string problem = spec->apply(result.options, value); !problem.empty()) return Error(problem);
   }
+  if (result.options.login.has_value() != result.options.character.has_value())
+    return Error("--login and --character go together");
   return result;
 }
 

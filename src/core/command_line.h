@@ -1,7 +1,8 @@
 #pragma once
 // The client's command line:
 //   quorvane [--data-dir DIR] [--host HOST] [--port N] [--headless]
-//            [--frames N] [--screenshot FILE.png] [--help]
+//            [--frames N] [--seconds N] [--screenshot FILE.png]
+//            [--login ACCOUNT --character NAME] [--dump FILE.json] [--help]
 // Options are rows of one table (command_line.cpp); a new option is one row
 // there and one field here.
 #include <optional>
@@ -18,7 +19,16 @@ struct CommandLineOptions {
   bool headless = false;                // no visible window, no audio device
   std::optional<long> frames;           // end after this many main-loop passes
   std::optional<std::string> screenshot;  // PNG of the last frame, written at exit
+  std::optional<long> seconds;          // end after this many seconds
+  // Log in without the windows: the password comes from the environment
+  // (kPasswordVariable), never from the command line, where any user of the
+  // machine could read it.
+  std::optional<std::string> login;      // account name
+  std::optional<std::string> character;  // character to enter the game with
+  std::optional<std::string> dump;       // JSON picture of the world, written at exit
 };
+
+inline constexpr const char* kPasswordVariable = "QUORVANE_PASSWORD";
 
 struct CommandLineResult {
   enum class Action { kRun, kShowHelp, kError };
@@ -30,7 +40,7 @@ struct CommandLineResult {
 // Exit status for a bad option or value.
 inline constexpr int kCommandLineErrorStatus = 2;
 
-// args excludes the program name. Both "--opt VALUE" and "--opt=VALUE" work.
+// args excludes the program name. --login and --character go together. Both "--opt VALUE" and "--opt=VALUE" work.
 CommandLineResult ParseCommandLine(std::span<const std::string> args);
 
 // The option list for --help.

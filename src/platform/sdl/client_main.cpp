@@ -1,6 +1,8 @@
 #include "platform/sdl/client_main.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -10,11 +12,15 @@
 #include "core/app_config.h"
 #include "core/client_app.h"
 #include "core/command_line.h"
+#include "core/headless_login.h"
+#include "core/state_dump.h"
 #include "core/support_log.h"
 #include "engine/char_list.h"
 #include "engine/map_grid.h"
 #include "net/user_state.h"
 #include "platform/client_folder.h"
+#include "platform/game_socket.h"
+#include "platform/text_encoding.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_render_engine.h"
@@ -95,11 +101,34 @@ int RunClient(int argc, char** argv) {
   GameDataHooks game_data;
   clsAudio sound;
   AudioStartupHooks audio(sound, folder, [] { return MakePlatformAudioBackend(); });
-  NetworkHooks network;
+  // --login: the connection and the account requests without the windows.
+  std::unique_ptr<HeadlessLogin> login;
+  if (options.login) {
+    const char* password = std::getenv(kPasswordVariable);
+    if (!password || !*password) {
+      std::fprintf(stderr, "%s: --login needs the password in the environment variable %s\n", program,
+                   kPasswordVariable);
+      return kCommandLineErrorStatus;
+    }
+    login = std::make_unique<HeadlessLogin>(
+        HeadlessLoginRequest{config.host, config.port, Utf8ToCp1252(*options.login), Utf8ToCp1252(password),
+                             Utf8ToCp1252(*options.character)},
+        user, chars, map, folder, SteadyClock(), MakeAsioSocket());
+  }
+  NetworkHooks no_network;
+  NetworkHooks& network = login ? static_cast<NetworkHooks&>(*login) : no_network;
   ClientApp app(ClientServices{host, windows, engine, game_data, audio, network, SteadyClock()}, user, folder, config,
-                ClientRunOptions{options.frames});
+                ClientRunOptions{options.frames, options.seconds});
   engine.SetCacheBudgetSource([&app] { return static_cast<int>(app.state().options.surface_memory_mb); });
   int status = app.Main();
+
+  if (options.dump) {
+    const WorldPicture picture = login ? login->Picture() : WorldPicture{user, chars, {}, {}};
+    if (!WriteStateDump(*options.dump, picture, &error)) {
+      std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+      if (status == kExitOk) status = 1;
+    }
+  }
 
   if (options.screenshot && !host.SaveLastFrame(*options.screenshot, &error)) {
     std::fprintf(stderr, "%s: cannot write %s: %s\n", program, options.screenshot->c_str(), error.c_str());

@@ -1,0 +1,70 @@
+#pragma once
+// Logging in without the windows (--login ACCOUNT --character NAME): the
+// connection, the world picture and the account requests the windows would
+// send, driven from the main loop's flush. The console lines and the windows
+// the server's messages open are recorded for the state dump.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/services.h"
+#include "core/state_dump.h"
+#include "engine/graphic_index.h"
+#include "net/byte_queue.h"
+#include "net/game_context.h"
+
+namespace qv {
+
+class ClientFolder;
+class Clock;
+class CharList;
+class Connection;
+class MapGrid;
+class GameSocket;
+
+struct HeadlessLoginRequest {
+  std::string host;
+  std::uint16_t port = 0;
+  std::string account;   // Windows-1252
+  std::string password;
+  std::string character;
+};
+
+class HeadlessLogin final : public NetworkHooks {
+ public:
+  // The world picture (user, characters, map) is the one the engine draws.
+  HeadlessLogin(HeadlessLoginRequest request, UserState& user, CharList& chars, MapGrid& map,
+                const ClientFolder& folder, const Clock& clock, std::unique_ptr<GameSocket> socket);
+  ~HeadlessLogin() override;
+
+  // Connects and queues the account login.
+  void PrepareSocket() override;
+  // Once per loop pass: takes what arrived, answers the character list with
+  // the chosen character, and sends what is queued.
+  void FlushOutgoing() override;
+  void ReleaseQueues() override;
+
+  WorldPicture Picture() const;
+
+ private:
+  class Console;
+  class Windows;
+
+  HeadlessLoginRequest request_;
+  UserState& user_;
+  clsByteQueue incoming_, outgoing_;
+  CharList& chars_;
+  GraphicIndex graphics_;
+  std::unique_ptr<Console> console_;
+  std::unique_ptr<Windows> windows_;
+  NullSoundSink sound_;
+  NullEngineEvents engine_;
+  GameContext ctx_;
+  std::unique_ptr<GameSocket> socket_;
+  std::unique_ptr<Connection> connection_;
+  bool character_requested_ = false;
+};
+
+}  // namespace qv

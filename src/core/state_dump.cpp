@@ -1,0 +1,58 @@
+#include "core/state_dump.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/char_list.h"
+#include "net/user_state.h"
+#include "platform/text_encoding.h"
+
+namespace qv {
+
+std::string StateDumpJson(const WorldPicture& p) {
+  using nlohmann::json;
+  const UserState& u = p.user;
+  json out;
+  out["map"] = u.MapNumber;
+  out["map_name"] = Cp1252ToUtf8(u.MapName);
+  out["player"] = {{"char_index", u.CharIndex}, {"x", u.PosX},          {"y", u.PosY},
+                   {"health", u.Health},        {"max_health", u.MaxHealth}, {"mana", u.Mana},
+                   {"max_mana", u.MaxMana},     {"stamina", u.Stamina},   {"max_stamina", u.MaxStamina},
+                   {"gold", u.Gold},            {"level", u.Level},       {"experience", u.Experience},
+                   {"exp_to_next", u.ExpToNext}, {"in_game", u.InGame}};
+  json chars = json::array();
+  for (int i = 1; i <= p.chars.HighestIndex(); ++i) {
+    const Char* c = p.chars.Find(i);
+    if (!c || !c->Active) continue;
+    chars.push_back({{"index", i},
+                     {"name", Cp1252ToUtf8(c->Name)},
+                     {"x", c->PosX},
+                     {"y", c->PosY},
+                     {"heading", c->Heading},
+                     {"body", c->BodyNumber},
+                     {"head", c->HeadNumber}});
+  }
+  out["characters"] = std::move(chars);
+  json lines = json::array();
+  const std::size_t first = p.console.size() > kDumpConsoleLines ? p.console.size() - kDumpConsoleLines : 0;
+  for (std::size_t i = first; i < p.console.size(); ++i) {
+    const ConsoleRecord& l = p.console[i];
+    lines.push_back({{"text", Cp1252ToUtf8(l.text)}, {"colour", {l.r, l.g, l.b}}, {"bold", l.bold}, {"italic", l.italic}});
+  }
+  out["console"] = std::move(lines);
+  out["windows"] = p.windows;
+  return out.dump(2) + "\n";
+}
+
+bool WriteStateDump(const std::filesystem::path& file, const WorldPicture& picture, std::string* error) {
+  std::ofstream f(file, std::ios::binary | std::ios::trunc);
+  f << StateDumpJson(picture);
+  f.close();
+  if (!f) {
+    if (error) *error = "cannot write " + file.string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qv
