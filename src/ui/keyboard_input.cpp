@@ -55,7 +55,7 @@ void KeyboardInput::KeyUp(int key, int modifiers) {
   BlockB(key, modifiers);
   if (focused == InputFocus::ChatLine && send_txt_.visible) ChatLineKeyUp(key);
   if ((focused == InputFocus::GlobalLine && send_rms_.visible) || (focused == InputFocus::GmLine && send_gms_.visible))
-    GmLineKeyUp(key);
+    GmLineKeyUp(key, focused == InputFocus::GlobalLine);
 }
 
 // Returns false when the key ends the dispatch.
@@ -304,15 +304,14 @@ void KeyboardInput::ChatLineKeyUp(int key) {
   CloseChatLine();
 }
 
-void KeyboardInput::GmLineKeyUp(int key) {
+void KeyboardInput::GmLineKeyUp(int key, bool global) {
   if (key != vk::kEnter) return;
-  const bool global = focus_ == InputFocus::GlobalLine;
   if (!pending_gm_.empty()) Parse((global ? "/RMSG " : "/GMSG ") + pending_gm_);
   pending_gm_.clear();
   TextLine& line = global ? send_rms_ : send_gms_;
   line.text.clear();
   line.visible = false;
-  focus_ = InputFocus::World;
+  if (focus_ == InputFocus::GlobalLine || focus_ == InputFocus::GmLine) focus_ = InputFocus::World;
 }
 
 // ---- Walking ---------------------------------------------------------------

@@ -81,7 +81,7 @@ class KeyboardInput {
   void BlockB(int key, int modifiers);
   void Strike(int modifiers);
   void ChatLineKeyUp(int key);
-  void GmLineKeyUp(int key);
+  void GmLineKeyUp(int key, bool global);
   void OpenChatLine();
   void CloseChatLine();
   void Parse(std::string_view text);
