@@ -1,0 +1,80 @@
+#pragma once
+// The windowed client's session: the game connection with its queues and
+// dispatcher, the server status probe, and the game windows that the
+// player works in and the server's messages fill. The main loop reaches it
+// as its network (the flush takes the socket's events and sends what is
+// queued) and the display draws it as a UI layer.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/services.h"
+#include "net/byte_queue.h"
+#include "net/connection.h"
+#include "net/game_context.h"
+#include "platform/game_socket.h"
+#include "platform/secret_store.h"
+#include "ui/login_windows.h"
+#include "ui/window_manager.h"
+
+namespace qv {
+class CharList;
+class MapGrid;
+class ClientFolder;
+class Clock;
+}  // namespace qv
+
+namespace qv::ui {
+
+struct ClientSessionSetup {
+  UserState& user;
+  CharList& chars;
+  MapGrid& map;
+  const ClientFolder& folder;
+  const Clock& clock;
+  std::string host;
+  std::uint16_t port = 0;
+  SoundSink& sound;
+  PictureSource& pictures;
+  // The main window and the windows of the game itself.
+  WindowEvents& game_windows;
+  std::function<void()> end_main_loop;
+  std::function<void()> close_client;
+  std::function<void(std::string_view)> set_tip_switch;
+};
+
+class ClientSession final : public NetworkHooks, public UiLayer {
+ public:
+  ClientSession(ClientSessionSetup setup, std::unique_ptr<GameSocket> game_socket,
+                std::unique_ptr<GameSocket> probe_socket, std::unique_ptr<SecretStore> secrets);
+  ~ClientSession() override;
+
+  // NetworkHooks: the main loop's flush also takes the socket's events.
+  void FlushOutgoing() override;
+  void ReleaseQueues() override;
+
+  // UiLayer
+  bool Visible() const override { return windows_.AnyVisible(); }
+  void Draw() override { windows_.Draw(); }
+
+  void ShowConnectWindow() { login_->ShowConnectWindow(); }
+  void SetVersionLabel(std::string_view text) { login_->SetVersionLabel(text); }
+
+  GameContext& Context() { return ctx_; }
+  WindowManager& Windows() { return windows_; }
+
+ private:
+  clsByteQueue incoming_, outgoing_;
+  NullConsoleSink console_;
+  NullEngineEvents engine_;
+  GameContext ctx_;
+  std::unique_ptr<GameSocket> game_socket_, probe_socket_;
+  std::unique_ptr<SecretStore> secrets_;
+  std::unique_ptr<Connection> connection_;
+  std::unique_ptr<ServerStatusProbe> probe_;
+  std::unique_ptr<ConnectionAccountLink> link_;
+  WindowManager windows_;
+  std::unique_ptr<LoginWindows> login_;
+};
+
+}  // namespace qv::ui
