@@ -215,7 +215,17 @@ void TileEngine::BlitGrhFaded(Grh& grh, int x, int y, bool center, bool animate,
 void TileEngine::DrawGrh(Grh& grh, int x, int y, bool center, bool animate, BlitKind kind, int opacity) {
   if (grh.grh_index == 0 || !world_.graphics) return;
   const GraphicIndex& graphics = *world_.graphics;
-  if (animate && grh.started == 1) AdvanceGrhFrame(grh, graphics, elapsed_ms_);
+  if (animate && grh.started == 1) {
+    if (kind == BlitKind::kFaded) {
+      // A fading picture starts its animation over instead of wrapping.
+      const GrhData& anim = graphics.At(grh.grh_index);
+      const float before = grh.frame_counter;
+      AdvanceGrhFrame(grh, graphics, elapsed_ms_);
+      if (grh.frame_counter < before && anim.frame_count > 1) grh.frame_counter = 1.0f;
+    } else {
+      AdvanceGrhFrame(grh, graphics, elapsed_ms_);
+    }
+  }
   const std::int32_t still = CurrentGrhFrame(grh, graphics);
   if (still == 0) return;
   const GrhData& data = graphics.At(still);

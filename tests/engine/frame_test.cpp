@@ -1,6 +1,8 @@
 // The frame: where tiles land in the back buffer, which pixel is which tile,
 // the order of the layers, clipping at the view's edges, the one-tile scroll
 // and the roofs.
+#include <cmath>
+
 #include "engine_fixture.h"
 
 namespace qv::engine_test {
@@ -225,6 +227,34 @@ TEST(Motion, AMountOfSpeedZeroStillMoves) {
   f.engine->ScrollView(kHeadingSouth);
   f.Frame();
   EXPECT_LT(f.engine->scroll_offset_y(), 0.0f);
+}
+
+}  // namespace
+}  // namespace qv::engine_test
+
+namespace qv::engine_test {
+namespace {
+
+TEST(Blit, DamagedGraphicEntriesDrawNothingAndNeverDivideByZero) {
+  EngineFixture f;
+  GrhData no_speed = Animation({kBodyStill1, kBodyStill2}, 0.0f, f.graphics.At(kBodyStill1));
+  GrhData no_frames = f.graphics.At(kBodyStill1);
+  no_frames.frame_count = 0;
+  no_frames.frames.clear();
+  GrhData frame_past_table = Animation({kBodyStill1, 999'999}, 100.0f, f.graphics.At(kBodyStill1));
+  f.graphics.Set(40, no_speed);
+  f.graphics.Set(41, no_frames);
+  f.graphics.Set(42, frame_past_table);
+  f.engine->SetFrameTime(1000);
+  for (int index : {40, 41, 42, 999, -5}) {
+    Grh grh;
+    AssignGrh(grh, f.graphics, index, GrhStart::kStarted);
+    grh.started = 1;
+    for (int frame = 0; frame < 5; ++frame) f.engine->BlitGrh(grh, 400, 400, true, true);
+    EXPECT_TRUE(std::isfinite(grh.frame_counter)) << index;
+  }
+  // Only the entry with frames (and no speed) draws, standing on frame 1.
+  for (const CopyCall& c : f.target.copies) EXPECT_EQ(c.source.x, 0);
 }
 
 }  // namespace
