@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
-# Runs the client on the demo client folder <build>/demo-data.
+# The one-command demo: the demo world, the development server on a free
+# loopback port, and the client connected to it. Closing the client stops
+# the server.
 # Usage: scripts/demo.sh [build-dir]
-# With a display the client opens its window and runs until it is closed;
-# without one it runs headless for a few seconds and saves its last frame.
+# With a display the client opens its window and enters the game with the
+# demo character at once (DEMO_WINDOWS=1 starts at the connect window
+# instead, to log in or create characters by hand); without a display it
+# runs headless for a few seconds and saves its last frame and its world.
 set -euo pipefail
 
 build="${1:-build}"
 client="$build/quorvane"
+server="$build/tools/devserver/quorvane-devserver"
 data="$build/demo-data"
+account=demo
+character=Demo
 
-if [[ ! -x "$client" ]]; then
-  echo "demo: $client is missing; build first (make build)" >&2
-  exit 1
-fi
+for program in "$client" "$server"; do
+  if [[ ! -x "$program" ]]; then
+    echo "demo: $program is missing; build first (make build)" >&2
+    exit 1
+  fi
+done
 mkdir -p "$data"
 
 # The demo world: written by the generator when missing or older than it.
@@ -21,10 +30,51 @@ if [[ -x "$generator" && ( ! -f "$data/INIT/Graficos.ind" || "$generator" -nt "$
   "$generator" "$data"
 fi
 
+# The demo account's password: made up on the first run and kept, readable
+# only by this user, so the account in the server's database keeps working.
+secret="$build/demo-account.secret"
+if [[ ! -s "$secret" ]]; then
+  (umask 077; LC_ALL=C tr -dc 'A-Za-z0-9' < /dev/urandom | head -c 12 > "$secret")
+fi
+password="$(cat "$secret")"
+
+log="$build/devserver.log"
+portfile="$(mktemp)"
+QV_DEMO_PASSWORD="$password" "$server" --listen 127.0.0.1:0 --data-dir "$data" --db "$build/demo-accounts.db" \
+  --demo-account "$account" --demo-character "$character" > "$portfile" 2> "$log" &
+server_pid=$!
+cleanup() {
+  kill "$server_pid" 2> /dev/null || true
+  wait "$server_pid" 2> /dev/null || true
+  rm -f "$portfile"
+}
+trap cleanup EXIT
+
+port=""
+for _ in $(seq 100); do
+  port="$(sed -n 's/^listening on .*:\([0-9][0-9]*\)$/\1/p' "$portfile")"
+  [[ -n "$port" ]] && break
+  if ! kill -0 "$server_pid" 2> /dev/null; then break; fi
+  sleep 0.1
+done
+if [[ -z "$port" ]]; then
+  echo "demo: the development server did not start; see $log" >&2
+  cat "$log" >&2
+  exit 1
+fi
+
+echo "demo: server on 127.0.0.1:$port (log in $log)"
+echo "demo: account '$account', password '$password', character '$character'"
+
+login=(--login "$account" --character "$character")
+if [[ "${DEMO_WINDOWS:-0}" == 1 ]]; then login=(); fi
+
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
-  exec "$client" --data-dir "$data"
+  QUORVANE_PASSWORD="$password" "$client" --data-dir "$data" --host 127.0.0.1 --port "$port" "${login[@]}"
+  exit $?
 fi
 
 shot="$build/demo.png"
-echo "demo: no display; running headless, last frame in $shot"
-"$client" --headless --frames 300 --data-dir "$data" --screenshot "$shot"
+echo "demo: no display; running headless, last frame in $shot, world in $build/demo.json"
+QUORVANE_PASSWORD="$password" "$client" --headless --seconds 5 --data-dir "$data" --host 127.0.0.1 --port "$port" \
+  "${login[@]}" --screenshot "$shot" --dump "$build/demo.json"

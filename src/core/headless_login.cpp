@@ -25,14 +25,20 @@ class HeadlessLogin::Console final : public ConsoleSink {
 // answered at once and kept as console lines so the dump shows them.
 class HeadlessLogin::Windows final : public WindowEvents {
  public:
-  explicit Windows(Console& console) : console_(console) {}
+  Windows(Console& console, std::function<void(bool)> show_main) : console_(console), show_main_(std::move(show_main)) {}
   void ShowNotice(std::string_view text, std::function<void()> on_closed) override {
     LogError("Aviso del servidor: " + std::string(text));
     console_.ConsoleAppend(text, 255, 255, 255, false, false);
     if (on_closed) on_closed();
   }
-  void ShowMainWindow() override { open.insert("frmMain"); }
-  void HideMainWindow() override { open.erase("frmMain"); }
+  void ShowMainWindow() override {
+    open.insert("frmMain");
+    if (show_main_) show_main_(true);
+  }
+  void HideMainWindow() override {
+    open.erase("frmMain");
+    if (show_main_) show_main_(false);
+  }
   void ShowConnectWindow() override {
     open.insert("frmConnect");
     open.erase("FrmCuenta");
@@ -56,6 +62,7 @@ class HeadlessLogin::Windows final : public WindowEvents {
 
  private:
   Console& console_;
+  std::function<void(bool)> show_main_;
 };
 
 HeadlessLogin::HeadlessLogin(HeadlessLoginRequest request, UserState& user, CharList& chars, MapGrid& map,
@@ -64,7 +71,7 @@ HeadlessLogin::HeadlessLogin(HeadlessLoginRequest request, UserState& user, Char
       user_(user),
       chars_(chars),
       console_(std::make_unique<Console>()),
-      windows_(std::make_unique<Windows>(*console_)),
+      windows_(std::make_unique<Windows>(*console_, request_.show_main_window)),
       socket_(std::move(socket)) {
   ctx_.incoming = &incoming_;
   ctx_.outgoing = &outgoing_;

@@ -4,6 +4,7 @@
 // send, driven from the main loop's flush. The console lines and the windows
 // the server's messages open are recorded for the state dump.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -30,6 +31,8 @@ struct HeadlessLoginRequest {
   std::string account;   // Windows-1252
   std::string password;
   std::string character;
+  // Shows or hides the main window on the display (nothing when headless).
+  std::function<void(bool shown)> show_main_window;
 };
 
 class HeadlessLogin final : public NetworkHooks {
