@@ -23,8 +23,8 @@ std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
 std::uint32_t Channel(std::uint32_t value, std::uint32_t mask) {
   if (mask == 0) return 0;
   const int shift = std::countr_zero(mask);
-  const std::uint32_t max = mask >> shift;
-  return ((value & mask) >> shift) * 255 / max;
+  const std::uint64_t max = mask >> shift;
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>((value & mask) >> shift) * 255 / max);
 }
 
 constexpr std::uint32_t kBitFields = 3;
