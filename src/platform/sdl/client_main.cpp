@@ -20,9 +20,12 @@
 #include "net/user_state.h"
 #include "platform/client_folder.h"
 #include "platform/game_socket.h"
+#include "platform/secret_store.h"
 #include "platform/text_encoding.h"
+#include "platform/sdl/game_window_hooks.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/sdl_render_engine.h"
 #include "platform/user_settings.h"
 
@@ -91,7 +94,6 @@ int RunClient(int argc, char** argv) {
     return 1;
   }
 
-  SdlWindowHooks windows(host);
   UserState user;
   CharList chars;
   MapGrid map;
@@ -116,10 +118,24 @@ int RunClient(int argc, char** argv) {
                              [&host](bool shown) { host.SetMainWindowShown(shown); }},
         user, chars, map, folder, SteadyClock(), MakeAsioSocket());
   }
-  NetworkHooks no_network;
-  NetworkHooks& network = login ? static_cast<NetworkHooks&>(*login) : no_network;
+  // The game windows and their connection; --login works without them.
+  ClientApp* running = nullptr;
+  SdlPictureSource pictures(host.renderer(), folder);
+  AudioSoundSink window_sounds(sound);
+  MainWindowEvents main_window(host);
+  ui::ClientSessionSetup session_setup{user, chars, map, folder, SteadyClock(), config.host, config.port,
+                                       window_sounds, pictures, main_window, {}, {}, {}};
+  session_setup.end_main_loop = [&running] { running->RequestExit(); };
+  session_setup.close_client = [&running] { running->CloseClient(); };
+  session_setup.set_tip_switch = [&running](std::string_view text) { running->state().tip_switch_text = text; };
+  ui::ClientSession session(std::move(session_setup), MakeAsioSocket(), MakeAsioSocket(), MakeKeyringSecretStore());
+  GameWindowHooks windows(host, login ? nullptr : &session);
+  if (!login) host.AddUiLayer(&session);
+  NetworkHooks& network = login ? static_cast<NetworkHooks&>(*login) : session;
   ClientApp app(ClientServices{host, windows, engine, game_data, audio, network, SteadyClock()}, user, folder, config,
                 ClientRunOptions{options.frames, options.seconds});
+  // The windows act only from the main loop, when the app exists.
+  running = &app;
   engine.SetCacheBudgetSource([&app] { return static_cast<int>(app.state().options.surface_memory_mb); });
   int status = app.Main();
 
