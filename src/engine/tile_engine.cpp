@@ -79,22 +79,19 @@ double TileEngine::MountFactor() const {
 void TileEngine::AdvanceScroll() {
   if (!scrolling_) return;
   const double step = unit_frames_ * MountFactor();
-  if (scroll_dir_x_ != 0) {
-    scroll_offset_x_ -= static_cast<float>(geometry_.scroll_step_x * scroll_dir_x_ * step);
-    if (std::abs(scroll_offset_x_) >= geometry_.tile_width * std::abs(scroll_dir_x_)) {
-      scroll_offset_x_ = 0;
-      scroll_dir_x_ = 0;
+  // The offset runs from 0 towards a whole tile against the direction; the
+  // scroll ends as soon as either axis covers its tile.
+  auto axis = [&](int& dir, float& offset, int scroll_step, int tile) {
+    if (dir == 0) return;
+    offset -= static_cast<float>(scroll_step * dir * step);
+    if (std::abs(offset) >= tile * std::abs(dir)) {
+      offset = 0;
+      dir = 0;
       scrolling_ = false;
     }
-  }
-  if (scroll_dir_y_ != 0) {
-    scroll_offset_y_ -= static_cast<float>(geometry_.scroll_step_y * scroll_dir_y_ * step);
-    if (std::abs(scroll_offset_y_) >= geometry_.tile_height * std::abs(scroll_dir_y_)) {
-      scroll_offset_y_ = 0;
-      scroll_dir_y_ = 0;
-      scrolling_ = false;
-    }
-  }
+  };
+  axis(scroll_dir_x_, scroll_offset_x_, geometry_.scroll_step_x, geometry_.tile_width);
+  axis(scroll_dir_y_, scroll_offset_y_, geometry_.scroll_step_y, geometry_.tile_height);
   if (scroll_dir_x_ == 0 && scroll_dir_y_ == 0) scrolling_ = false;
 }
 
