@@ -114,7 +114,7 @@ const std::string& CustomKeysEditor::BoxText(int i) const {
 }
 
 CustomKeysEditor::KeyResult CustomKeysEditor::KeyInBox(int i, int key) {
-  if (i < 1 || i > clsCustomKeys::kCount) return KeyResult::Ignored;
+  if (i < 1 || i > clsCustomKeys::kCount || i == kHiddenBox) return KeyResult::Ignored;
   std::string name = clsCustomKeys::ReadableName(key);
   if (name.empty()) return KeyResult::Ignored;
   auto& box = boxes_[static_cast<std::size_t>(i - 1)];

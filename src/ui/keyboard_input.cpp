@@ -22,6 +22,14 @@ constexpr std::string_view kYouAreDead = "\xA1\xA1" "Est\xE1s muerto!!";
 constexpr int kFirstItemSlot = 1;
 constexpr int kLastItemSlot = 30;
 
+// Keys that write or edit text in a text line: while a line has the keys,
+// they belong to the line and act on nothing else.
+bool IsTextEditingKey(int key) {
+  return key == vk::kBackspace || (key >= 32 && key <= 40) || key == 45 || key == vk::kDelete ||
+         (key >= vk::kDigit0 && key <= vk::kDigit9) || (key >= 'A' && key <= 'Z') || (key >= 96 && key <= 111) ||
+         (key >= 186 && key <= 226);
+}
+
 // Skills a target click or the macro works on a tile (88 is the forge).
 bool IsTileWorkSkill(int skill) { return skill == 12 || skill == 9 || skill == 13 || skill == 88; }
 
@@ -52,7 +60,9 @@ void KeyboardInput::KeyUp(int key, int modifiers) {
   const InputFocus focused = focus_;
   const bool any_line_open = send_txt_.visible || send_rms_.visible || send_gms_.visible;
   if (!any_line_open && !BlockA(key)) return;
-  BlockB(key, modifiers);
+  const bool typing = focused == InputFocus::ChatLine || focused == InputFocus::GlobalLine ||
+                      focused == InputFocus::GmLine;
+  if (!typing || !IsTextEditingKey(key) || key == ctx_.keys->BindedKey(BoundAction::Talk)) BlockB(key, modifiers);
   if (focused == InputFocus::ChatLine && send_txt_.visible) ChatLineKeyUp(key);
   if ((focused == InputFocus::GlobalLine && send_rms_.visible) || (focused == InputFocus::GmLine && send_gms_.visible))
     GmLineKeyUp(key, focused == InputFocus::GlobalLine);

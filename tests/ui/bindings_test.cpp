@@ -117,6 +117,8 @@ TEST(KeyBindingsWindow, KeysPressedInTheBoxes) {
   EXPECT_EQ(editor.BoxText(14), "* (teclado numerico)");
 
   EXPECT_EQ(editor.KeyInBox(5, '1'), CustomKeysEditor::KeyResult::Ignored);  // digit row
+  EXPECT_EQ(editor.KeyInBox(15, 'K'), CustomKeysEditor::KeyResult::Ignored);  // its box is hidden
+  EXPECT_EQ(keys.BindedKey(15), vk::kEnd);
   EXPECT_EQ(editor.BoxText(5), "M");
   EXPECT_EQ(editor.KeyInBox(5, 'M'), CustomKeysEditor::KeyResult::Bound);  // its own key: no beep
   EXPECT_EQ(keys.BindedKey(5), 'M');

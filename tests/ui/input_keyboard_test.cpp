@@ -163,6 +163,21 @@ TEST_F(Keyboard, OpenChatLineStopsTheFixedAndBoundKeysButNotTheSecondBlock) {
   EXPECT_EQ(Sent(), Expect([](Q& q) { msg::MeditateRequest(q); }));
 }
 
+TEST_F(Keyboard, KeysThatEditTheLineActOnNothingElse) {
+  ASSERT_TRUE(keys.SetBindedKey(19, 'K'));  // strike moved to a letter
+  Press(vk::kEnter);
+  ASSERT_EQ(keyboard.Focus(), InputFocus::ChatLine);
+  Press('K');
+  Press(vk::kDelete);  // clan talk by default
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_FALSE(ctx.state.ClanChatMode);
+  Press(117);  // F6 writes nothing into the line and still meditates
+  EXPECT_EQ(Sent(), Expect([](Q& q) { msg::MeditateRequest(q); }));
+  keyboard.SetFocus(InputFocus::World);  // the line is open but the view has the keys
+  Press('K');
+  EXPECT_EQ(Sent(), Expect([](Q& q) { msg::Attack(q); }));
+}
+
 TEST_F(Keyboard, ChatLineSendsSpeechAndCloses) {
   Press(vk::kEnter);
   ASSERT_EQ(keyboard.Focus(), InputFocus::ChatLine);
