@@ -12,7 +12,7 @@ namespace qv::ui {
 namespace {
 
 // The plain look of ours, for windows and buttons without pictures.
-constexpr ImU32 kPanelFill = IM_COL32(28, 30, 40, 240);
+constexpr ImU32 kPanelFill = IM_COL32(28, 30, 40, 255);
 constexpr ImU32 kPanelEdge = IM_COL32(176, 148, 84, 255);
 constexpr ImU32 kButtonFill[] = {IM_COL32(70, 56, 34, 255), IM_COL32(112, 88, 44, 255), IM_COL32(46, 36, 22, 255),
                                  IM_COL32(60, 60, 60, 255)};
