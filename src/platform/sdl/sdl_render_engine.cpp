@@ -66,6 +66,7 @@ bool SdlEngineHooks::StartEngine(const EngineSetup& setup) {
                              "correctamente instalada.");
     return false;
   }
+  events_.SetTarget(&world_engine_->engine());
   view_left_ = setup.view_left;
   view_top_ = setup.view_top;
   host_.SetMainWindowPainter([this](SDL_Renderer*) {
@@ -108,6 +109,7 @@ void SdlEngineHooks::StopEngine() {
 
 void SdlEngineHooks::ReleaseSurfaceCache() {
   StopEngine();
+  events_.SetTarget(nullptr);
   world_engine_.reset();
 }
 

@@ -50,6 +50,49 @@ class SdlWorldEngine {
   std::unique_ptr<TileEngine> engine_;
 };
 
+// What the message handlers ask of the engine, handed out before the engine
+// starts: calls reach the engine once it runs and do nothing before.
+class EngineEventsForwarder final : public EngineEvents {
+ public:
+  void SetTarget(EngineEvents* target) { target_ = target; }
+
+  void ShowDamage(int x, int y, int colour, int amount, int kind) override {
+    if (target_) target_->ShowDamage(x, y, colour, amount, kind);
+  }
+  void RemoveDialog(int c) override {
+    if (target_) target_->RemoveDialog(c);
+  }
+  void RemoveAllDialogs() override {
+    if (target_) target_->RemoveAllDialogs();
+  }
+  void ClearClanMessages() override {
+    if (target_) target_->ClearClanMessages();
+  }
+  void StartViewScroll(int dx, int dy) override {
+    if (target_) target_->StartViewScroll(dx, dy);
+  }
+  void PlayStepSound(int c) override {
+    if (target_) target_->PlayStepSound(c);
+  }
+  void ResetFireSound() override {
+    if (target_) target_->ResetFireSound();
+  }
+  void CreateDialog(std::string_view text, int c, std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
+    if (target_) target_->CreateDialog(text, c, r, g, b);
+  }
+  bool ClanMessagesActive() const override { return target_ && target_->ClanMessagesActive(); }
+  void PushBackClanText(std::string_view text) override {
+    if (target_) target_->PushBackClanText(text);
+  }
+  void RequestScreenshot() override {
+    if (target_) target_->RequestScreenshot();
+  }
+  bool CombatEffectsOn() const override { return !target_ || target_->CombatEffectsOn(); }
+
+ private:
+  EngineEvents* target_ = nullptr;
+};
+
 // The engine hooks of the client's start-up, main loop and shutdown.
 class SdlEngineHooks final : public EngineHooks {
  public:
@@ -67,6 +110,8 @@ class SdlEngineHooks final : public EngineHooks {
 
   // What the message handlers use once the engine runs; null before.
   TileEngine* engine() { return world_engine_ ? &world_engine_->engine() : nullptr; }
+  // For the handlers' context, usable from the start.
+  EngineEvents& events() { return events_; }
   // Where the cache budget in megabytes comes from when the engine starts
   // (the options record, read by then).
   void SetCacheBudgetSource(std::function<int()> source) { cache_mb_source_ = std::move(source); }
@@ -80,6 +125,7 @@ class SdlEngineHooks final : public EngineHooks {
   std::function<int()> cache_mb_source_;
   int view_left_ = 0, view_top_ = 0;
   std::unique_ptr<SdlWorldEngine> world_engine_;
+  EngineEventsForwarder events_;
   // Frame times from the steady clock at its full resolution: whole
   // milliseconds would make every motion judder.
   std::chrono::steady_clock::time_point last_frame_;
