@@ -348,9 +348,10 @@ void DrawFormBackground(WindowManager& manager, const Form& form) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   if (const Picture picture = form.Background().empty() ? Picture{} : manager.Pictures().Load(form.Background())) {
     dl->AddImage(picture.texture, ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h));
-    return;
+  } else {
+    DrawFrame(dl, r);
   }
-  DrawFrame(dl, r);
+  // Our pictures hold no text: the caption is always drawn over them.
   if (!form.Caption().empty())
     dl->AddText(ImVec2(r.x + 12, r.y + 8), kButtonText, Cp1252ToUtf8(form.Caption()).c_str());
 }

@@ -6,7 +6,6 @@
 namespace qv::ui {
 namespace {
 
-constexpr Colour kCaptionColour{236, 220, 170};
 constexpr Colour kOnline{0, 255, 0};
 constexpr Colour kOffline{255, 0, 0};
 

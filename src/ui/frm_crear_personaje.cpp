@@ -13,7 +13,6 @@
 namespace qv::ui {
 namespace {
 
-constexpr Colour kCaptionColour{236, 220, 170};
 constexpr std::string_view kCharInfoFile = "\\Init\\CharInfo.dat";
 constexpr std::string_view kDiceSound = "cupdice.Wav";
 constexpr int kNameMaxTyped = 30;

@@ -7,7 +7,6 @@
 namespace qv::ui {
 namespace {
 
-constexpr Colour kCaptionColour{236, 220, 170};
 constexpr std::string_view kEmptyRow = "(Vacio)";
 constexpr std::string_view kChooseFirst = "Selecciona el personaje al que deseas entrar.";
 
@@ -40,7 +39,7 @@ void FrmCuenta::SetCharacters(const std::vector<std::string>& rows) {
 }
 
 void FrmCuenta::DrawBody(FormCanvas& ui) {
-  ui.Label("lblTitulo", {60, 70, 260, 20}, "Lista de Personajes", kCaptionColour);
+  ui.Label("lblPersonajes", {60, 70, 260, 20}, "Personajes", kCaptionColour);
   if (const int row = ui.ListBox("lstPjs", {60, 100, 260, 180}, lstPjs); row >= 0) SelectRow(row);
   ui.Label("lblClase", {60, 300, 260, 20}, lblClase, kCaptionColour);
   ui.Label("lblRaza", {60, 325, 260, 20}, lblRaza, kCaptionColour);

@@ -4,12 +4,6 @@
 #include "ui/login_windows.h"
 
 namespace qv::ui {
-namespace {
-
-constexpr Colour kCaptionColour{236, 220, 170};
-
-}  // namespace
-
 FrmNewCara::FrmNewCara(LoginServices& s)
     : Form(std::string(kHeadWindow), UiRect{300, 170, 200, 250}, {}, "Cambio de cara"), s_(s) {}
 
@@ -45,7 +39,6 @@ void FrmNewCara::Move(int step) {
 }
 
 void FrmNewCara::DrawBody(FormCanvas& ui) {
-  ui.Label("lblTitulo", {0, 10, 200, 20}, "Cambio de cara", kCaptionColour, Align::Centre);
   ui.PictureBox("PicHead", {52, 50, 96, 120}, PicHead);
   if (ui.Button(DirPJ0)) Move(-1);
   if (ui.Button(DirPJ1)) Move(+1);
@@ -73,7 +66,6 @@ void frmNewPassword::Form_Load() {
 }
 
 void frmNewPassword::DrawBody(FormCanvas& ui) {
-  ui.Label("lblTitulo", {12, 8, 240, 20}, Caption(), kCaptionColour);
   ui.Label("lblText1", {20, 40, 260, 16}, "Actual:", kCaptionColour);
   ui.TextBox("Text1", {20, 58, 260, 22}, Text1);
   ui.Label("lblText2", {20, 90, 260, 16}, "Nueva:", kCaptionColour);
@@ -98,7 +90,6 @@ frmtip::frmtip(LoginServices& s) : Form(std::string(kTipWindow), UiRect{230, 200
 void frmtip::Form_Load() { InitButton(Aceptar, "Aceptar", {220, 152, 100, 30}, "Aceptar"); }
 
 void frmtip::DrawBody(FormCanvas& ui) {
-  ui.Label("lblTitulo", {12, 8, 300, 20}, "Consejo", kCaptionColour);
   ui.Label("tip", {20, 36, 300, 100}, tip, {}, Align::Left, /*wrap=*/true);
   ui.CheckBox("chkMostrar", {20, 156, 190, 22}, "Mostrar proxima vez", show_next_time);
   if (ui.Button(Aceptar)) {

@@ -32,6 +32,9 @@ inline constexpr std::string_view kPasswordWindow = "frmNewPassword";
 inline constexpr std::string_view kPinWindow = "frmNewpin";
 inline constexpr std::string_view kTipWindow = "frmtip";
 
+// The colour of field captions on these windows.
+inline constexpr Colour kCaptionColour{236, 220, 170};
+
 inline constexpr std::string_view kWebSiteLink = "https://quorvane.example.org/";
 inline constexpr std::string_view kDonationLink = "https://quorvane.example.org/donar";
 

@@ -20,6 +20,7 @@
 #include "packs/resource_pack.h"
 #include "platform/client_folder.h"
 #include "text_tables.h"
+#include "window_art.h"
 
 extern char** environ;
 
@@ -123,6 +124,7 @@ bool WriteKit(const std::filesystem::path& root) {
   ok = Write(folder, kDisplaySwitchesFile, EncodeDisplaySwitches(display)) && ok;
   ok = Write(folder, "\\INIT\\ConfigMQ.DAT", Bytes("[CONFIG]\r\nNOTWALK=0\r\nCLICDERECHO=0\r\n")) && ok;
   ok = Write(folder, "\\Init\\CharInfo.dat", Bytes(DemoRaceModifiers())) && ok;
+  for (const auto& [path, bytes] : DrawWindowArt()) ok = Write(folder, path, bytes) && ok;
 
   const std::string sounds = std::string("\\") + kSoundFolder + "\\";
   for (const auto& [name, bytes] : MakeSounds()) ok = Write(folder, sounds + name, bytes) && ok;

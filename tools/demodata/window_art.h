@@ -1,0 +1,17 @@
+#pragma once
+// The pictures of the game windows before the game: a background for each
+// window (named "\RECURSOS\" + window name + ".bmp") with recessed panels
+// where its controls sit, and the four plates every picture button is drawn
+// on ("\RECURSOS\Botones\Boton.bmp", "_over", "_click", "_off"). Captions
+// are drawn over them by the client, so the pictures hold no text.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qv::demo {
+
+// Game path -> BMP file bytes.
+std::map<std::string, std::vector<std::uint8_t>> DrawWindowArt();
+
+}  // namespace qv::demo
