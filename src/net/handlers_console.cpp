@@ -360,21 +360,24 @@ void HandleFixedNotice(GameContext& ctx) {
 }  // namespace
 
 void RegisterConsoleHandlers(HandlerTable& table) {
-  const auto set = [&table](int number, MessageHandler handler) {
+  // min_size: the message's fewest bytes (number Byte included; a string
+  // counts its 2-byte length, a notice only the fields every kind carries).
+  const auto set = [&table](int number, MessageHandler handler, std::int32_t min_size) {
     table[static_cast<std::size_t>(number)].handler = handler;
+    table[static_cast<std::size_t>(number)].min_size = min_size;
   };
-  set(3, &HandleShortMsj);
-  set(4, &HandleDescNpcs);
-  set(5, &HandlePalabrasMagicas);
-  set(8, &HandleClearAllBubbles);
-  set(9, &HandleClearCharBubble);
-  set(34, &HandleSpeechBubble);
-  set(35, &HandleConsoleLine);
-  set(36, &HandleClanConsoleLine);
-  set(69, &HandleDiscardedText);
-  set(99, &HandlePingReply);
-  set(117, &HandleFixedNotice);
-  set(118, &HandleWorkEnded);
+  set(3, &HandleShortMsj, 4);
+  set(4, &HandleDescNpcs, 5);
+  set(5, &HandlePalabrasMagicas, 7);
+  set(8, &HandleClearAllBubbles, 1);
+  set(9, &HandleClearCharBubble, 3);
+  set(34, &HandleSpeechBubble, 8);
+  set(35, &HandleConsoleLine, 4);
+  set(36, &HandleClanConsoleLine, 3);
+  set(69, &HandleDiscardedText, 5);
+  set(99, &HandlePingReply, 1);
+  set(117, &HandleFixedNotice, 2);
+  set(118, &HandleWorkEnded, 1);
 }
 
 }  // namespace qv

@@ -604,44 +604,47 @@ void HandleFollowPanel(GameContext& ctx) {
 }  // namespace
 
 void RegisterStatusHandlers(HandlerTable& table) {
-  const auto set = [&table](int number, MessageHandler handler) {
+  // min_size: the message's fewest bytes (number Byte included; a slot
+  // message counts only the fields it always carries).
+  const auto set = [&table](int number, MessageHandler handler, std::int32_t min_size) {
     table[static_cast<std::size_t>(number)].handler = handler;
+    table[static_cast<std::size_t>(number)].min_size = min_size;
   };
-  set(10, &HandleToggle<&UserState::Sailing>);
-  set(11, &HandleMountSwitch);
-  set(26, &HandleSetStamina);
-  set(27, &HandleSetMana);
-  set(28, &HandleSetHealth);
-  set(29, &HandleSetGold);
-  set(31, &HandleUpdateExp);
-  set(38, &HandleStoreUserNumber);
-  set(53, &HandleToggle<&UserState::MovementPaused>);
-  set(54, &HandleToggle<&UserState::MovementLocked>);
-  set(56, &HandleUpdateUserStats);
-  set(57, &HandleTargetRequest);
-  set(58, &HandleInventorySlot);
-  set(59, &HandleBankSlot);
-  set(60, &HandleSpellSlot);
-  set(65, &HandleToggle<&UserState::Resting>);
-  set(67, &HandleSet<&UserState::Blind, true>);
-  set(68, &HandleSet<&UserState::Dizzy, true>);
-  set(70, &HandleMerchantSlot);
-  set(71, &HandleHungerThirst);
-  set(72, &HandleReputationPoints);
-  set(73, &HandleKillCounts);
-  set(74, &HandleSkillPointsGained);
-  set(76, &HandleNoOperation);
-  set(79, &HandleToggle<&UserState::Meditating>);
-  set(80, &HandleSet<&UserState::Blind, false>);
-  set(81, &HandleSet<&UserState::Dizzy, false>);
-  set(82, &HandleSkillValues);
-  set(93, &HandleToggle<&UserState::Paralysed>);
-  set(98, &HandleDiscardedFlag);
-  set(114, &HandleStrengthAgility);
-  set(115, &HandleStrengthOnly);
-  set(116, &HandleAgilityOnly);
-  set(120, &HandleFollowedStats);
-  set(121, &HandleFollowPanel);
+  set(10, &HandleToggle<&UserState::Sailing>, 1);
+  set(11, &HandleMountSwitch, 2);
+  set(26, &HandleSetStamina, 3);
+  set(27, &HandleSetMana, 3);
+  set(28, &HandleSetHealth, 3);
+  set(29, &HandleSetGold, 5);
+  set(31, &HandleUpdateExp, 5);
+  set(38, &HandleStoreUserNumber, 3);
+  set(53, &HandleToggle<&UserState::MovementPaused>, 1);
+  set(54, &HandleToggle<&UserState::MovementLocked>, 1);
+  set(56, &HandleUpdateUserStats, 30);
+  set(57, &HandleTargetRequest, 2);
+  set(58, &HandleInventorySlot, 7);
+  set(59, &HandleBankSlot, 6);
+  set(60, &HandleSpellSlot, 6);
+  set(65, &HandleToggle<&UserState::Resting>, 1);
+  set(67, &HandleSet<&UserState::Blind, true>, 1);
+  set(68, &HandleSet<&UserState::Dizzy, true>, 1);
+  set(70, &HandleMerchantSlot, 4);
+  set(71, &HandleHungerThirst, 5);
+  set(72, &HandleReputationPoints, 29);
+  set(73, &HandleKillCounts, 20);
+  set(74, &HandleSkillPointsGained, 3);
+  set(76, &HandleNoOperation, 1);
+  set(79, &HandleToggle<&UserState::Meditating>, 1);
+  set(80, &HandleSet<&UserState::Blind, false>, 1);
+  set(81, &HandleSet<&UserState::Dizzy, false>, 1);
+  set(82, &HandleSkillValues, 46);
+  set(93, &HandleToggle<&UserState::Paralysed>, 1);
+  set(98, &HandleDiscardedFlag, 2);
+  set(114, &HandleStrengthAgility, 3);
+  set(115, &HandleStrengthOnly, 2);
+  set(116, &HandleAgilityOnly, 2);
+  set(120, &HandleFollowedStats, 9);
+  set(121, &HandleFollowPanel, 2);
 }
 
 }  // namespace qv
