@@ -1,11 +1,15 @@
 // Decoding speed of the server stream: a recorded stream of a million mixed
 // messages (steps, character creations, console lines, stats) fed in
 // 1460-byte blocks through the dispatcher, against the same stream decoded
-// the literal way, with a fresh working copy of the incoming queue made and
-// copied back for every message that carries strings. Both run the same
-// handlers, so the difference is the decoding alone.
+// the literal way: a queue that keeps its bytes at the front and moves them
+// down on every removal, and a fresh working copy of the incoming queue made
+// and copied back for every message that carries strings. Both sides run the
+// same handlers on every message, so the difference is the queue and
+// dispatch technique.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -110,40 +114,152 @@ struct Bench {
   }
 };
 
-// Sizes of the fixed messages of the stream, for the literal size test.
-int FixedSize(std::uint8_t number) {
+// The byte queue as the literal client keeps it: the queued bytes always at
+// the front of a 10240-byte storage, every removal moves the rest down to
+// index 0, and CopyBuffer allocates a fresh storage of the source's capacity
+// and copies the source's bytes in through a temporary.
+class LiteralQueue {
+ public:
+  static constexpr int kCapacity = 10240;
+  struct ShortRead {};
+
+  LiteralQueue() : data_(kCapacity), capacity_(kCapacity) {}
+
+  int Length() const { return length_; }
+  const std::uint8_t* Front() const { return data_.data(); }
+
+  int Append(const std::uint8_t* bytes, int n) {
+    if (capacity_ - length_ - n < 0) return 0;
+    std::memcpy(data_.data() + length_, bytes, static_cast<std::size_t>(n));
+    length_ += n;
+    return n;
+  }
+
+  void CopyFront(void* out, int n) const {
+    if (length_ < n) throw ShortRead{};
+    std::memcpy(out, data_.data(), static_cast<std::size_t>(n));
+  }
+
+  int DropFront(int n) {
+    const int k = std::min(n, length_);
+    if (k != capacity_) std::memmove(data_.data(), data_.data() + k, static_cast<std::size_t>(length_ - k));
+    length_ -= k;
+    return k;
+  }
+
+  // One fixed-width field: copy it out, then drop it from the front.
+  template <typename T>
+  T Read() {
+    T value;
+    CopyFront(&value, sizeof(T));
+    DropFront(sizeof(T));
+    return value;
+  }
+
+  // Integer length, then that many bytes; nothing is removed until the whole
+  // string is there.
+  std::string ReadASCIIString() {
+    if (length_ < 2) throw ShortRead{};
+    std::int16_t n;
+    CopyFront(&n, 2);
+    if (length_ < n + 2) throw ShortRead{};
+    DropFront(2);
+    if (n <= 0) return {};
+    std::string text(static_cast<std::size_t>(n), '\0');
+    CopyFront(text.data(), n);
+    DropFront(n);
+    return text;
+  }
+
+  void CopyBuffer(const LiteralQueue& source) {
+    if (source.length_ == 0) {
+      DropFront(length_);
+      return;
+    }
+    capacity_ = source.capacity_;
+    data_ = std::vector<std::uint8_t>(static_cast<std::size_t>(capacity_));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(source.length_));
+    source.CopyFront(bytes.data(), source.length_);
+    length_ = 0;
+    Append(bytes.data(), source.length_);
+  }
+
+ private:
+  std::vector<std::uint8_t> data_;
+  int capacity_;
+  int length_ = 0;
+};
+
+// Field layouts of the stream's messages, number Byte first: B Byte, I
+// Integer, L Long, S string. Fixed ones are read straight from the incoming
+// queue after a size test; ones with strings through a working copy.
+struct LiteralLayout {
+  const char* fields;
+  int fixed_size;  // 0 = carries strings
+};
+
+LiteralLayout LayoutOf(std::uint8_t number) {
   switch (number) {
-    case 43: return 5;
-    case 28: return 3;
-    case 56: return 30;
-    default: return -1;  // carries strings
+    case 28: return {"BI", 3};
+    case 35: return {"BSB", 0};
+    case 40: return {"BIIIBBBIIIIISBB", 0};
+    case 43: return {"BIBB", 5};
+    case 56: return {"BIIIIIILBLLBBI", 30};
+    default: return {"", -1};
   }
 }
 
-// One decoding pass of the literal way.
-std::int64_t HandleLiteral(Bench& b) {
+// Reads one message field by field the literal way; returns a digest of the
+// values so the reads cannot be dropped.
+std::int64_t ReadFieldsLiteral(LiteralQueue& q, const char* fields) {
+  std::int64_t digest = 0;
+  for (const char* f = fields; *f; ++f) {
+    switch (*f) {
+      case 'B': digest += q.Read<std::uint8_t>(); break;
+      case 'I': digest += q.Read<std::int16_t>(); break;
+      case 'L': digest += q.Read<std::int32_t>(); break;
+      case 'S': digest += static_cast<std::int64_t>(q.ReadASCIIString().size()); break;
+    }
+  }
+  return digest;
+}
+
+struct LiteralSide {
+  LiteralQueue incoming;
+  std::int64_t digest = 0;
+};
+
+// One decoding pass of the literal way. The queue work is the literal
+// client's: a size test, then each field copied out and removed with the
+// rest moved to the front; a message with strings is read from a new working
+// copy of the incoming queue, which is copied back over it once the message
+// is complete (two full copies). The message's bytes are then handed to the
+// same handler the dispatcher runs, so both sides act on every message alike.
+std::int64_t HandleLiteral(Bench& b, LiteralSide& side, clsByteQueue& handed) {
   const HandlerTable& table = ServerHandlers();
-  clsByteQueue& in = b.incoming;
+  LiteralQueue& in = side.incoming;
   std::int64_t handled = 0;
   while (in.Length() > 0) {
-    const std::uint8_t number = in.PeekByte();
-    const int fixed = FixedSize(number);
-    if (fixed > 0) {
-      if (in.Length() < fixed) break;
-      table[number].handler(b.ctx);
-    } else {
-      clsByteQueue copy;  // a new working copy for every message
-      copy.CopyBuffer(in);
-      b.ctx.incoming = &copy;
-      try {
-        table[number].handler(b.ctx);
-      } catch (const NotEnoughDataError&) {
-        b.ctx.incoming = &in;
-        break;
+    const std::uint8_t number = in.Front()[0];
+    const LiteralLayout layout = LayoutOf(number);
+    try {
+      if (layout.fixed_size > 0) {
+        if (in.Length() < layout.fixed_size) throw LiteralQueue::ShortRead{};
+        handed.WriteBlock(std::span<const std::uint8_t>(in.Front(), static_cast<std::size_t>(layout.fixed_size)));
+        side.digest += ReadFieldsLiteral(in, layout.fields);
+      } else {
+        if (in.Length() < table[number].min_size) throw LiteralQueue::ShortRead{};
+        LiteralQueue copy;
+        copy.CopyBuffer(in);
+        side.digest += ReadFieldsLiteral(copy, layout.fields);
+        const int size = in.Length() - copy.Length();
+        handed.WriteBlock(std::span<const std::uint8_t>(in.Front(), static_cast<std::size_t>(size)));
+        in.CopyBuffer(copy);
       }
-      b.ctx.incoming = &in;
-      in.CopyBuffer(copy);
+    } catch (const LiteralQueue::ShortRead&) {
+      break;  // the message waits, whole, for the next block
     }
+    table[number].handler(b.ctx);
     ++handled;
   }
   return handled;
@@ -156,17 +272,23 @@ void Decode(benchmark::State& state) {
   std::int64_t messages = 0;
   for (auto _ : state) {
     Bench b;
+    LiteralSide side;
+    clsByteQueue handed;  // one message at a time, for the shared handlers
+    if constexpr (kLiteral) b.ctx.incoming = &handed;
     for (std::size_t off = 0; off < stream.size(); off += kBlock) {
       const std::size_t n = std::min(kBlock, stream.size() - off);
-      b.incoming.WriteBlock(std::span<const std::uint8_t>(stream.data() + off, n));
       if constexpr (kLiteral) {
-        messages += HandleLiteral(b);
+        side.incoming.Append(stream.data() + off, static_cast<int>(n));
+        messages += HandleLiteral(b, side, handed);
       } else {
+        b.incoming.WriteBlock(std::span<const std::uint8_t>(stream.data() + off, n));
         HandleIncomingData(b.ctx, &messages);
       }
     }
-    if (b.incoming.Length() != 0) state.SkipWithError("stream not decoded whole");
+    const int left = kLiteral ? side.incoming.Length() + handed.Length() : b.incoming.Length();
+    if (left != 0) state.SkipWithError("stream not decoded whole");
     benchmark::DoNotOptimize(b.user.Health);
+    benchmark::DoNotOptimize(side.digest);
   }
   state.SetItemsProcessed(messages);
   SetSupportLogObserver({});
