@@ -1,5 +1,6 @@
 #include "core/headless_login.h"
 
+#include "core/client_app.h"
 #include "core/support_log.h"
 #include "engine/char_list.h"
 #include "engine/map_grid.h"
@@ -117,6 +118,13 @@ void HeadlessLogin::ReleaseQueues() {
   // The password is not needed any more.
   std::fill(request_.password.begin(), request_.password.end(), '\0');
   std::fill(user_.AccountData.Password.begin(), user_.AccountData.Password.end(), '\0');
+}
+
+void HeadlessLogin::UseClientTables(const ClientState& state) {
+  ctx_.spells = &state.spells;
+  ctx_.objects = &state.objects;
+  ctx_.npcs = &state.npcs;
+  ctx_.options = &state.options;
 }
 
 WorldPicture HeadlessLogin::Picture() const {

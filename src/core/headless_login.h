@@ -21,6 +21,7 @@ namespace qv {
 class ClientFolder;
 class Clock;
 class CharList;
+struct ClientState;
 class Connection;
 class MapGrid;
 class GameSocket;
@@ -48,6 +49,10 @@ class HeadlessLogin final : public NetworkHooks {
   // the chosen character, and sends what is queued.
   void FlushOutgoing() override;
   void ReleaseQueues() override;
+
+  // The data tables the start-up reads (spells, objects, creatures,
+  // options), for the messages that name their records.
+  void UseClientTables(const ClientState& state);
 
   WorldPicture Picture() const;
 

@@ -136,6 +136,7 @@ int RunClient(int argc, char** argv) {
                 ClientRunOptions{options.frames, options.seconds});
   // The windows act only from the main loop, when the app exists.
   running = &app;
+  if (login) login->UseClientTables(app.state());
   engine.SetCacheBudgetSource([&app] { return static_cast<int>(app.state().options.surface_memory_mb); });
   int status = app.Main();
 

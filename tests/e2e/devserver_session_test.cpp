@@ -1,0 +1,431 @@
+// The development server, the real client logged in headless, and a small
+// protocol bot written here, all on loopback: what the client's world dump
+// shows must be what the bot did. Also: connections that break off or send
+// junk leave the server serving everybody else.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "build_config.h"
+#include "core/clock.h"
+#include "core/settings_files.h"
+#include "engine/char_list.h"
+#include "engine/graphic_index.h"
+#include "engine/map_grid.h"
+#include "net/byte_queue.h"
+#include "net/client_messages.h"
+#include "net/dispatch.h"
+#include "net/game_context.h"
+#include "platform/client_folder.h"
+#include "platform/game_socket.h"
+
+extern char** environ;
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kAccount = "prueba";
+constexpr const char* kPassword = "clave123";
+
+fs::path BuildDir() {
+  const char* build = std::getenv("QV_BUILD_DIR");
+  return build && *build ? fs::path(build) : fs::path(build::kBinaryDir);
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A child process with its output in files; killed if still running at the end.
+class Process {
+ public:
+  Process(const fs::path& program, const std::vector<std::string>& args, const fs::path& out, const fs::path& err,
+          const std::vector<std::string>& extra_env = {}) {
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
+    for (const auto& e : extra_env) env_text.push_back(e);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Process() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Started() const { return pid_ > 0; }
+  bool Running() {
+    if (pid_ <= 0 || exited_) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      exited_ = true;
+      status_ = status;
+    }
+    return !exited_;
+  }
+  // The exit status, or nothing when it did not end in time.
+  std::optional<int> Wait(std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (Running() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+    if (!exited_) return std::nullopt;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+  }
+  void Terminate() {
+    if (Running()) kill(pid_, SIGTERM);
+  }
+
+ private:
+  pid_t pid_ = 0;
+  bool exited_ = false;
+  int status_ = 0;
+};
+
+class Scratch {
+ public:
+  Scratch() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("qv_e2e_server_" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path_);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Counts what the bot's windows would show.
+class BotWindows final : public WindowEvents {
+ public:
+  void ShowAccountCharacters(const std::vector<std::string>&) override { ++lists; }
+  void ShowNotice(std::string_view text, std::function<void()> on_closed) override {
+    notices.emplace_back(text);
+    if (on_closed) on_closed();
+  }
+  int lists = 0;
+  std::vector<std::string> notices;
+};
+
+// A protocol bot: the client's own socket, message writers and dispatcher,
+// with no windows.
+class Bot {
+ public:
+  Bot(std::uint16_t port, const fs::path& data) : folder_(data), socket_(MakeAsioSocket()) {
+    ctx_.incoming = &incoming_;
+    ctx_.outgoing = &outgoing_;
+    ctx_.user = &user;
+    ctx_.chars = &chars;
+    ctx_.map = map.get();
+    ctx_.graphics = &graphics_;
+    ctx_.folder = &folder_;
+    ctx_.clock = &SteadyClock();
+    ctx_.console = &console_;
+    ctx_.sound = &sound_;
+    ctx_.windows = &windows;
+    ctx_.engine = &engine_;
+    ctx_.connection = &connection_;
+    ctx_.objects = &objects_;
+    socket_->Connect("127.0.0.1", port);
+    connected_ = PumpUntil([this] { return socket_->IsConnected(); });
+  }
+  bool Connected() const { return connected_; }
+  bool Closed() const { return closed_; }
+
+  void Send(const std::function<void(clsByteQueue&)>& write) {
+    write(outgoing_);
+    std::vector<std::uint8_t> bytes(outgoing_.Bytes().begin(), outgoing_.Bytes().end());
+    outgoing_.Clear();
+    std::span<const std::uint8_t> rest(bytes);
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (!rest.empty() && !closed_ && std::chrono::steady_clock::now() < until) {
+      rest = rest.subspan(socket_->Write(rest));
+      Pump();
+    }
+  }
+  void SendRaw(std::span<const std::uint8_t> bytes) {
+    Send([bytes](clsByteQueue& q) { q.WriteBlock(bytes); });
+  }
+
+  // Takes what arrived and dispatches it; false once the server closed.
+  void Pump() {
+    while (auto e = socket_->Poll()) {
+      if (e->kind == SocketEventKind::Closed || e->kind == SocketEventKind::Error) closed_ = true;
+      if (e->kind != SocketEventKind::DataArrived) continue;
+      std::uint8_t buffer[4096];
+      while (const std::size_t n = socket_->Read(buffer)) {
+        incoming_.WriteBlock(std::span(buffer, n));
+        HandleIncomingData(ctx_);
+      }
+    }
+  }
+  bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+      Pump();
+      if (done()) return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return done();
+  }
+  bool SeesCharacter(std::string_view name) const {
+    for (int i = 1; i <= chars.HighestIndex(); ++i)
+      if (const Char* c = chars.Find(i); c && c->Active && c->Name == name) return true;
+    return false;
+  }
+  // A round trip: everything the server sent before its answer has arrived.
+  bool Sync() {
+    user.PingSentAt = 1;
+    Send([](clsByteQueue& q) { msg::Ping(q); });
+    return PumpUntil([this] { return user.PingSentAt == 0; });
+  }
+  // One step; the server answers a refused step with the old position.
+  bool Step(int heading) {
+    const int x = user.PosX, y = user.PosY;
+    user.PosX += heading == 2 ? 1 : heading == 4 ? -1 : 0;
+    user.PosY += heading == 3 ? 1 : heading == 1 ? -1 : 0;
+    Send([heading](clsByteQueue& q) { msg::Walk(q, static_cast<std::uint8_t>(heading)); });
+    if (!Sync()) return false;
+    const bool moved = user.PosX != x || user.PosY != y;
+    return moved;
+  }
+
+  UserState user;
+  CharList chars;
+  std::unique_ptr<MapGrid> map = std::make_unique<MapGrid>();
+  BotWindows windows;
+
+ private:
+  ClientFolder folder_;
+  std::unique_ptr<GameSocket> socket_;
+  clsByteQueue incoming_, outgoing_;
+  GraphicIndex graphics_;
+  std::vector<ObjectNames> objects_ = std::vector<ObjectNames>(64, ObjectNames{"Objeto"});
+  NullConsoleSink console_;
+  NullSoundSink sound_;
+  NullEngineEvents engine_;
+  NullConnectionControl connection_;
+  GameContext ctx_;
+  bool connected_ = false;
+  bool closed_ = false;
+};
+
+class DevServerSession : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scratch_ = new Scratch();
+    data_ = scratch_->path() / "data";
+    const fs::path generator = BuildDir() / "tools" / "demodata" / "quorvane-demodata";
+    ASSERT_TRUE(fs::exists(generator)) << generator;
+    Process gen(generator, {data_.string()}, scratch_->path() / "gen.out", scratch_->path() / "gen.err");
+    ASSERT_EQ(gen.Wait(120s), 0) << ReadText(scratch_->path() / "gen.err");
+
+    const fs::path server = BuildDir() / "tools" / "devserver" / "quorvane-devserver";
+    ASSERT_TRUE(fs::exists(server)) << server;
+    server_ = new Process(server,
+                          {"--listen", "127.0.0.1:0", "--data-dir", data_.string(), "--db",
+                           (scratch_->path() / "accounts.db").string(), "--verbose"},
+                          ServerOut(), ServerErr());
+    ASSERT_TRUE(server_->Started());
+    // The server prints the port it got on its first line.
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (port_ == 0 && std::chrono::steady_clock::now() < until && server_->Running()) {
+      const std::string out = ReadText(ServerOut());
+      if (const auto colon = out.rfind(':'); out.starts_with("listening on") && out.ends_with("\n"))
+        port_ = static_cast<std::uint16_t>(std::stoi(out.substr(colon + 1)));
+      std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_NE(port_, 0) << ReadText(ServerErr());
+  }
+  static void TearDownTestSuite() {
+    if (server_) {
+      server_->Terminate();
+      EXPECT_EQ(server_->Wait(10s), 0) << "the server stops cleanly";
+    }
+    delete server_;
+    server_ = nullptr;
+    delete scratch_;
+    scratch_ = nullptr;
+  }
+  static fs::path ServerOut() { return scratch_->path() / "server.out"; }
+  static fs::path ServerErr() { return scratch_->path() / "server.err"; }
+
+  static void EnsureAccount() {
+    static bool made = false;
+    if (made) return;
+    Bot bot(port_, data_);
+    ASSERT_TRUE(bot.Connected());
+    bot.Send([](clsByteQueue& q) { msg::AccountCreate(q, kAccount, kPassword, "1234", "prueba@localhost"); });
+    ASSERT_TRUE(bot.PumpUntil([&] { return bot.windows.lists > 0; })) << ReadText(ServerErr());
+    made = true;
+  }
+
+  // Creates the character (which enters the game) and quits again.
+  static void MakeCharacter(const std::string& name) {
+    Bot bot(port_, data_);
+    ASSERT_TRUE(bot.Connected());
+    bot.Send([&](clsByteQueue& q) { msg::AccountCreateChar(q, kAccount, kPassword, name, 1, 1, 1); });
+    ASSERT_TRUE(bot.PumpUntil([&] { return bot.user.InGame; })) << ReadText(ServerErr());
+    bot.Send([](clsByteQueue& q) { msg::QuitGame(q); });
+    ASSERT_TRUE(bot.PumpUntil([&] { return bot.Closed(); })) << "the server closes after QuitGame";
+  }
+
+  std::unique_ptr<Process> StartClient(const std::string& character, int seconds, const fs::path& dump) {
+    const fs::path client = BuildDir() / "quorvane";
+    const fs::path home = scratch_->path() / ("home_" + character);
+    fs::create_directories(home);
+    return std::make_unique<Process>(
+        client,
+        std::vector<std::string>{"--headless", "--data-dir", data_.string(), "--host", "127.0.0.1", "--port",
+                                 std::to_string(port_), "--login", kAccount, "--character", character, "--seconds",
+                                 std::to_string(seconds), "--dump", dump.string()},
+        scratch_->path() / (character + ".out"), scratch_->path() / (character + ".err"),
+        std::vector<std::string>{std::string("QUORVANE_PASSWORD=") + kPassword,
+                                 "XDG_CONFIG_HOME=" + (home / "config").string()});
+  }
+
+  static nlohmann::json ReadDump(const fs::path& file) {
+    return nlohmann::json::parse(ReadText(file), nullptr, false);
+  }
+  static bool ConsoleHas(const nlohmann::json& dump, std::string_view text) {
+    for (const auto& line : dump["console"])
+      if (line["text"].get<std::string>().find(text) != std::string::npos) return true;
+    return false;
+  }
+  static const nlohmann::json* CharacterNamed(const nlohmann::json& dump, std::string_view name) {
+    for (const auto& c : dump["characters"])
+      if (c["name"] == name) return &c;
+    return nullptr;
+  }
+
+  static Scratch* scratch_;
+  static fs::path data_;
+  static Process* server_;
+  static std::uint16_t port_;
+};
+
+Scratch* DevServerSession::scratch_ = nullptr;
+fs::path DevServerSession::data_;
+Process* DevServerSession::server_ = nullptr;
+std::uint16_t DevServerSession::port_ = 0;
+
+TEST_F(DevServerSession, ClientSeesTheBotWalkSpeakAndLeave) {
+  EnsureAccount();
+  MakeCharacter("Uno");
+  MakeCharacter("Dos");
+  const fs::path first_dump = scratch_->path() / "uno.json", last_dump = scratch_->path() / "dos.json";
+  // The first client ends while the bot is still there, the second after it left.
+  auto first = StartClient("Uno", 12, first_dump);
+  auto last = StartClient("Dos", 22, last_dump);
+  ASSERT_TRUE(first->Started() && last->Started());
+
+  Bot bot(port_, data_);
+  ASSERT_TRUE(bot.Connected());
+  bot.Send([](clsByteQueue& q) { msg::AccountCreateChar(q, kAccount, kPassword, "Bot", 1, 1, 1); });
+  ASSERT_TRUE(bot.PumpUntil([&] { return bot.SeesCharacter("Uno") && bot.SeesCharacter("Dos"); }, 20s))
+      << ReadText(ServerErr());
+
+  // North, stepping east first where the way north is shut.
+  bool walked_north = false;
+  int x = 0, y = 0;
+  for (int attempt = 0; attempt < 6 && !walked_north; ++attempt) {
+    walked_north = bot.Step(1);
+    if (!walked_north) bot.Step(2);
+  }
+  ASSERT_TRUE(walked_north) << ReadText(ServerErr());
+  x = bot.user.PosX;
+  y = bot.user.PosY;
+  bot.Send([](clsByteQueue& q) { msg::Say(q, "hola"); });
+  ASSERT_TRUE(bot.Sync());
+
+  ASSERT_EQ(first->Wait(40s), 0) << ReadText(scratch_->path() / "Uno.err");
+  bot.Send([](clsByteQueue& q) { msg::QuitGame(q); });
+  ASSERT_TRUE(bot.PumpUntil([&] { return bot.Closed(); }));
+  ASSERT_EQ(last->Wait(40s), 0) << ReadText(scratch_->path() / "Dos.err");
+
+  const auto seen = ReadDump(first_dump);
+  ASSERT_FALSE(seen.is_discarded()) << ReadText(first_dump);
+  EXPECT_EQ(seen["map"], 1);
+  const auto* bot_char = CharacterNamed(seen, "Bot");
+  ASSERT_NE(bot_char, nullptr) << seen.dump(1);
+  EXPECT_EQ((*bot_char)["x"], x);
+  EXPECT_EQ((*bot_char)["y"], y);
+  EXPECT_EQ((*bot_char)["heading"], 1) << "facing north after the step";
+  EXPECT_TRUE(ConsoleHas(seen, "hola")) << seen["console"].dump(1);
+  EXPECT_NE(CharacterNamed(seen, "Uno"), nullptr);
+  EXPECT_NE(CharacterNamed(seen, "Dos"), nullptr);
+  EXPECT_EQ(seen["player"]["x"], (*CharacterNamed(seen, "Uno"))["x"]);
+
+  const auto after = ReadDump(last_dump);
+  ASSERT_FALSE(after.is_discarded()) << ReadText(last_dump);
+  EXPECT_TRUE(ConsoleHas(after, "hola"));
+  EXPECT_EQ(CharacterNamed(after, "Bot"), nullptr) << "gone after QuitGame";
+  EXPECT_EQ(CharacterNamed(after, "Uno"), nullptr) << "gone when its client ended";
+}
+
+TEST_F(DevServerSession, BrokenAndJunkConnectionsLeaveTheServerServingOthers) {
+  EnsureAccount();
+  clsByteQueue login;
+  msg::AccountLogin(login, kAccount, kPassword);
+  const std::vector<std::uint8_t> whole(login.Bytes().begin(), login.Bytes().end());
+  {
+    // Half a message, then the connection is gone.
+    Bot broken(port_, data_);
+    ASSERT_TRUE(broken.Connected());
+    broken.SendRaw(std::span(whole).first(whole.size() / 2));
+    broken.PumpUntil([] { return false; }, 200ms);
+  }
+  Bot junk(port_, data_);
+  ASSERT_TRUE(junk.Connected());
+  const std::uint8_t unknown[] = {0xFF, 1, 2, 3};
+  junk.SendRaw(unknown);
+  EXPECT_TRUE(junk.PumpUntil([&] { return junk.Closed(); })) << "an unknown number closes the connection";
+
+  Bot good(port_, data_);
+  ASSERT_TRUE(good.Connected());
+  good.SendRaw(whole);
+  EXPECT_TRUE(good.PumpUntil([&] { return good.windows.lists == 1; }));
+  good.Send([](clsByteQueue& q) { msg::AccountLogin(q, kAccount, "mala"); });
+  EXPECT_TRUE(good.PumpUntil([&] { return !good.windows.notices.empty(); }));
+  EXPECT_TRUE(server_->Running());
+  const std::string log = ReadText(ServerErr());
+  EXPECT_NE(log.find("unknown message number 255"), std::string::npos) << log;
+  EXPECT_EQ(log.find(kPassword), std::string::npos) << "passwords never reach the log";
+}
+
+}  // namespace
+}  // namespace qv
