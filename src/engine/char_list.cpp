@@ -1,6 +1,7 @@
 #include "engine/char_list.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace qv {
@@ -156,11 +157,20 @@ void CharList::SetCharacterEffect(int index, int effect, int loops) {
 }
 
 void CharList::ReindexCharacters(CharacterWorld& world) const {
-  // Runs after nearly every character message: the direct path matters.
+  // Runs after nearly every character message, over every record up to the
+  // highest in use: keep the loop to a few loads, one test and one store.
   if (const TileIndexGrid grid = world.TileIndexes(); grid.origin) {
-    for (int i = 1; i <= highest_; ++i) {
-      const Char& c = chars_[static_cast<std::size_t>(i)];
-      if (c.Active && IsOnMap(c.PosX, c.PosY)) grid.At(c.PosX, c.PosY) = static_cast<std::int16_t>(i);
+    const Char* c = chars_.data() + 1;
+    for (int i = 1; i <= highest_; ++i, ++c) {
+      if (!c->Active) continue;
+      // Unsigned, so 0 and negatives fail the same test as 101 and up.
+      const auto dx = static_cast<std::uint32_t>(c->PosX) - 1u;
+      const auto dy = static_cast<std::uint32_t>(c->PosY) - 1u;
+      if (dx >= 100u || dy >= 100u) continue;
+      std::uint8_t* field = grid.origin + static_cast<std::ptrdiff_t>(dx) * grid.x_stride +
+                            static_cast<std::ptrdiff_t>(dy) * grid.y_stride;
+      const auto value = static_cast<std::int16_t>(i);
+      std::memcpy(field, &value, sizeof value);
     }
     return;
   }
