@@ -348,7 +348,7 @@ void DrawFormBackground(WindowManager& manager, const Form& form) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   if (const Picture picture = form.Background().empty() ? Picture{} : manager.Pictures().Load(form.Background())) {
     dl->AddImage(picture.texture, ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h));
-  } else {
+  } else if (!form.PaintsOwnPlainLook()) {
     DrawFrame(dl, r);
   }
   // Our pictures hold no text: the caption is always drawn over them.

@@ -46,6 +46,9 @@ class Form : public ButtonOwner {
 
   // While open, the window takes the focus back whenever it loses it.
   bool KeepsFocus() const { return keeps_focus_; }
+  // The window paints its own plain look around an area it leaves clear
+  // (the main window's world view shows the engine's frame through it).
+  virtual bool PaintsOwnPlainLook() const { return false; }
   clsFormMovementManager* Mover() { return movable_ ? &mover_ : nullptr; }
 
   // Set by the window manager while the window is loaded.

@@ -1,0 +1,631 @@
+// The main window: its layout, the status panel's controls and what its
+// buttons and labels do, and the main window's part of the handlers' calls.
+#include "ui/frm_main.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+
+#include "core/timers.h"
+#include "engine/char_list.h"
+#include "net/chat_parser.h"
+#include "net/client_messages.h"
+#include "net/console_styles.h"
+#include "net/handlers_status.h"
+#include "platform/text_encoding.h"
+#include "ui/console_model.h"
+#include "ui/frm_message_txt.h"
+#include "ui/graphical_inventory.h"
+#include "ui/key_bindings.h"
+
+namespace qv::ui {
+namespace {
+
+constexpr Colour kValueText{255, 255, 255};
+constexpr Colour kCaptionText{236, 220, 170};
+constexpr Colour kOutline{20, 16, 10};
+constexpr ImU32 kPanelFill = IM_COL32(28, 22, 16, 255);
+constexpr ImU32 kPanelEdge = IM_COL32(90, 78, 58, 255);
+constexpr ImU32 kBarBack = IM_COL32(10, 8, 6, 255);
+
+constexpr std::string_view kClick = "click.Wav";
+constexpr std::string_view kEmptySpell = "(Vacio)";
+constexpr std::string_view kNoSpell = "(None)";
+constexpr int kMaxExperienceLevel = 46;  // above it the level line shows the banner
+constexpr int kNoSlot = 255;
+constexpr int kFirstSlot = 1, kLastSlot = 30;
+
+struct BarRow {
+  const char* caption;
+  const char* bar;
+  const char* value;
+  ImU32 colour;
+};
+constexpr std::array<BarRow, 5> kBars = {{
+    {"Energ\xED" "a", "STAShp", "lblEnergia", IM_COL32(220, 200, 40, 255)},
+    {"Man\xE1", "MANShp", "lblMana", IM_COL32(50, 90, 230, 255)},
+    {"Vida", "Hpshp", "lblVida", IM_COL32(210, 30, 30, 255)},
+    {"Hambre", "COMIDAsp", "Lblham", IM_COL32(200, 120, 40, 255)},
+    {"Sed", "AGUAsp", "lblsed", IM_COL32(40, 190, 220, 255)},
+}};
+
+ImVec2 Screen(const UiRect& r) {
+  const ImVec2 origin = ImGui::GetWindowPos();
+  return ImVec2(origin.x + r.x, origin.y + r.y);
+}
+
+// Draws the inventory grid's cells with the UI's draw list.
+class ImGuiInventoryPainter final : public InventoryPainter {
+ public:
+  ImGuiInventoryPainter(ImVec2 origin, const MainWindowServices& s) : origin_(origin), s_(s) {}
+  void FillRect(int x, int y, int w, int h, InvRgb c) override {
+    ImGui::GetWindowDrawList()->AddRectFilled(At(x, y), At(x + w, y + h), IM_COL32(c.r, c.g, c.b, 255));
+  }
+  void DrawGrh(int grh, int x, int y, int w, int h) override {
+    if (s_.draw_grh) {
+      const ImVec2 p = At(x, y);
+      s_.draw_grh(grh, p.x, p.y, static_cast<float>(w), static_cast<float>(h));
+      return;
+    }
+    // No graphics here: a marker shaded by the graphic's number, so cells
+    // still tell apart.
+    const auto shade = static_cast<std::uint8_t>(80 + (grh * 37) % 150);
+    ImGui::GetWindowDrawList()->AddRectFilled(At(x + 4, y + 4), At(x + w - 4, y + h - 4),
+                                              IM_COL32(shade, 120, 255 - shade, 255), 4.0f);
+  }
+  void DrawText(const std::string& text, int x, int y, InvRgb c) override {
+    ImGui::GetWindowDrawList()->AddText(At(x, y), IM_COL32(c.r, c.g, c.b, 255), Cp1252ToUtf8(text).c_str());
+  }
+  void FrameRect(int x, int y, int w, int h, InvRgb c) override {
+    ImGui::GetWindowDrawList()->AddRect(At(x, y), At(x + w, y + h), IM_COL32(c.r, c.g, c.b, 255));
+  }
+
+ private:
+  ImVec2 At(int x, int y) const { return ImVec2(origin_.x + static_cast<float>(x), origin_.y + static_cast<float>(y)); }
+  ImVec2 origin_;
+  const MainWindowServices& s_;
+};
+
+int MouseButtonOf(ImGuiMouseButton b) { return b == ImGuiMouseButton_Right ? 2 : b == ImGuiMouseButton_Middle ? 4 : 1; }
+
+int Modifiers() {
+  const ImGuiIO& io = ImGui::GetIO();
+  return (io.KeyShift ? modifier::kShift : 0) | (io.KeyCtrl ? modifier::kControl : 0) |
+         (io.KeyAlt ? modifier::kAlt : 0);
+}
+
+}  // namespace
+
+// ---- MainWindow -------------------------------------------------------------
+
+MainWindow::MainWindow(WindowManager& windows, MainWindowServices services)
+    : windows_(windows), s_(std::move(services)), console_view_(s_.console, s_.open_link) {
+  windows_.Register(std::string(kMainWindow), [this] { return std::make_unique<frmMain>(*this); });
+  windows_.Register(std::string(kMessageTxtWindow),
+                    [this] { return std::make_unique<frmMessageTxt>(s_.messages); });
+}
+
+void MainWindow::KeyDown(int vk, bool physically_down) {
+  if (typing_ && !typing_main_line_) return;
+  s_.keyboard.KeyDown(vk, physically_down);
+}
+
+void MainWindow::KeyUp(int vk, int modifiers) {
+  if (typing_) {
+    // Letters typed into a box must not walk, meditate or cast: of all keys,
+    // only the send key reaches the line the player is typing in.
+    const bool send_key = vk == s_.input.keys->BindedKey(BoundAction::Talk) || vk == vk::kEnter;
+    if (!typing_main_line_ || !send_key) return;
+  }
+  s_.keyboard.KeyUp(vk, modifiers);
+}
+
+void MainWindow::ConsoleChanged(bool client_active) {
+  if (!client_active) return;
+  KeyboardInput& kb = s_.keyboard;
+  if (kb.SendTxt().visible) {
+    kb.SetFocus(InputFocus::ChatLine);
+  } else if (kb.SendRmstxt().visible) {
+    kb.SetFocus(InputFocus::GlobalLine);
+  } else if (kb.SendGms().visible) {
+    kb.SetFocus(InputFocus::GmLine);
+  } else {
+    const UserState& user = *s_.game.user;
+    const InputHost& host = *s_.input.host;
+    const bool busy = user.Trading || user.Exchanging || host.WindowVisible(GameWindow::Skills) ||
+                      host.WindowVisible(GameWindow::Message) || host.WindowVisible(GameWindow::Statistics) ||
+                      host.WindowVisible(GameWindow::Amount);
+    if (!busy) kb.SetFocus(InputFocus::InventoryOrSpells);
+  }
+}
+
+void MainWindow::ControlSM(int index, bool shown) {
+  ConsoleSink& console = *s_.game.console;
+  if (index >= 0 && index < kStatusIndicatorCount) s_.game.user->StatusIndicators[static_cast<std::size_t>(index)] = shown;
+  if (index == 1) {
+    console.ConsoleAppend(shown ? "SEGURO ACTIVADO" : "SEGURO DESACTIVADO", shown ? 0 : 255, shown ? 255 : 0, 0, true,
+                          false);
+    panel_.SetText("IconoSeg", shown ? "" : "X");
+  } else if (index == 2) {
+    console.ConsoleAppend(shown ? "DRAG DESACTIVADO" : "DRAG ACTIVADO", shown ? 255 : 0, shown ? 0 : 255, 0, true,
+                          false);
+    panel_.SetText("IconosegD", shown ? "X" : "");
+  }
+}
+
+void MainWindow::ShowMainWindow() { windows_.Show(kMainWindow); }
+void MainWindow::HideMainWindow() { windows_.Hide(kMainWindow); }
+
+void MainWindow::SetControlText(std::string_view control, std::string_view text) { panel_.SetText(control, text); }
+
+void MainWindow::SetControlColour(std::string_view control, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  panel_.SetColour(control, Colour{r, g, b});
+}
+
+void MainWindow::SetBarWidth(std::string_view control, double width) { panel_.SetBarWidth(control, width); }
+
+void MainWindow::SetControlVisible(std::string_view control, bool visible) { panel_.SetVisible(control, visible); }
+
+void MainWindow::SetControlTooltip(std::string_view control, std::string_view text) {
+  panel_.SetTooltip(control, text);
+}
+
+void MainWindow::ClearInventory() {
+  if (s_.input.inventory) s_.input.inventory->ClearAllSlots();
+}
+
+void MainWindow::SetInventorySlot(int slot, const ItemSlot& item) {
+  if (!s_.input.inventory) return;
+  s_.input.inventory->SetItem(slot, item.ObjectNumber, item.Amount, item.Equipped, item.GraphicIndex, item.ObjectType,
+                              item.MaxHit, item.MinHit, item.MaxDefence, item.MinDefence, item.Value, item.Name);
+}
+
+// ---- MainWindowInputHost ------------------------------------------------------
+
+bool MainWindowInputHost::WindowVisible(GameWindow w) const {
+  WindowManager& windows = main_.Windows();
+  switch (w) {
+    case GameWindow::Options: return windows.IsVisible(kOptionsWindow);
+    case GameWindow::Skills: return windows.IsVisible(kSkillsWindow);
+    case GameWindow::Search: return windows.IsVisible("frmBuscar");
+    case GameWindow::Amount: return windows.IsVisible("FrmCantidad");
+    case GameWindow::Message: return windows.IsVisible("frmMSG");
+    case GameWindow::Statistics: return windows.IsVisible("frmEstadisticas");
+    case GameWindow::Smith: return windows.IsVisible("frmHerrero");
+    case GameWindow::Carpenter: return windows.IsVisible("frmCarp");
+  }
+  return false;
+}
+
+void MainWindowInputHost::ShowWindow(GameWindow w) {
+  WindowManager& windows = main_.Windows();
+  switch (w) {
+    case GameWindow::Options: windows.Show(kOptionsWindow); return;
+    case GameWindow::Search: windows.Show("frmBuscar"); return;
+    case GameWindow::Amount: windows.Show("FrmCantidad", ShowMode::Modal); return;
+    default: return;
+  }
+}
+
+bool MainWindowInputHost::SafetyIconVisible() const { return main_.Panel().Visible("IconoSeg"); }
+
+std::string MainWindowInputHost::PredefinedMessage(int n) const { return main_.Services().messages.Message(n); }
+
+void MainWindowInputHost::FocusInventoryOrSpells() { main_.Services().keyboard.SetFocus(InputFocus::InventoryOrSpells); }
+
+// ---- frmMain ------------------------------------------------------------------
+
+frmMain::frmMain(MainWindow& main)
+    : Form(std::string(kMainWindow), UiRect{0, 0, kClientWidth, kClientHeight}, "\\RECURSOS\\Principal.jpg"),
+      main_(main),
+      s_(main.Services()),
+      panel_(main.Panel()) {}
+
+void frmMain::Form_Load() {
+  InitButton(CmdLanzar, "CmdLanzar", {572, 318, 92, 24}, "Lanzar");
+  InitButton(cmdINFO, "cmdINFO", {670, 318, 92, 24}, "Info");
+  InitButton(cmdMoverHechiUp, Indexed("cmdMoverHechi", 1), {768, 150, 24, 24}, "^");
+  InitButton(cmdMoverHechiDown, Indexed("cmdMoverHechi", 0), {768, 178, 24, 24}, "v");
+  InitButton(imgOpciones, "imgOpciones", {566, 544, 56, 22}, "Opciones");
+  InitButton(imgEstadisticas, "imgEstadisticas", {624, 544, 56, 22}, "Skills");
+  InitButton(imgClanes, "imgClanes", {682, 544, 56, 22}, "Clanes");
+  InitButton(ImagePARTY, "ImagePARTY", {740, 544, 56, 22}, "Party", false, false);
+  InitButton(Image1, "Image1", {566, 570, 56, 22}, "Mercado");
+  InitButton(imgAsignarSkill, "imgAsignarSkill", {700, 44, 20, 18}, "+", false, false);
+  InitButton(imgPMSG, "imgPMSG", {8, 576, 60, 20}, "Party");
+  InitButton(CMSG, "CMSG", {72, 576, 60, 20}, "Clan");
+  InitButton(Minimizar, "Minimizar", {752, 4, 20, 18}, "_");
+  InitButton(Cerrar, "Cerrar", {776, 4, 20, 18}, "X");
+}
+
+void frmMain::DrawBody(FormCanvas& ui) {
+  // The panel's plain look when there is no picture for the window: the
+  // world view stays clear so the engine's frame shows through.
+  if (!Windows().Pictures().Load(Background())) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 o = ImGui::GetWindowPos();
+    const UiRect& v = kMainViewShp;
+    const auto fill = [&](float x0, float y0, float x1, float y1) {
+      dl->AddRectFilled(ImVec2(o.x + x0, o.y + y0), ImVec2(o.x + x1, o.y + y1), kPanelFill);
+    };
+    fill(0, 0, kClientWidth, v.y);
+    fill(0, v.y + v.h, kClientWidth, kClientHeight);
+    fill(0, v.y, v.x, v.y + v.h);
+    fill(v.x + v.w, v.y, kClientWidth, v.y + v.h);
+    dl->AddRect(Screen(v), ImVec2(o.x + v.x + v.w, o.y + v.y + v.h), kPanelEdge);
+    dl->AddLine(ImVec2(o.x + 560, o.y + 4), ImVec2(o.x + 560, o.y + kClientHeight - 4), kPanelEdge);
+  }
+  DrawWorldView();
+  DrawConsoleAndLines(ui);
+  DrawHeader(ui);
+  DrawTabs(ui);
+  if (panel_.tab == PanelTab::Inventory)
+    DrawInventory(ui);
+  else
+    DrawSpells(ui);
+  DrawBars(ui);
+  DrawStats(ui);
+  DrawButtons(ui);
+  DrawStaffLabels(ui);
+  // The keyboard is the main window's unless another window has taken it.
+  s_.input.state.main_window_focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) ||
+                                       !ImGui::IsWindowFocused(ImGuiFocusedFlags_AnyWindow);
+}
+
+void frmMain::PointerOver(float x, float y, bool over_control) {
+  Form::PointerOver(x, y, over_control);
+  if (over_control) return;
+  // Over the bare window the level and map labels show their other face only
+  // while the pointer lies on them.
+  show_percentage_ = UiRect{606, 44, 80, 18}.Contains(x, y);
+  show_coord_ = UiRect{566, 522, 228, 18}.Contains(x, y);
+}
+
+void frmMain::DrawConsoleAndLines(FormCanvas& ui) {
+  if (main_.Console().Draw(Windows(), *this, "RecTxt", kRecTxt)) main_.ConsoleChanged(s_.input.host->IsClientActive());
+
+  KeyboardInput& kb = s_.keyboard;
+  bool typing_line = false;
+  const auto line = [&](std::string_view name, UiRect rect, TextLine& text, InputFocus focus, bool chat) {
+    if (!text.visible) return;
+    TextBox box;
+    box.text = text.text;
+    box.max_length = chat ? 0 : KeyboardInput::kChatLineMax;
+    if (kb.Focus() == focus && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+    const TextBoxEvents ev = ui.TextBox(name, rect, box);
+    if (ImGui::IsItemActive()) typing_line = true;
+    if (ev.changed) {
+      if (chat)
+        kb.ChatLineChanged(box.text);
+      else
+        kb.GmLineChanged(box.text);
+      // The box shows what the line kept (characters it refuses vanish).
+      if (chat) text.text = kb.SendTxt().text;
+      else text.text = box.text;
+    }
+  };
+  line("SendTxt", kSendTxt, kb.SendTxt(), InputFocus::ChatLine, true);
+  line("SendRmstxt", {8, 160, 544, 22}, kb.SendRmstxt(), InputFocus::GlobalLine, false);
+  line("SendGms", {8, 184, 544, 22}, kb.SendGms(), InputFocus::GmLine, false);
+  main_.SetTyping(ImGui::GetIO().WantTextInput || typing_line, typing_line);
+}
+
+void frmMain::DrawWorldView() {
+  const UiRect& v = kMainViewShp;
+  ImGui::SetCursorPos(ImVec2(v.x, v.y));
+  ImGui::InvisibleButton("MainViewShp", ImVec2(v.w, v.h),
+                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+  Windows().Controls().Add(ControlInfo{Name(), "MainViewShp", UiRect{Screen(v).x, Screen(v).y, v.w, v.h}, {}, true});
+  if (!ImGui::IsItemHovered()) return;
+  const ImVec2 mouse = ImGui::GetIO().MousePos;
+  const int px = static_cast<int>(mouse.x - Screen(v).x);
+  const int py = static_cast<int>(mouse.y - Screen(v).y);
+  s_.mouse.ViewMouseMove(px, py);
+  for (ImGuiMouseButton b : {ImGuiMouseButton_Left, ImGuiMouseButton_Right}) {
+    if (ImGui::IsMouseClicked(b)) s_.mouse.ViewMouseDown(MouseButtonOf(b), Modifiers(), px, py);
+  }
+  if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
+    s_.mouse.ViewDoubleClick();
+  else if (ImGui::IsMouseReleased(ImGuiMouseButton_Left) || ImGui::IsMouseReleased(ImGuiMouseButton_Right))
+    s_.mouse.ViewClick();
+}
+
+void frmMain::Outlined(FormCanvas& ui, std::string_view name, int copies, UiRect rect, Align align) {
+  const StatusLabel& label = panel_.Label(name);
+  if (!label.visible) return;
+  // Copies 1.. in the dark colour, each a pixel off, outline the top copy.
+  static constexpr std::array<std::array<float, 2>, 4> kOffsets = {{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}};
+  for (int i = copies - 1; i >= 1; --i) {
+    const auto& d = kOffsets[static_cast<std::size_t>((i - 1) % 4)];
+    ui.Label(Indexed(name, i), UiRect{rect.x + d[0], rect.y + d[1], rect.w, rect.h}, label.text, kOutline, align);
+  }
+  ui.Label(Indexed(name, 0), rect, label.text, label.colour, align);
+  if (!label.tooltip.empty() && ImGui::IsMouseHoveringRect(Screen(rect), ImVec2(Screen(rect).x + rect.w,
+                                                                              Screen(rect).y + rect.h)))
+    ImGui::SetTooltip("%s", Cp1252ToUtf8(label.tooltip).c_str());
+}
+
+void frmMain::DrawHeader(FormCanvas& ui) {
+  Outlined(ui, "Label8", 5, {566, 6, 184, 18}, Align::Centre);
+  Outlined(ui, "lblclan", 5, {566, 24, 228, 16}, Align::Centre);
+  ui.Label("lblNivel", {566, 44, 40, 18}, "Nivel:", kCaptionText);
+  if (show_percentage_)
+    Outlined(ui, "lblporclvl", 5, {606, 44, 80, 18});
+  else
+    Outlined(ui, "lvllbl", 5, {606, 44, 80, 18});
+  // Label2 lies over the level: clicking tells the experience, hovering
+  // shows the percentage.
+  ImGui::SetCursorPos(ImVec2(566, 44));
+  const bool level_clicked = ImGui::InvisibleButton("Label2", ImVec2(120, 18));
+  if (ImGui::IsItemHovered()) show_percentage_ = true;
+  Windows().Controls().Add(ControlInfo{Name(), "Label2", UiRect{Screen({566, 44, 0, 0}).x, Screen({566, 44, 0, 0}).y,
+                                                                120, 18}, {}, true});
+  if (level_clicked) LevelLine();
+  if (panel_.Visible("imgAsignarSkill") && ui.Button(imgAsignarSkill)) Windows().Show(kSkillsWindow);
+}
+
+void frmMain::DrawTabs(FormCanvas& ui) {
+  const bool inv = panel_.tab == PanelTab::Inventory;
+  if (ClickSound(ui.ClickLabel("Label4", {572, 124, 110, 20}, "Inventario", inv ? Colour{255, 230, 150} : kCaptionText)))
+    ShowInventoryTab();
+  if (ClickSound(ui.ClickLabel("Label7", {684, 124, 110, 20}, "Hechizos", inv ? kCaptionText : Colour{255, 230, 150})))
+    ShowSpellsTab();
+}
+
+void frmMain::DrawInventory(FormCanvas& ui) {
+  clsGrapchicalInventory* inv = s_.input.inventory;
+  const UiRect& r = kPicInv;
+  ui.Panel({r.x - 2, r.y - 2, r.w + 4, r.h + 4});
+  ImGui::SetCursorPos(ImVec2(r.x, r.y));
+  ImGui::InvisibleButton("picInv", ImVec2(r.w, r.h), ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+  std::string summary;
+  if (inv) {
+    ImGuiInventoryPainter painter(Screen(r), s_);
+    inv->DrawInventory(painter);
+    // What the grid holds, for whoever reads the controls: "name xamount" per
+    // filled cell.
+    for (int slot = 1; slot <= inv->MaxObjs(); ++slot) {
+      if (inv->ObjIndex(slot) <= 0) continue;
+      if (!summary.empty()) summary += "; ";
+      summary += inv->ItemName(slot) + " x" + std::to_string(inv->Amount(slot));
+    }
+    if (ImGui::IsItemHovered()) {
+      const ImVec2 m = ImGui::GetIO().MousePos;
+      const int px = static_cast<int>(m.x - Screen(r).x), py = static_cast<int>(m.y - Screen(r).y);
+      for (ImGuiMouseButton b : {ImGuiMouseButton_Left, ImGuiMouseButton_Right}) {
+        if (ImGui::IsMouseClicked(b)) s_.inventory_input.MouseDown(MouseButtonOf(b), px, py);
+        if (ImGui::IsMouseReleased(b)) s_.inventory_input.MouseUp(MouseButtonOf(b), px, py);
+      }
+      s_.inventory_input.MouseMove(ImGui::IsMouseDown(ImGuiMouseButton_Right), px, py);
+      if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) s_.inventory_input.DoubleClick();
+      if (!inv->Tooltip().empty()) ImGui::SetTooltip("%s", Cp1252ToUtf8(inv->Tooltip()).c_str());
+    }
+  }
+  Windows().Controls().Add(ControlInfo{Name(), "picInv", UiRect{Screen(r).x, Screen(r).y, r.w, r.h}, summary, true});
+
+  if (ClickSound(ui.ClickLabel("IconoSeg", {572, 348, 18, 18}, panel_.Text("IconoSeg"), Colour{255, 60, 60})))
+    msg::SafetySwitch(*s_.game.outgoing);
+  if (ClickSound(ui.ClickLabel("IconosegD", {594, 348, 18, 18}, panel_.Text("IconosegD"), Colour{255, 60, 60})))
+    msg::DragSafetySwitch(*s_.game.outgoing);
+  if (ui.ClickLabel("Label6", {618, 348, 140, 18}, "Seguro / Drag", kCaptionText))
+    ParseChatLine(s_.game, "/ONLINE");
+}
+
+void frmMain::DrawSpells(FormCanvas& ui) {
+  ui.ListBox("hlst", {572, 150, 192, 162}, panel_.hlst);
+  if (ui.Button(CmdLanzar)) CastSpell();
+  if (ui.Button(cmdINFO)) SpellInfo();
+  if (ui.Button(cmdMoverHechiUp)) MoveSpell(true);
+  if (ui.Button(cmdMoverHechiDown)) MoveSpell(false);
+}
+
+void frmMain::DrawBars(FormCanvas& ui) {
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  float y = 374;
+  int n = 0;
+  for (const BarRow& row : kBars) {
+    ui.Label(Indexed("lblBarra", n++), {566, y, 50, 18}, row.caption, kCaptionText);
+    const UiRect frame{618, y + 3, StatusPanel::kBarWidth, 12};
+    const ImVec2 p = Screen(frame);
+    dl->AddRectFilled(p, ImVec2(p.x + frame.w, p.y + frame.h), kBarBack);
+    const float w = panel_.BarWidth(row.bar);
+    if (w > 0) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + frame.h), row.colour);
+    dl->AddRect(p, ImVec2(p.x + frame.w, p.y + frame.h), kPanelEdge);
+    Windows().Controls().Add(
+        ControlInfo{Name(), row.bar, UiRect{p.x, p.y, w, frame.h}, std::to_string(static_cast<int>(w + 0.5f)), true});
+    Outlined(ui, row.value, 5, {716, y, 80, 18}, Align::Centre);
+    y += 22;
+  }
+}
+
+void frmMain::DrawStats(FormCanvas& ui) {
+  ui.Label("lblOro", {566, 64, 40, 18}, "Oro:", kCaptionText);
+  Outlined(ui, "GldLbl", 1, {606, 64, 110, 18});
+  ui.Label("lblFuerza", {566, 84, 60, 18}, "Fuerza:", kCaptionText);
+  Outlined(ui, "lblStrg", 1, {626, 84, 30, 18});
+  ui.Label("lblAgilidad", {664, 84, 60, 18}, "Agilidad:", kCaptionText);
+  Outlined(ui, "lblDext", 1, {724, 84, 30, 18});
+
+  ui.Label("lblArm", {566, 486, 40, 16}, "Arm:", kCaptionText);
+  Outlined(ui, "lblarmor", 3, {600, 486, 70, 16});
+  ui.Label("lblCas", {680, 486, 40, 16}, "Cas:", kCaptionText);
+  Outlined(ui, "lblhelm", 3, {714, 486, 70, 16});
+  ui.Label("lblArma", {566, 502, 40, 16}, "Arma:", kCaptionText);
+  Outlined(ui, "lblWeapon", 3, {600, 502, 70, 16});
+  ui.Label("lblEsc", {680, 502, 40, 16}, "Esc:", kCaptionText);
+  Outlined(ui, "lblShielder", 3, {714, 502, 70, 16});
+
+  // The map name and the coordinates share a place; hovering one shows the other.
+  const UiRect place{566, 522, 228, 18};
+  if (show_coord_) {
+    const StatusLabel& coord = panel_.Label("Coord");
+    if (ClickSound(ui.ClickLabel("Coord", place, coord.text, coord.colour)))
+      Print("Presiona doble click para abrir el mapa del mundo.", 0, 200, 200);
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) Windows().Show(kWorldMapWindow);
+    show_coord_ = ImGui::IsItemHovered();
+  } else {
+    const StatusLabel& name = panel_.Label("lblmapaname");
+    ui.ClickLabel("lblmapaname", place, name.text, name.colour);
+    if (ImGui::IsItemHovered()) show_coord_ = true;
+  }
+  if (ui.ClickLabel("lblFPS", {500, 576, 52, 20}, panel_.Text("lblFPS"), kCaptionText)) Windows().Show(kDuelWindow);
+}
+
+void frmMain::DrawButtons(FormCanvas& ui) {
+  GameContext& g = s_.game;
+  if (ui.Button(imgOpciones)) Windows().Show(kOptionsWindow);
+  if (ui.Button(imgEstadisticas)) Windows().Show(kSkillsWindow);
+  if (ui.Button(imgClanes)) {
+    Windows().Unload(kClanLeaderWindow);
+    msg::AskClanPanel(*g.outgoing);
+  }
+  if (ui.Button(ImagePARTY)) msg::PartyCommand(*g.outgoing, 1);
+  if (ui.Button(Image1)) msg::MarketListRequest(*g.outgoing);
+  if (ClickSound(ui.ClickLabel("ImageQUest", {624, 570, 56, 22}, "Quests", kCaptionText)))
+    Print("Presiona doble click para ver la informaci\xF3n de tus quests.", 0, 200, 200);
+  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) msg::QuestList(*g.outgoing);
+  if (ClickSound(ui.ClickLabel("Image2", {682, 570, 56, 22}, "Ranking", kCaptionText)))
+    Print("Presiona doble click para abrir el Ranking de Personajes.", 0, 200, 200);
+  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) Windows().Show(kRankingWindow);
+  if (ui.Button(imgPMSG)) SwitchPartyChat();
+  if (ui.Button(CMSG)) SwitchClanChat();
+  if (ui.Button(Minimizar) && s_.minimise) s_.minimise();
+  if (ui.Button(Cerrar)) AskClose();
+}
+
+void frmMain::DrawStaffLabels(FormCanvas& ui) {
+  const Colour gm{255, 200, 60};
+  float x = 140;
+  const auto label = [&](const char* name, std::string_view text) {
+    const bool shown = panel_.Visible(name);
+    const bool clicked = shown && ui.ClickLabel(name, {x, 576, 70, 20}, text, gm);
+    x += 72;
+    return clicked;
+  };
+  if (label("Labelgm4", "Panel 1")) Windows().Show(kGmPanelWindow);
+  if (label("Labelgm44", "Panel 2")) Windows().Show(kGmPanel2Window);
+  if (label("Label1", "Invisible")) ParseChatLine(s_.game, "/invisible");
+  if (label("Labelgm3", "Cr de 5 Seg")) ParseChatLine(s_.game, "/cr 5");
+  if (label("Label5", "Trabajo")) msg::WorkingList(*s_.game.outgoing);
+}
+
+bool frmMain::ClickSound(bool clicked) {
+  if (clicked) Windows().Sound().PlayWaveFile(kClick);
+  return clicked;
+}
+
+void frmMain::Print(std::string_view text, std::uint8_t r, std::uint8_t g, std::uint8_t b, bool bold) {
+  s_.game.console->ConsoleAppend(text, r, g, b, bold, false);
+}
+
+void frmMain::ShowInventoryTab() {
+  panel_.tab = PanelTab::Inventory;
+  const ImVec2 m = ImGui::GetIO().MousePos;
+  msg::PanelTabSwitch(*s_.game.outgoing, 2, kNoSlot, static_cast<std::int32_t>(m.x), static_cast<std::int32_t>(m.y));
+}
+
+void frmMain::ShowSpellsTab() {
+  panel_.tab = PanelTab::Spells;
+  const int selected = s_.input.inventory ? s_.input.inventory->SelectedItem() : 0;
+  const int slot = selected >= kFirstSlot && selected <= kLastSlot ? selected : kNoSlot;
+  const ImVec2 m = ImGui::GetIO().MousePos;
+  msg::PanelTabSwitch(*s_.game.outgoing, 1, static_cast<std::uint8_t>(slot), static_cast<std::int32_t>(m.x),
+                      static_cast<std::int32_t>(m.y));
+}
+
+void frmMain::CastSpell() {
+  const std::string* row = panel_.hlst.Selected();
+  if (row && *row == kEmptySpell) return;
+  const UserState& user = *s_.game.user;
+  const TextStyle& info = ConsoleStyles[static_cast<std::size_t>(ConsoleStyleId::Info)];
+  if (!user.CombatStance) {
+    s_.game.console->ConsoleAppend("\xA1\xA1No puedes lanzar hechizos si no estas en modo combate!!", info);
+    return;
+  }
+  if (!row || *row == kNoSpell || !s_.input.timers || !s_.input.timers->Check(ActionTimer::kCast, false)) return;
+  if (user.Dead != 0) {
+    s_.game.console->ConsoleAppend("\xA1\xA1" "Est\xE1s muerto!!", info);
+    return;
+  }
+  msg::CastSpell(*s_.game.outgoing, static_cast<std::uint8_t>(panel_.hlst.ListIndex + 1));
+  msg::UseSkill(*s_.game.outgoing, 1);
+}
+
+void frmMain::SpellInfo() {
+  if (panel_.hlst.Selected())
+    msg::SpellDescription(*s_.game.outgoing, static_cast<std::uint8_t>(panel_.hlst.ListIndex + 1));
+}
+
+void frmMain::MoveSpell(bool up) {
+  ListBox& list = panel_.hlst;
+  if (panel_.tab != PanelTab::Spells || !list.Selected()) return;
+  const int row = list.ListIndex;
+  const int other = up ? row - 1 : row + 1;
+  if (other < 0 || other >= static_cast<int>(list.items.size())) return;
+  msg::SpellMove(*s_.game.outgoing, up, static_cast<std::uint8_t>(row + 1));
+  std::swap(list.items[static_cast<std::size_t>(row)], list.items[static_cast<std::size_t>(other)]);
+  list.ListIndex = other;
+}
+
+void frmMain::LevelLine() {
+  const UserState& u = *s_.game.user;
+  const std::string level = std::to_string(u.Level);
+  if (u.Level > kMaxExperienceLevel) {
+    Print("Nivel: " + level + " ^\\\\\\\\\\\\M\xE1ximo///////^", 0, 200, 200);
+    return;
+  }
+  // A level without a next step (0 from the server) shows 0 % rather than
+  // dividing by it.
+  const std::string percent =
+      u.ExpToNext > 0 ? RoundedRatioText(std::int64_t{u.Experience} * 100, u.ExpToNext, 2) : std::string("0");
+  Print("Nivel: " + level + " Experiencia: " + FormatThousands(u.Experience) + "/" + FormatThousands(u.ExpToNext) +
+            " (" + percent + "%)",
+        0, 240, 240);
+}
+
+void frmMain::SwitchPartyChat() {
+  MainInputState& st = s_.input.state;
+  if (st.PartyChatMode) {
+    st.PartyChatMode = false;
+    pmsg_picture_.clear();
+    Print("Dejas de ser escuchado por tu party. ", 255, 200, 200);
+  } else {
+    st.PartyChatMode = true;
+    pmsg_picture_ = "\\Recursos\\Pmsg.jpg";
+    Print("Todo lo que digas sera escuchado por tu party. ", 255, 200, 200);
+  }
+  imgPMSG.SetCaption(st.PartyChatMode ? "Party *" : "Party");
+}
+
+void frmMain::SwitchClanChat() {
+  MainInputState& st = s_.input.state;
+  const UserState& user = *s_.game.user;
+  const bool in_clan = s_.game.chars && IsValidCharIndex(user.CharIndex) &&
+                       s_.game.chars->At(user.CharIndex).Name.find('<') != std::string::npos;
+  if (!in_clan) {
+    Print("\xA1No perteneces a ning\xFAn clan!", 0, 200, 200);
+    if (!st.ClanChatMode) st.ClanChatOnce = false;
+    return;
+  }
+  st.ClanChatMode = !st.ClanChatMode;
+  if (st.ClanChatMode) {
+    st.ClanChatOnce = false;
+    cmsg_picture_ = "\\Recursos\\CMSG.jpg";
+    Print("Todo lo que digas sera escuchado por tu clan.", 0, 200, 200);
+  } else {
+    Print("Dejas de ser escuchado por tu clan. ", 0, 200, 200);
+    cmsg_picture_.clear();
+  }
+  CMSG.SetCaption(st.ClanChatMode ? "Clan *" : "Clan");
+}
+
+void frmMain::AskClose() {
+  // The window may be gone when the answer comes; the loop's end is not.
+  std::function<void()> end = s_.end_main_loop;
+  Windows().AskYesNo("\xBF" "Desea cerrar Quorvane KV?", "Quorvane KV", [end](bool yes) {
+    if (yes && end) end();
+  });
+}
+
+}  // namespace qv::ui

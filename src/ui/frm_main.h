@@ -1,0 +1,178 @@
+#pragma once
+// The main window "frmMain": 800x600 at the top left corner, the world view
+// left clear at MainViewShp for the engine to draw under it, the chat console
+// and chat lines above the view, and the status panel on the right. MainWindow
+// owns what outlives the window (the panel's values, the console's view) and
+// answers the server handlers' calls about the main window.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "net/game_context.h"
+#include "ui/console_view.h"
+#include "ui/form.h"
+#include "ui/input_context.h"
+#include "ui/keyboard_input.h"
+#include "ui/mouse_input.h"
+#include "ui/status_panel.h"
+#include "ui/window_manager.h"
+
+namespace qv {
+class ConsoleModel;
+class clsGrapchicalInventory;
+}
+
+namespace qv::ui {
+
+class clsCustomMessages;
+
+inline constexpr std::string_view kMainWindow = "frmMain";
+// Windows the main window's buttons open; those not registered open nothing.
+inline constexpr std::string_view kOptionsWindow = "frmOpciones";
+inline constexpr std::string_view kSkillsWindow = "frmSkills3";
+inline constexpr std::string_view kWorldMapWindow = "frmMapa";
+inline constexpr std::string_view kRankingWindow = "FrmRanking";
+inline constexpr std::string_view kDuelWindow = "FrmDuelos";
+inline constexpr std::string_view kGmPanelWindow = "frmPanelGm";
+inline constexpr std::string_view kGmPanel2Window = "frmPanelGMS";
+inline constexpr std::string_view kClanLeaderWindow = "frmGuildLeader";
+
+// Where the main window's parts lie, in window pixels.
+inline constexpr UiRect kMainViewShp{8, 156, 544, 416};
+inline constexpr UiRect kRecTxt{8, 8, 544, 118};
+inline constexpr UiRect kSendTxt{8, 130, 544, 22};
+inline constexpr UiRect kPicInv{602, 150, 160, 192};
+
+struct MainWindowServices {
+  GameContext& game;  // user, outgoing queue, characters, sound
+  InputContext& input;  // timers, bindings, inventory, chat modes
+  KeyboardInput& keyboard;
+  MouseInput& mouse;
+  InventoryPanelInput& inventory_input;
+  ConsoleModel& console;
+  clsCustomMessages& messages;
+  // Opens a clicked console address; only plain http and https ones open.
+  std::function<bool(std::string_view)> open_link;
+  // Ends the main loop; the client then closes in order.
+  std::function<void()> end_main_loop;
+  std::function<void()> minimise;
+  // Draws a graphic of the index into a cell of the inventory (screen
+  // pixels); without one the cell shows a plain marker.
+  std::function<void(int grh, float x, float y, float w, float h)> draw_grh;
+};
+
+class frmMain;
+
+class MainWindow final : public WindowEvents {
+ public:
+  MainWindow(WindowManager& windows, MainWindowServices services);
+
+  WindowManager& Windows() { return windows_; }
+  StatusPanel& Panel() { return panel_; }
+  ConsoleView& Console() { return console_view_; }
+  MainWindowServices& Services() { return s_; }
+
+  // A key from the keyboard, as a virtual-key code. While a text box has the
+  // keyboard the keys are the player's typing and never act on the game; only
+  // the chat line's send key reaches the chat line.
+  void KeyDown(int vk, bool physically_down);
+  void KeyUp(int vk, int modifiers);
+  // Set by the window each frame: which text box has the keyboard.
+  void SetTyping(bool any_text_box, bool main_line) { typing_ = any_text_box, typing_main_line_ = main_line; }
+  bool Typing() const { return typing_; }
+
+  // The console changed: the keyboard goes where the player will want it.
+  void ConsoleChanged(bool client_active);
+
+  // ControlSM: the safety (1) and drag (2) indicators; the others only keep
+  // their state.
+  void ControlSM(int index, bool shown);
+
+  // WindowEvents for the main window.
+  void ShowMainWindow() override;
+  void HideMainWindow() override;
+  void SetControlText(std::string_view control, std::string_view text) override;
+  void SetControlColour(std::string_view control, std::uint8_t r, std::uint8_t g, std::uint8_t b) override;
+  void SetBarWidth(std::string_view control, double width) override;
+  void SetControlVisible(std::string_view control, bool visible) override;
+  void SetControlTooltip(std::string_view control, std::string_view text) override;
+  void StopWorkMacro() override { s_.keyboard.StopWorkMacroIfRunning(); }
+  void ClearInventory() override;
+  void ShowTargetPointer() override { s_.input.host->SetMainPointer(MousePointer::Crosshair); }
+  void SetInventorySlot(int slot, const ItemSlot& item) override;
+  int SpellListCount() const override { return static_cast<int>(panel_.hlst.items.size()); }
+  void AddSpellListEntry(std::string_view name) override { panel_.hlst.AddItem(std::string(name)); }
+  void SetSpellListEntry(int row, std::string_view name) override { panel_.SetSpell(row, name); }
+
+ private:
+  WindowManager& windows_;
+  MainWindowServices s_;
+  StatusPanel panel_;
+  ConsoleView console_view_;
+  bool typing_ = false;
+  bool typing_main_line_ = false;
+};
+
+// What the input code asks of the windows, answered by the main window.
+class MainWindowInputHost : public InputHost {
+ public:
+  explicit MainWindowInputHost(MainWindow& main) : main_(main) {}
+  bool WindowVisible(GameWindow w) const override;
+  void ShowWindow(GameWindow w) override;
+  bool SafetyIconVisible() const override;
+  std::string PredefinedMessage(int n) const override;
+  void FocusInventoryOrSpells() override;
+
+ private:
+  MainWindow& main_;
+};
+
+class frmMain final : public Form {
+ public:
+  explicit frmMain(MainWindow& main);
+  void Form_Load() override;
+  void DrawBody(FormCanvas& ui) override;
+  void PointerOver(float x, float y, bool over_control) override;
+  bool PaintsOwnPlainLook() const override { return true; }
+
+ private:
+  void DrawConsoleAndLines(FormCanvas& ui);
+  void DrawWorldView();
+  void DrawHeader(FormCanvas& ui);
+  void DrawTabs(FormCanvas& ui);
+  void DrawInventory(FormCanvas& ui);
+  void DrawSpells(FormCanvas& ui);
+  void DrawBars(FormCanvas& ui);
+  void DrawStats(FormCanvas& ui);
+  void DrawButtons(FormCanvas& ui);
+  void DrawStaffLabels(FormCanvas& ui);
+
+  // One outlined value: `copies` stacked labels with one text.
+  void Outlined(FormCanvas& ui, std::string_view name, int copies, UiRect rect, Align align = Align::Left);
+  bool ClickSound(bool clicked);
+  void Print(std::string_view text, std::uint8_t r, std::uint8_t g, std::uint8_t b, bool bold = false);
+
+  void ShowInventoryTab();
+  void ShowSpellsTab();
+  void CastSpell();
+  void SpellInfo();
+  void MoveSpell(bool up);
+  void LevelLine();
+  void SwitchPartyChat();
+  void SwitchClanChat();
+  void AskClose();
+
+  MainWindow& main_;
+  MainWindowServices& s_;
+  StatusPanel& panel_;
+  bool show_percentage_ = false;  // over the level: the percentage instead
+  bool show_coord_ = false;       // over the map name: the coordinates instead
+  std::string pmsg_picture_, cmsg_picture_;
+  clsGraphicalButton CmdLanzar, cmdINFO, cmdMoverHechiUp, cmdMoverHechiDown;
+  clsGraphicalButton imgOpciones, imgEstadisticas, imgAsignarSkill, imgClanes, ImagePARTY, Image1;
+  clsGraphicalButton imgPMSG, CMSG, Minimizar, Cerrar;
+};
+
+}  // namespace qv::ui
