@@ -129,7 +129,9 @@ std::set<int> SameColourRuns(const test::PngPixels& png) {
 TEST_F(ClientRun, HeadlessRunOnAnEmptyFolder) {
   const fs::path data = scratch_.path() / "EMPTY_DIR";
   const fs::path png_file = scratch_.path() / "out.png";
-  const RunResult run = Run({"--headless", "--frames", "20", "--data-dir", data.string(), "--screenshot",
+  // No pass of the main loop: the last frame is the loading window's, not the
+  // connect window that follows it.
+  const RunResult run = Run({"--headless", "--frames", "0", "--data-dir", data.string(), "--screenshot",
                              png_file.string()},
                             scratch_.path());
   ASSERT_EQ(run.status, 0) << run.err;
