@@ -223,24 +223,31 @@ bool FormCanvas::Button(clsGraphicalButton& button) {
   return acted;
 }
 
+int FormCanvas::Rows(std::string_view name, ui::ListBox& list) {
+  int clicked = -1;
+  for (int i = 0; i < static_cast<int>(list.items.size()); ++i) {
+    ImGui::PushID(i);
+    const std::string& item = list.items[static_cast<std::size_t>(i)];
+    if (ImGui::Selectable(Cp1252ToUtf8(item).c_str(), list.ListIndex == i)) {
+      list.ListIndex = i;
+      clicked = i;
+    }
+    // Each row is a control of its own: "lstPjs#2".
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    manager_.Controls().Add(ControlInfo{form_.Name(), std::string(name) + "#" + std::to_string(i),
+                                        UiRect{min.x, min.y, max.x - min.x, max.y - min.y}, item, true});
+    ImGui::PopID();
+  }
+  return clicked;
+}
+
 int FormCanvas::ListBox(std::string_view name, UiRect rect, ui::ListBox& list) {
   Register(name, rect, list.Selected() ? *list.Selected() : std::string());
   Place(rect);
   int clicked = -1;
   const std::string id = "##" + std::string(name);
   if (ImGui::BeginListBox(id.c_str(), ImVec2(rect.w, rect.h))) {
-    for (int i = 0; i < static_cast<int>(list.items.size()); ++i) {
-      ImGui::PushID(i);
-      const std::string& item = list.items[static_cast<std::size_t>(i)];
-      if (ImGui::Selectable(Cp1252ToUtf8(item).c_str(), list.ListIndex == i)) {
-        list.ListIndex = i;
-        clicked = i;
-      }
-      const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-      manager_.Controls().Add(ControlInfo{form_.Name(), std::string(name) + "#" + std::to_string(i),
-                                          UiRect{min.x, min.y, max.x - min.x, max.y - min.y}, item, true});
-      ImGui::PopID();
-    }
+    clicked = Rows(name, list);
     ImGui::EndListBox();
   }
   return clicked;
@@ -254,18 +261,7 @@ bool FormCanvas::ComboBox(std::string_view name, UiRect rect, ui::ComboBox& comb
   const std::string id = "##" + std::string(name);
   const std::string preview = combo.Selected() ? Cp1252ToUtf8(*combo.Selected()) : std::string();
   if (ImGui::BeginCombo(id.c_str(), preview.c_str(), ImGuiComboFlags_HeightLargest)) {
-    for (int i = 0; i < static_cast<int>(combo.items.size()); ++i) {
-      ImGui::PushID(i);
-      const std::string& item = combo.items[static_cast<std::size_t>(i)];
-      if (ImGui::Selectable(Cp1252ToUtf8(item).c_str(), combo.ListIndex == i)) {
-        combo.ListIndex = i;
-        chosen = true;
-      }
-      const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-      manager_.Controls().Add(ControlInfo{form_.Name(), std::string(name) + "#" + std::to_string(i),
-                                          UiRect{min.x, min.y, max.x - min.x, max.y - min.y}, item, true});
-      ImGui::PopID();
-    }
+    chosen = Rows(name, combo) >= 0;
     ImGui::EndCombo();
   }
   ImGui::PopItemWidth();

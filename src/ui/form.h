@@ -116,6 +116,8 @@ class FormCanvas {
   UiRect OnScreen(UiRect rect) const;
   void Place(UiRect rect) const;
   void Register(std::string_view name, UiRect rect, std::string text, bool enabled = true);
+  // The rows of a list or an open combo box; the row clicked, or -1.
+  int Rows(std::string_view name, ui::ListBox& list);
 
   WindowManager& manager_;
   Form& form_;

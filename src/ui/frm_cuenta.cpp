@@ -83,18 +83,18 @@ void FrmCuenta::SelectRow(int row) {
   lblNivel = "Nivel: " + std::to_string(entry.Level);
 }
 
-std::string FrmCuenta::SelectedName() const {
+std::string FrmCuenta::SelectedName() {
   const int slot = s_.ctx.user->SelectedCharacterSlot;
-  if (slot < 1 || slot > static_cast<int>(lstPjs.items.size())) return {};
+  if (slot < 1 || slot > static_cast<int>(lstPjs.items.size())) {
+    Windows().MsgBox(kChooseFirst);
+    return {};
+  }
   return lstPjs.items[static_cast<std::size_t>(slot - 1)];
 }
 
 void FrmCuenta::EnterGame() {
   const std::string name = SelectedName();
-  if (name.empty()) {
-    Windows().MsgBox(kChooseFirst);
-    return;
-  }
+  if (name.empty()) return;
   LoginServices* s = &s_;
   Windows().InputBox("Ingrese como le gustar\xED" "a que su nick luzca ACTUALMENTE LUCE: '" + name + " '", "", name,
                      [s, name](std::optional<std::string> answer) {
@@ -108,10 +108,7 @@ void FrmCuenta::EnterGame() {
 
 void FrmCuenta::RemoveCharacter() {
   const std::string name = SelectedName();
-  if (name.empty()) {
-    Windows().MsgBox(kChooseFirst);
-    return;
-  }
+  if (name.empty()) return;
   LoginServices* s = &s_;
   Windows().AskYesNo("\xBF" "Est\xE1s seguro que deseas borrar el personaje " + name + "?", "", [s](bool yes) {
     if (!yes) return;

@@ -212,7 +212,8 @@ class FrmCuenta final : public Form {
   void EnterGame();
   void RemoveCharacter();
   void AddCharacter();
-  std::string SelectedName() const;
+  // The selected row's name; with none selected, asks to choose one first.
+  std::string SelectedName();
   LoginServices& s_;
   clsGraphicalButton imgConnect, imgRemove, Image1, Image2, MOMENT, Command1, imgSalir;
 };
