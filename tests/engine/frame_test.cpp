@@ -259,3 +259,28 @@ TEST(Blit, DamagedGraphicEntriesDrawNothingAndNeverDivideByZero) {
 
 }  // namespace
 }  // namespace qv::engine_test
+
+namespace qv::engine_test {
+namespace {
+
+TEST(FrameTiming, PacingTargetAndTheRateShownOnceASecond) {
+  EngineFixture f;
+  EXPECT_DOUBLE_EQ(f.engine->FrameTargetMs(), 15.666666666666668);
+  f.engine->options().frame_limit = false;
+  EXPECT_DOUBLE_EQ(f.engine->FrameTargetMs(), 9.0);
+
+  EXPECT_EQ(f.engine->frames_per_second(), 60) << "shown until the first second is counted";
+  f.engine->CountFrame(1001);  // more than a second after 0: the count so far is shown
+  for (std::int64_t t = 1010; t <= 2001; t += 10) f.engine->CountFrame(t);  // 100 more frames
+  EXPECT_EQ(f.engine->frames_per_second(), 60);
+  f.engine->CountFrame(2002);
+  EXPECT_EQ(f.engine->frames_per_second(), 101);
+
+  f.engine->SetFrameTime(-5);
+  EXPECT_EQ(f.engine->unit_frames(), 0.0) << "a clock going back moves nothing";
+  f.engine->SetFrameTime(100);
+  EXPECT_NEAR(f.engine->unit_frames(), 1.8, 1e-9);
+}
+
+}  // namespace
+}  // namespace qv::engine_test
