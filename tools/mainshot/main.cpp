@@ -1,0 +1,212 @@
+// quorvane-mainshot: the main window as a player sees it after logging in,
+// without a server. Loads a client folder's world, feeds the client's
+// dispatcher the messages a server sends on login (stats, hunger and thirst,
+// inventory, spells, console lines), draws a few frames of the engine and the
+// windows, and writes the window as a PNG file.
+//   quorvane-mainshot --data DIR [--out FILE.png] [--headless]
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "core/clock.h"
+#include "core/settings_files.h"
+#include "core/timers.h"
+#include "engine/world_scene.h"
+#include "net/dispatch.h"
+#include "net/game_context.h"
+#include "net/server_messages.h"
+#include "platform/client_folder.h"
+#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_pictures.h"
+#include "platform/sdl/sdl_render_engine.h"
+#include "ui/console_model.h"
+#include "ui/frm_main.h"
+#include "ui/frm_message_txt.h"
+#include "ui/graphical_inventory.h"
+#include "ui/key_bindings.h"
+
+namespace {
+
+class WindowsLayer final : public qv::UiLayer {
+ public:
+  explicit WindowsLayer(qv::ui::WindowManager& windows) : windows_(windows) {}
+  bool Visible() const override { return windows_.AnyVisible(); }
+  void Draw() override { windows_.Draw(); }
+
+ private:
+  qv::ui::WindowManager& windows_;
+};
+
+void Feed(qv::GameContext& ctx, const qv::server::Packet& p) {
+  ctx.incoming->WriteBlock(p, static_cast<std::int32_t>(p.size()));
+  qv::HandleIncomingData(ctx);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string data, out = "mainshot.png";
+  bool headless = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--data" && i + 1 < argc) {
+      data = argv[++i];
+    } else if (arg == "--out" && i + 1 < argc) {
+      out = argv[++i];
+    } else if (arg == "--headless") {
+      headless = true;
+    } else {
+      std::fputs("usage: quorvane-mainshot --data DIR [--out FILE.png] [--headless]\n", stderr);
+      return 2;
+    }
+  }
+  if (data.empty()) {
+    std::fputs("quorvane-mainshot: --data is needed\n", stderr);
+    return 2;
+  }
+
+  using namespace qv;
+  qv::sdl::SdlHost host;
+  std::string error;
+  if (!host.Open(qv::sdl::SdlHostOptions{headless}, &error)) {
+    std::fprintf(stderr, "quorvane-mainshot: %s\n", error.c_str());
+    return 1;
+  }
+  const ClientFolder folder(data);
+  WorldScene scene;
+  if (!scene.LoadTables(folder, &error) || !scene.LoadMap(folder, 1)) {
+    std::fprintf(stderr, "quorvane-mainshot: cannot load the world: %s\n", error.c_str());
+    return 1;
+  }
+  SceneOptions placement;
+  placement.characters = 4;
+  scene.Populate(placement);
+  scene.user.CharacterName = scene.chars.At(WorldScene::kOwnIndex).Name;
+  FakeClock clock(1'000'000);
+  qv::sdl::WorldEngineSetup setup;
+  setup.graphics_folder = folder.Resolve("\\RECURSOS\\");
+  setup.cache_mb = 64;
+  qv::sdl::SdlWorldEngine world(host.renderer(), scene.World(), clock, setup);
+  world.engine().options().show_names = true;
+  host.SetMainWindowPainter([&world](SDL_Renderer*) {
+    world.target().PresentTo(static_cast<int>(ui::kMainViewShp.x), static_cast<int>(ui::kMainViewShp.y));
+  });
+
+  std::vector<ObjectNames> objects;
+  if (auto bytes = folder.ReadFile(kObjectNamesFile)) objects = DecodeObjectNames(*bytes);
+  if (objects.size() < 8) objects.resize(8);
+  const char* fallback[] = {"Manzana", "Poci\xF3n Roja", "Espada Larga", "Escudo de Tortuga", "Flechas", "Le\xF1" "a",
+                            "Pescado", "Casco de Hierro"};
+  for (std::size_t i = 0; i < 8; ++i)
+    if (objects[i].name.empty()) objects[i].name = fallback[i];
+
+  clsByteQueue incoming, outgoing;
+  ConsoleModel console;
+  NullSoundSink sound;
+  NullEngineEvents engine_events;
+  NullConnectionControl connection;
+  qv::sdl::SdlPictureSource pictures(host.renderer(), folder);
+  ui::WindowManager windows(sound, pictures);
+  GameContext game;
+  game.incoming = &incoming;
+  game.outgoing = &outgoing;
+  game.user = &scene.user;
+  game.chars = &scene.chars;
+  game.map = &scene.map;
+  game.graphics = &scene.graphics;
+  game.parts = &scene.parts;
+  game.folder = &folder;
+  game.clock = &clock;
+  game.console = &console;
+  game.sound = &sound;
+  game.engine = &engine_events;
+  game.connection = &connection;
+  game.objects = &objects;
+
+  clsTimer timers(clock);
+  timers.SetUpActionTimers();
+  ItemUseStamps item_uses(clock);
+  clsCustomKeys keys;
+  clsGrapchicalInventory inventory;
+  InventoryLayout layout;
+  layout.picture_width = static_cast<int>(ui::kPicInv.w);
+  layout.picture_height = static_cast<int>(ui::kPicInv.h);
+  layout.format_value = true;
+  layout.drag_and_drop = true;
+  inventory.Initialize(layout);
+  inventory.SetGoldSource(&scene.user);
+  ui::clsCustomMessages messages(folder);
+  InputContext input;
+  input.game = &game;
+  input.timers = &timers;
+  input.item_uses = &item_uses;
+  input.keys = &keys;
+  input.inventory = &inventory;
+  KeyboardInput keyboard(input);
+  MouseInput mouse(input, keyboard);
+  InventoryPanelInput inventory_input(input, keyboard);
+  ui::MainWindow main_window(windows, ui::MainWindowServices{game, input, keyboard, mouse, inventory_input, console,
+                                                              messages, nullptr, nullptr, nullptr, nullptr});
+  ui::MainWindowInputHost input_host(main_window);
+  input.host = &input_host;
+  game.windows = &main_window;
+  WindowsLayer layer(windows);
+  host.AddUiLayer(&layer);
+
+  // What a server sends when the player enters the game.
+  Feed(game, server::LoggedIn());
+  server::UserStats stats;
+  stats.max_health = 320, stats.health = 214, stats.max_mana = 900, stats.mana = 610;
+  stats.max_stamina = 150, stats.stamina = 97, stats.gold = 48250, stats.level = 27;
+  stats.exp_to_next = 185000, stats.experience = 121400, stats.combat_stance = true;
+  stats.char_index = WorldScene::kOwnIndex;
+  Feed(game, server::UpdateUserStats(stats));
+  Feed(game, server::HungerThirst(100, 63, 100, 88));
+  Feed(game, server::StrengthAgility(32, 28));
+  const struct {
+    std::uint8_t slot;
+    std::int16_t object, amount, graphic;
+    std::uint8_t type;
+    bool equipped;
+  } items[] = {{1, 1, 35, 510, 1, false},  {2, 2, 120, 520, 11, false}, {3, 3, 1, 530, 2, true},
+               {4, 4, 1, 540, 16, true},   {5, 5, 850, 550, 32, false}, {7, 6, 2400, 560, 1, false},
+               {8, 7, 12, 570, 1, false},  {12, 8, 1, 580, 17, false}};
+  for (const auto& it : items) {
+    server::InventoryItem item;
+    item.object_number = it.object;
+    item.amount = it.amount;
+    item.graphic = it.graphic;
+    item.object_type = it.type;
+    item.equipped = it.equipped;
+    item.max_hit = 14;
+    item.max_defence = 9;
+    Feed(game, server::InventorySlot(it.slot, item));
+  }
+  const char* spells[] = {"Dardo M\xE1gico", "Curar Heridas Leves", "Tormenta de Fuego", "(None)"};
+  for (std::uint8_t s = 1; s <= 4; ++s) Feed(game, server::SpellSlot(s, s, spells[s - 1]));
+  Feed(game, server::ConsoleLine("Bienvenido a Quorvane KV~0~255~0~1~0", 0));
+  Feed(game, server::ConsoleLine("El servidor se reiniciar\xE1 en 30 minutos.~255~200~0~0~1", 0));
+  Feed(game, server::ConsoleLine("Foro y noticias: https://quorvane.example.org/foro", 3));
+  Feed(game, server::ConsoleLine("Eldran: hola a todos!~220~220~255~0~0", 0));
+  Feed(game, server::ConsoleLine("Has ganado 350 puntos de experiencia.~255~0~0~1~0", 0));
+  main_window.SetControlText("lblmapaname", scene.user.MapName.empty() ? "Bosque de Ullathorpe" : scene.user.MapName);
+  main_window.SetControlText("Coord", "Mapa 1 [" + std::to_string(scene.user.PosX) + ", " +
+                                          std::to_string(scene.user.PosY) + "]");
+  main_window.SetControlText("lblFPS", "60");
+
+  for (int frame = 0; frame < 6; ++frame) {
+    host.PumpEvents(0);
+    world.Compose(0, 0, 255);
+    host.RenderFrame();
+    clock.Advance(16);
+    world.engine().SetFrameTime(16.0);
+  }
+  int status = 0;
+  if (!host.SaveLastFrame(out, &error)) {
+    std::fprintf(stderr, "quorvane-mainshot: %s\n", error.c_str());
+    status = 1;
+  }
+  host.RemoveUiLayer(&layer);
+  return status;
+}
