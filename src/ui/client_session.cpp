@@ -28,8 +28,7 @@ ClientSession::ClientSession(ClientSessionSetup setup, std::unique_ptr<GameSocke
   services.open_link = [](std::string_view address) { return OpenLink(address); };
   services.end_main_loop = std::move(setup.end_main_loop);
   services.close_client = std::move(setup.close_client);
-  // The tip list is not reachable from here yet: the window shows no text.
-  services.tip_text = [](int) { return std::string(); };
+  services.tip_text = setup.tip_text ? std::move(setup.tip_text) : [](int) { return std::string(); };
   services.set_tip_switch = std::move(setup.set_tip_switch);
   login_ = std::make_unique<LoginWindows>(windows_, std::move(services), setup.game_windows);
   ctx_.windows = login_.get();

@@ -41,6 +41,8 @@ struct ClientSessionSetup {
   std::function<void()> end_main_loop;
   std::function<void()> close_client;
   std::function<void(std::string_view)> set_tip_switch;
+  // The text of tip n (from 1); without it the tip window shows none.
+  std::function<std::string(int)> tip_text;
 };
 
 class ClientSession final : public NetworkHooks, public UiLayer {

@@ -124,7 +124,7 @@ int RunClient(int argc, char** argv) {
   AudioSoundSink window_sounds(sound);
   MainWindowEvents main_window(host);
   ui::ClientSessionSetup session_setup{user, chars, map, folder, SteadyClock(), config.host, config.port,
-                                       window_sounds, pictures, main_window, {}, {}, {}};
+                                       window_sounds, pictures, main_window, {}, {}, {}, {}};
   session_setup.end_main_loop = [&running] { running->RequestExit(); };
   session_setup.close_client = [&running] { running->CloseClient(); };
   session_setup.set_tip_switch = [&running](std::string_view text) { running->state().tip_switch_text = text; };
