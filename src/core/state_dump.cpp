@@ -21,7 +21,9 @@ std::string StateDumpJson(const WorldPicture& p) {
                    {"gold", u.Gold},            {"level", u.Level},       {"experience", u.Experience},
                    {"exp_to_next", u.ExpToNext}, {"in_game", u.InGame}};
   json chars = json::array();
-  for (int i = 1; i <= p.chars.HighestIndex(); ++i) {
+  // Every index, not only up to the highest in use: the dump must show a
+  // record that the table's bookkeeping lost.
+  for (int i = 1; i <= kMaxCharIndex; ++i) {
     const Char* c = p.chars.Find(i);
     if (!c || !c->Active) continue;
     chars.push_back({{"index", i},
