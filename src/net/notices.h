@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "build_config.h"
 #include "net/console_styles.h"
 
 namespace qv {
@@ -40,8 +41,8 @@ extern const std::array<NumberedNotice, kNumberedNoticeCount> NumberedNotices;
 // nullptr for a number the table does not hold.
 const NumberedNotice* FindNumberedNotice(int number);
 
-inline constexpr std::string_view kDonationsAddress = "www.quorvanekv.com.ar/donaciones";
-inline constexpr std::string_view kOfficialSiteAddress = "www.quorvanekv.com.ar";
+inline constexpr std::string_view kDonationsAddress = build::kDonationsAddress;
+inline constexpr std::string_view kOfficialSiteAddress = build::kWebsiteAddress;
 
 // A field as read from the wire: numbers in `number`, strings in `text`.
 struct NoticeValue {
