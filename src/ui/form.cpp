@@ -202,7 +202,10 @@ bool FormCanvas::Button(clsGraphicalButton& button) {
   Register(button.Name(), rect, button.Caption(), button.IsEnabled());
   Place(rect);
   const bool clicked = ImGui::InvisibleButton(button.Name().c_str(), ImVec2(rect.w, rect.h));
-  if (ImGui::IsItemHovered()) button.MouseMove();
+  if (ImGui::IsItemHovered()) {
+    button.MouseMove();
+    if (button.IsEnabled()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  }
   if (ImGui::IsItemActivated()) button.MouseDown();
   if (ImGui::IsItemDeactivated()) button.MouseUp();
   const bool acted = clicked && button.Click(manager_.Sound());

@@ -88,13 +88,12 @@ void frmConnect::DrawBody(FormCanvas& ui) {
   }
 
   ui.Label("lblNombre", {300, 230, 200, 18}, "Cuenta:", kCaptionColour);
-  const bool name_enter = ui.TextBox("txtNombre", {300, 250, 200, 22}, txtNombre).enter;
+  ui.TextBox("txtNombre", {300, 250, 200, 22}, txtNombre);
   ui.Label("lblPasswd", {300, 280, 200, 18}, "Contrase\xF1" "a:", kCaptionColour);
   const bool password_enter = ui.TextBox("txtPasswd", {300, 300, 200, 22}, txtPasswd).enter;
   ui.CheckBox("checkrecu", {300, 332, 24, 20}, "", checkrecu);
   if (ui.ClickLabel("lblSaveData", {328, 332, 200, 20}, "Guardar datos de la cuenta", kCaptionColour))
     checkrecu = !checkrecu;
-  (void)name_enter;
   if (ui.Button(imgConectar) || password_enter) Conectar();
   if (ui.Button(Recuperar)) recover_panel_shown = true;
   if (ui.Button(Image4)) {

@@ -1,6 +1,7 @@
 #pragma once
 // clsGraphicalButton: a picture that works as a button, with a normal, a
-// roll-over, a pressed and a disabled picture. The window draws it and hands
+// roll-over, a pressed and a disabled picture (and the hand pointer while the
+// pointer is over it and it is enabled). The window draws it and hands
 // it the mouse; the button only keeps which picture shows and plays the
 // click. clsFormMovementManager lets the player drag a frameless window by
 // its body.
