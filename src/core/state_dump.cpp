@@ -19,7 +19,7 @@ std::string StateDumpJson(const WorldPicture& p) {
                    {"health", u.Health},        {"max_health", u.MaxHealth}, {"mana", u.Mana},
                    {"max_mana", u.MaxMana},     {"stamina", u.Stamina},   {"max_stamina", u.MaxStamina},
                    {"gold", u.Gold},            {"level", u.Level},       {"experience", u.Experience},
-                   {"exp_to_next", u.ExpToNext}, {"in_game", u.InGame}};
+                   {"exp_to_next", u.ExpToNext}};
   json chars = json::array();
   // Every index, not only up to the highest in use: the dump must show a
   // record that the table's bookkeeping lost.
