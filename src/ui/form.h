@@ -2,7 +2,24 @@
 // Form: one game window, a frameless picture at a fixed place in the client
 // area with its controls on it. Its picture is "\RECURSOS\" + its name +
 // ".bmp" unless it names another; its picture buttons share the plates of
-// ButtonPicturesFor("Boton") with their captions drawn over them. FormCanvas draws the controls by name; each
+// ButtonPicturesFor("Boton") with their captions drawn over them.
+//
+// A window in full:
+//
+//   class frmBanco final : public Form {
+//    public:
+//     frmBanco() : Form("frmBanco", UiRect{200, 100, 400, 300}, {}, "Banco") { Cantidad.digits_only = true; }
+//     void Form_Load() override { InitButton(imgDepositar, "imgDepositar", {20, 250, 120, 30}, "Depositar"); }
+//     void DrawBody(FormCanvas& ui) override {
+//       ui.TextBox("Cantidad", {20, 200, 120, 22}, Cantidad);
+//       if (ui.Button(imgDepositar)) Windows().MsgBox("Depositado: " + Cantidad.text);
+//     }
+//     TextBox Cantidad;
+//     clsGraphicalButton imgDepositar;
+//   };
+//
+// registered once with WindowManager::Register("frmBanco", factory) and shown
+// with Show("frmBanco"); tests drive it with UiTestDriver by the same names. FormCanvas draws the controls by name; each
 // call draws one control this frame and says what the player did with it.
 #include <functional>
 #include <optional>
