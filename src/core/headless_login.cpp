@@ -79,7 +79,6 @@ HeadlessLogin::HeadlessLogin(HeadlessLoginRequest request, UserState& user, Char
   ctx_.user = &user_;
   ctx_.chars = &chars_;
   ctx_.map = &map;
-  ctx_.graphics = &graphics_;
   ctx_.folder = &folder;
   ctx_.clock = &clock;
   ctx_.console = console_.get();
@@ -125,6 +124,11 @@ void HeadlessLogin::UseClientTables(const ClientState& state) {
   ctx_.objects = &state.objects;
   ctx_.npcs = &state.npcs;
   ctx_.options = &state.options;
+}
+
+void HeadlessLogin::UseGameData(const GraphicIndex& graphics, const PartTables& parts) {
+  ctx_.graphics = &graphics;
+  ctx_.parts = &parts;
 }
 
 WorldPicture HeadlessLogin::Picture() const {

@@ -12,7 +12,6 @@
 
 #include "core/services.h"
 #include "core/state_dump.h"
-#include "engine/graphic_index.h"
 #include "net/byte_queue.h"
 #include "net/game_context.h"
 
@@ -25,6 +24,8 @@ struct ClientState;
 class Connection;
 class MapGrid;
 class GameSocket;
+class GraphicIndex;
+struct PartTables;
 
 struct HeadlessLoginRequest {
   std::string host;
@@ -53,6 +54,9 @@ class HeadlessLogin final : public NetworkHooks {
   // The data tables the start-up reads (spells, objects, creatures,
   // options), for the messages that name their records.
   void UseClientTables(const ClientState& state);
+  // The graphic index and part tables the engine draws with, so the map and
+  // the characters are set up as the windows' connection would set them up.
+  void UseGameData(const GraphicIndex& graphics, const PartTables& parts);
 
   WorldPicture Picture() const;
 
@@ -64,7 +68,6 @@ class HeadlessLogin final : public NetworkHooks {
   UserState& user_;
   clsByteQueue incoming_, outgoing_;
   CharList& chars_;
-  GraphicIndex graphics_;
   std::unique_ptr<Console> console_;
   std::unique_ptr<Windows> windows_;
   NullSoundSink sound_;
