@@ -34,8 +34,8 @@ std::string SetCount(std::optional<long>& field, std::string_view v, std::string
   return {};
 }
 
-const std::array<OptionSpec, 10>& Options() {
-  static const std::array<OptionSpec, 10> options = {{
+const std::array<OptionSpec, 11>& Options() {
+  static const std::array<OptionSpec, 11> options = {{
       {"data-dir", "DIR", "client folder with the game's files (default: the folder last used, else ./data)",
        [](CommandLineOptions& o, std::string_view v) { return SetText(o.data_dir, v, "--data-dir"); }},
       {"host", "HOST", "game server host",
@@ -70,6 +70,8 @@ const std::array<OptionSpec, 10>& Options() {
        [](CommandLineOptions& o, std::string_view v) { return SetText(o.character, v, "--character"); }},
       {"dump", "FILE.json", "write the world as the client sees it to FILE.json when the client ends",
        [](CommandLineOptions& o, std::string_view v) { return SetText(o.dump, v, "--dump"); }},
+      {"script", "FILE", "play the input in FILE once the main window shows",
+       [](CommandLineOptions& o, std::string_view v) { return SetText(o.script, v, "--script"); }},
   }};
   return options;
 }

@@ -2,7 +2,7 @@
 // The client's command line:
 //   quorvane [--data-dir DIR] [--host HOST] [--port N] [--headless]
 //            [--frames N] [--seconds N] [--screenshot FILE.png]
-//            [--login ACCOUNT --character NAME] [--dump FILE.json] [--help]
+//            [--login ACCOUNT --character NAME] [--dump FILE.json] [--script FILE] [--help]
 // Options are rows of one table (command_line.cpp); a new option is one row
 // there and one field here.
 #include <optional>
@@ -26,6 +26,7 @@ struct CommandLineOptions {
   std::optional<std::string> login;      // account name
   std::optional<std::string> character;  // character to enter the game with
   std::optional<std::string> dump;       // JSON picture of the world, written at exit
+  std::optional<std::string> script;     // input played once the main window shows
 };
 
 inline constexpr const char* kPasswordVariable = "QUORVANE_PASSWORD";

@@ -233,8 +233,8 @@ void frmMain::Form_Load() {
   InitButton(ImagePARTY, "ImagePARTY", {740, 544, 56, 22}, "Party", false, false);
   InitButton(Image1, "Image1", {566, 570, 56, 22}, "Mercado");
   InitButton(imgAsignarSkill, "imgAsignarSkill", {700, 44, 20, 18}, "+", false, false);
-  InitButton(imgPMSG, "imgPMSG", {8, 576, 60, 20}, "Party");
-  InitButton(CMSG, "CMSG", {72, 576, 60, 20}, "Clan");
+  InitButton(imgPMSG, "imgPMSG", {10, 574, 60, 20}, "Party");
+  InitButton(CMSG, "CMSG", {74, 574, 60, 20}, "Clan");
   InitButton(Minimizar, "Minimizar", {752, 4, 20, 18}, "_");
   InitButton(Cerrar, "Cerrar", {776, 4, 20, 18}, "X");
 }
@@ -306,8 +306,8 @@ void frmMain::DrawConsoleAndLines(FormCanvas& ui) {
     }
   };
   line("SendTxt", kSendTxt, kb.SendTxt(), InputFocus::ChatLine, true);
-  line("SendRmstxt", {8, 160, 544, 22}, kb.SendRmstxt(), InputFocus::GlobalLine, false);
-  line("SendGms", {8, 184, 544, 22}, kb.SendGms(), InputFocus::GmLine, false);
+  line("SendRmstxt", {kMainViewShp.x, kMainViewShp.y + 4, kMainViewShp.w, 22}, kb.SendRmstxt(), InputFocus::GlobalLine, false);
+  line("SendGms", {kMainViewShp.x, kMainViewShp.y + 28, kMainViewShp.w, 22}, kb.SendGms(), InputFocus::GmLine, false);
   main_.SetTyping(ImGui::GetIO().WantTextInput || typing_line, typing_line);
 }
 
@@ -404,9 +404,15 @@ void frmMain::DrawInventory(FormCanvas& ui) {
   }
   Windows().Controls().Add(ControlInfo{Name(), "picInv", UiRect{Screen(r).x, Screen(r).y, r.w, r.h}, summary, true});
 
-  if (ClickSound(ui.ClickLabel("IconoSeg", {572, 348, 18, 18}, panel_.Text("IconoSeg"), Colour{255, 60, 60})))
+  // The two indicator boxes: empty while the safety is on and dragging
+  // allowed, "X" otherwise.
+  for (const UiRect& box : {UiRect{572, 348, 18, 18}, UiRect{594, 348, 18, 18}}) {
+    const ImVec2 p = Screen(box);
+    ImGui::GetWindowDrawList()->AddRect(p, ImVec2(p.x + box.w, p.y + box.h), kPanelEdge);
+  }
+  if (ClickSound(ui.ClickLabel("IconoSeg", {576, 348, 14, 18}, panel_.Text("IconoSeg"), Colour{255, 60, 60})))
     msg::SafetySwitch(*s_.game.outgoing);
-  if (ClickSound(ui.ClickLabel("IconosegD", {594, 348, 18, 18}, panel_.Text("IconosegD"), Colour{255, 60, 60})))
+  if (ClickSound(ui.ClickLabel("IconosegD", {598, 348, 14, 18}, panel_.Text("IconosegD"), Colour{255, 60, 60})))
     msg::DragSafetySwitch(*s_.game.outgoing);
   if (ui.ClickLabel("Label6", {618, 348, 140, 18}, "Seguro / Drag", kCaptionText))
     ParseChatLine(s_.game, "/ONLINE");
@@ -448,13 +454,13 @@ void frmMain::DrawStats(FormCanvas& ui) {
   Outlined(ui, "lblDext", 1, {724, 84, 30, 18});
 
   ui.Label("lblArm", {566, 486, 40, 16}, "Arm:", kCaptionText);
-  Outlined(ui, "lblarmor", 3, {600, 486, 70, 16});
+  Outlined(ui, "lblarmor", 3, {610, 486, 66, 16});
   ui.Label("lblCas", {680, 486, 40, 16}, "Cas:", kCaptionText);
-  Outlined(ui, "lblhelm", 3, {714, 486, 70, 16});
-  ui.Label("lblArma", {566, 502, 40, 16}, "Arma:", kCaptionText);
-  Outlined(ui, "lblWeapon", 3, {600, 502, 70, 16});
+  Outlined(ui, "lblhelm", 3, {724, 486, 66, 16});
+  ui.Label("lblArma", {566, 502, 44, 16}, "Arma:", kCaptionText);
+  Outlined(ui, "lblWeapon", 3, {610, 502, 66, 16});
   ui.Label("lblEsc", {680, 502, 40, 16}, "Esc:", kCaptionText);
-  Outlined(ui, "lblShielder", 3, {714, 502, 70, 16});
+  Outlined(ui, "lblShielder", 3, {724, 502, 66, 16});
 
   // The map name and the coordinates share a place; hovering one shows the other.
   const UiRect place{566, 522, 228, 18};
@@ -469,7 +475,7 @@ void frmMain::DrawStats(FormCanvas& ui) {
     ui.ClickLabel("lblmapaname", place, name.text, name.colour);
     if (ImGui::IsItemHovered()) show_coord_ = true;
   }
-  if (ui.ClickLabel("lblFPS", {500, 576, 52, 20}, panel_.Text("lblFPS"), kCaptionText)) Windows().Show(kDuelWindow);
+  if (ui.ClickLabel("lblFPS", {500, 574, 52, 20}, panel_.Text("lblFPS"), kCaptionText)) Windows().Show(kDuelWindow);
 }
 
 void frmMain::DrawButtons(FormCanvas& ui) {
@@ -499,7 +505,7 @@ void frmMain::DrawStaffLabels(FormCanvas& ui) {
   float x = 140;
   const auto label = [&](const char* name, std::string_view text) {
     const bool shown = panel_.Visible(name);
-    const bool clicked = shown && ui.ClickLabel(name, {x, 576, 70, 20}, text, gm);
+    const bool clicked = shown && ui.ClickLabel(name, {x, 574, 70, 20}, text, gm);
     x += 72;
     return clicked;
   };

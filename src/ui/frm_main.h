@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/mod_general.h"
 #include "net/game_context.h"
 #include "ui/console_view.h"
 #include "ui/form.h"
@@ -40,9 +41,12 @@ inline constexpr std::string_view kGmPanel2Window = "frmPanelGMS";
 inline constexpr std::string_view kClanLeaderWindow = "frmGuildLeader";
 
 // Where the main window's parts lie, in window pixels.
-inline constexpr UiRect kMainViewShp{8, 156, 544, 416};
-inline constexpr UiRect kRecTxt{8, 8, 544, 118};
-inline constexpr UiRect kSendTxt{8, 130, 544, 22};
+// The world view is where the engine was started to draw.
+inline constexpr UiRect kMainViewShp{static_cast<float>(kMainViewFrame.left), static_cast<float>(kMainViewFrame.top),
+                                     static_cast<float>(kMainViewFrame.width),
+                                     static_cast<float>(kMainViewFrame.height)};
+inline constexpr UiRect kRecTxt{10, 8, 544, 110};
+inline constexpr UiRect kSendTxt{10, 122, 544, 22};
 inline constexpr UiRect kPicInv{602, 150, 160, 192};
 
 struct MainWindowServices {

@@ -41,6 +41,7 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
     args.push_back("--headless");
     add("--frames", "20");
     add("--screenshot", "out.png");
+    add("--script", "walk.txt");
 
     const auto result = Parse(args);
     ASSERT_EQ(result.action, Action::kRun) << result.error;
@@ -50,6 +51,7 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
     EXPECT_TRUE(result.options.headless);
     EXPECT_EQ(result.options.frames, 20);
     EXPECT_EQ(result.options.screenshot, "out.png");
+    EXPECT_EQ(result.options.script, "walk.txt");
   }
 }
 
@@ -58,7 +60,7 @@ TEST(CommandLine, HelpWinsAndListsEveryOption) {
   EXPECT_EQ(Parse({"-h"}).action, Action::kShowHelp);
   const std::string usage = CommandLineUsage("quorvane");
   for (const char* name : {"--data-dir DIR", "--host HOST", "--port N", "--headless", "--frames N",
-                           "--screenshot FILE.png", "--help"})
+                           "--screenshot FILE.png", "--script FILE", "--help"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

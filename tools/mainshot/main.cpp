@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
   setup.cache_mb = 64;
   qv::sdl::SdlWorldEngine world(host.renderer(), scene.World(), clock, setup);
   world.engine().options().show_names = true;
+  host.SetMainWindowShown(true);
   host.SetMainWindowPainter([&world](SDL_Renderer*) {
     world.target().PresentTo(static_cast<int>(ui::kMainViewShp.x), static_cast<int>(ui::kMainViewShp.y));
   });
