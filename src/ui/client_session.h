@@ -59,6 +59,13 @@ class ClientSession final : public NetworkHooks, public UiLayer {
   bool Visible() const override { return windows_.AnyVisible(); }
   void Draw() override { windows_.Draw(); }
 
+  // The graphic index and part tables the start-up loads, for the handlers
+  // that place maps and characters.
+  void UseGameData(const GraphicIndex& graphics, const PartTables& parts) {
+    ctx_.graphics = &graphics;
+    ctx_.parts = &parts;
+  }
+
   void ShowConnectWindow() { login_->ShowConnectWindow(); }
   void SetVersionLabel(std::string_view text) { login_->SetVersionLabel(text); }
 
