@@ -16,6 +16,7 @@
 #include "core/state_dump.h"
 #include "core/support_log.h"
 #include "engine/char_list.h"
+#include "engine/game_data.h"
 #include "engine/map_grid.h"
 #include "net/user_state.h"
 #include "platform/client_folder.h"
@@ -97,10 +98,10 @@ int RunClient(int argc, char** argv) {
   UserState user;
   CharList chars;
   MapGrid map;
-  // The graphic index and part tables join the world once the game-data
-  // readers are wired here; until then the engine draws an empty world.
-  SdlEngineHooks engine(host, folder, EngineWorld{&user, &chars, &map, nullptr, nullptr}, SteadyClock());
-  GameDataHooks game_data;
+  // Start-up fills the graphic index and part tables; the engine reads them.
+  GameData game_data(folder);
+  SdlEngineHooks engine(host, folder, EngineWorld{&user, &chars, &map, &game_data.Graphics(), &game_data.Parts()},
+                        SteadyClock());
   clsAudio sound;
   AudioStartupHooks audio(sound, folder, [] { return MakePlatformAudioBackend(); });
   // --login: the connection and the account requests without the windows.
@@ -136,7 +137,10 @@ int RunClient(int argc, char** argv) {
                 ClientRunOptions{options.frames, options.seconds});
   // The windows act only from the main loop, when the app exists.
   running = &app;
-  if (login) login->UseClientTables(app.state());
+  if (login) {
+    login->UseClientTables(app.state());
+    login->UseGameData(game_data.Graphics(), game_data.Parts());
+  }
   engine.SetCacheBudgetSource([&app] { return static_cast<int>(app.state().options.surface_memory_mb); });
   int status = app.Main();
 
