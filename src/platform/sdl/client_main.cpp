@@ -24,6 +24,7 @@
 #include "platform/secret_store.h"
 #include "platform/text_encoding.h"
 #include "platform/sdl/game_window_hooks.h"
+#include "platform/sdl/main_window_input.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_pictures.h"
@@ -132,6 +133,21 @@ int RunClient(int argc, char** argv) {
   ui::ClientSession session(std::move(session_setup), MakeAsioSocket(), MakeAsioSocket(), MakeKeyringSecretStore());
   GameWindowHooks windows(host, login ? nullptr : &session);
   if (!login) host.AddUiLayer(&session);
+  // The main window, its console and the player's keys on it.
+  MainWindowInput main_input(MainWindowInput::Setup{
+      host, folder, SteadyClock(), session.Context(), session.Windows(),
+      [&running] { return running ? running->timers() : nullptr; }, [&running] { running->RequestExit(); }});
+  main_window.SetMainWindow(&main_input.Main(), [&main_input] { main_input.MainWindowShown(); });
+  host.SetEventObserver([&main_input](const SDL_Event& event) { main_input.OnEvent(event); });
+  windows.poll_movement_keys = [&main_input] { main_input.PollMovementKeys(); };
+  if (options.script) {
+    InputScript script = LoadInputScript(*options.script);
+    if (!script.ok()) {
+      std::fprintf(stderr, "%s: %s: %s\n", program, options.script->c_str(), script.error.c_str());
+      return kCommandLineErrorStatus;
+    }
+    main_input.SetScript(std::move(script.actions));
+  }
   NetworkHooks& network = login ? static_cast<NetworkHooks&>(*login) : session;
   ClientApp app(ClientServices{host, windows, engine, game_data, audio, network, SteadyClock()}, user, folder, config,
                 ClientRunOptions{options.frames, options.seconds});
@@ -143,6 +159,7 @@ int RunClient(int argc, char** argv) {
   }
   engine.SetCacheBudgetSource([&app] { return static_cast<int>(app.state().options.surface_memory_mb); });
   int status = app.Main();
+  host.SetEventObserver({});
 
   if (options.dump) {
     const WorldPicture picture = login ? login->Picture() : WorldPicture{user, chars, {}, {}};

@@ -107,6 +107,7 @@ void SdlHost::HandleEvent(const SDL_Event& event, HostEvents& events) {
     default:
       break;
   }
+  if (event_observer_) event_observer_(event);
 }
 
 bool SdlHost::MainWindowShown() const {

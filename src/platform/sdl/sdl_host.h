@@ -63,6 +63,8 @@ class SdlHost final : public Host {
   void SetMainWindowShown(bool shown) { main_window_shown_ = shown; }
   void SetMainWindowPainter(Painter painter) { main_window_painter_ = std::move(painter); }
   void AddUiLayer(UiLayer* layer);
+  // Sees every event after the UI has, for the game's own keyboard.
+  void SetEventObserver(std::function<void(const SDL_Event&)> observer) { event_observer_ = std::move(observer); }
   void RemoveUiLayer(UiLayer* layer);
   // A message with an OK button, shown over whatever else is on screen;
   // on_closed runs when it is answered. Texts are Windows-1252.
@@ -106,6 +108,7 @@ class SdlHost final : public Host {
   bool main_window_shown_ = false;
   Painter main_window_painter_;
   std::vector<UiLayer*> layers_;
+  std::function<void(const SDL_Event&)> event_observer_;
   std::deque<PendingMessage> messages_;
   ViewPoint view_mouse_;
   std::uint64_t frames_drawn_ = 0;

@@ -1,0 +1,75 @@
+#pragma once
+// The main window in the SDL client: the chat console, the predefined
+// messages, the key bindings, the inventory and the input code around the
+// main window, fed by the window's SDL key events; and "--script FILE",
+// played through the same SDL events as the player's own hands once the main
+// window shows.
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/timers.h"
+#include "net/game_context.h"
+#include "platform/client_folder.h"
+#include "ui/console_model.h"
+#include "ui/frm_main.h"
+#include "ui/frm_message_txt.h"
+#include "ui/graphical_inventory.h"
+#include "ui/input_script.h"
+#include "ui/key_bindings.h"
+
+namespace qv::sdl {
+
+class SdlHost;
+
+class MainWindowInput {
+ public:
+  struct Setup {
+    SdlHost& host;
+    const ClientFolder& folder;
+    const Clock& clock;
+    GameContext& game;  // the session's: queues, world, sound
+    ui::WindowManager& windows;
+    std::function<clsTimer*()> timers;  // the start-up's action timers, once they exist
+    std::function<void()> end_main_loop;
+  };
+
+  explicit MainWindowInput(Setup setup);
+  ~MainWindowInput();
+
+  ui::MainWindow& Main() { return *main_; }
+  ConsoleModel& Console() { return console_; }
+
+  // Plays the script once the main window shows.
+  void SetScript(std::vector<ScriptAction> actions);
+  // The main window was shown: its input starts working.
+  void MainWindowShown();
+  // Keys of the client's window.
+  void OnEvent(const SDL_Event& event);
+  // Once per pass of the main loop while the main window shows: the walking
+  // keys, the work macro and the script's due actions.
+  void PollMovementKeys();
+
+ private:
+  class Host;
+  void Play(const ScriptAction& action);
+
+  Setup s_;
+  ConsoleModel console_;
+  ui::clsCustomMessages messages_;
+  clsCustomKeys keys_;
+  clsGrapchicalInventory inventory_;
+  ItemUseStamps item_uses_;
+  InputContext input_;
+  std::unique_ptr<KeyboardInput> keyboard_;
+  std::unique_ptr<MouseInput> mouse_;
+  std::unique_ptr<InventoryPanelInput> inventory_input_;
+  std::unique_ptr<ui::MainWindow> main_;
+  std::unique_ptr<Host> input_host_;
+  std::optional<InputScriptPlayer> script_;
+};
+
+}  // namespace qv::sdl
