@@ -15,6 +15,7 @@
 #include "net/handlers_status.h"
 #include "platform/text_encoding.h"
 #include "ui/console_model.h"
+#include "ui/frm_custom_keys.h"
 #include "ui/frm_message_txt.h"
 #include "ui/graphical_inventory.h"
 #include "ui/key_bindings.h"
@@ -104,14 +105,28 @@ MainWindow::MainWindow(WindowManager& windows, MainWindowServices services)
   windows_.Register(std::string(kMainWindow), [this] { return std::make_unique<frmMain>(*this); });
   windows_.Register(std::string(kMessageTxtWindow),
                     [this] { return std::make_unique<frmMessageTxt>(s_.messages); });
+  windows_.Register(std::string(kCustomKeysWindow), [this] {
+    return std::make_unique<frmCustomKeys>(*s_.input.keys, [this] {
+      if (s_.input.host) s_.input.host->Beep();
+    });
+  });
+}
+
+bool MainWindow::KeyForBindingWindow(int vk) {
+  // While the player chooses a key for an action, the key is that choice
+  // and nothing else.
+  auto* keys = windows_.IsVisible(kCustomKeysWindow) ? windows_.Find<frmCustomKeys>(kCustomKeysWindow) : nullptr;
+  return keys && keys->KeyPressed(vk);
 }
 
 void MainWindow::KeyDown(int vk, bool physically_down) {
+  if (KeyForBindingWindow(vk)) return;
   if (typing_ && !typing_main_line_) return;
   s_.keyboard.KeyDown(vk, physically_down);
 }
 
 void MainWindow::KeyUp(int vk, int modifiers) {
+  if (KeyForBindingWindow(vk)) return;
   if (typing_) {
     // Letters typed into a box must not walk, meditate or cast: of all keys,
     // only the send key reaches the line the player is typing in.

@@ -111,6 +111,8 @@ class MainWindow final : public WindowEvents {
   void SetSpellListEntry(int row, std::string_view name) override { panel_.SetSpell(row, name); }
 
  private:
+  bool KeyForBindingWindow(int vk);
+
   WindowManager& windows_;
   MainWindowServices s_;
   StatusPanel panel_;
