@@ -140,6 +140,7 @@ int RunClient(int argc, char** argv) {
   main_window.SetMainWindow(&main_input.Main(), [&main_input] { main_input.MainWindowShown(); });
   host.SetEventObserver([&main_input](const SDL_Event& event) { main_input.OnEvent(event); });
   windows.poll_movement_keys = [&main_input] { main_input.PollMovementKeys(); };
+  windows.fps_label = [&main_input](std::string_view text) { main_input.Main().SetControlText("lblFPS", text); };
   if (options.script) {
     InputScript script = LoadInputScript(*options.script);
     if (!script.ok()) {
@@ -156,6 +157,8 @@ int RunClient(int argc, char** argv) {
   if (login) {
     login->UseClientTables(app.state());
     login->UseGameData(game_data.Graphics(), game_data.Parts());
+  } else {
+    session.UseGameData(game_data.Graphics(), game_data.Parts());
   }
   engine.SetCacheBudgetSource([&app] { return static_cast<int>(app.state().options.surface_memory_mb); });
   int status = app.Main();
