@@ -26,8 +26,13 @@ class GameWindowHooks final : public SdlWindowHooks {
   void PollMovementKeys() override {
     if (poll_movement_keys) poll_movement_keys();
   }
+  void SetFpsLabel(std::string_view text) override {
+    SdlWindowHooks::SetFpsLabel(text);
+    if (fps_label) fps_label(text);
+  }
 
   std::function<void()> poll_movement_keys;
+  std::function<void(std::string_view)> fps_label;
 
  private:
   ui::ClientSession* session_;
