@@ -155,20 +155,6 @@ void MainWindow::ConsoleChanged(bool client_active) {
   }
 }
 
-void MainWindow::ControlSM(int index, bool shown) {
-  ConsoleSink& console = *s_.game.console;
-  if (index >= 0 && index < kStatusIndicatorCount) s_.game.user->StatusIndicators[static_cast<std::size_t>(index)] = shown;
-  if (index == 1) {
-    console.ConsoleAppend(shown ? "SEGURO ACTIVADO" : "SEGURO DESACTIVADO", shown ? 0 : 255, shown ? 255 : 0, 0, true,
-                          false);
-    panel_.SetText("IconoSeg", shown ? "" : "X");
-  } else if (index == 2) {
-    console.ConsoleAppend(shown ? "DRAG DESACTIVADO" : "DRAG ACTIVADO", shown ? 255 : 0, shown ? 0 : 255, 0, true,
-                          false);
-    panel_.SetText("IconosegD", shown ? "X" : "");
-  }
-}
-
 void MainWindow::ShowMainWindow() { windows_.Show(kMainWindow); }
 void MainWindow::HideMainWindow() { windows_.Hide(kMainWindow); }
 
@@ -306,7 +292,6 @@ void frmMain::DrawConsoleAndLines(FormCanvas& ui) {
     if (!text.visible) return;
     TextBox box;
     box.text = text.text;
-    box.max_length = chat ? 0 : KeyboardInput::kChatLineMax;
     if (kb.Focus() == focus && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
     const TextBoxEvents ev = ui.TextBox(name, rect, box);
     if (ImGui::IsItemActive()) typing_line = true;

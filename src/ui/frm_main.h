@@ -90,10 +90,6 @@ class MainWindow final : public WindowEvents {
   // The console changed: the keyboard goes where the player will want it.
   void ConsoleChanged(bool client_active);
 
-  // ControlSM: the safety (1) and drag (2) indicators; the others only keep
-  // their state.
-  void ControlSM(int index, bool shown);
-
   // WindowEvents for the main window.
   void ShowMainWindow() override;
   void HideMainWindow() override;
