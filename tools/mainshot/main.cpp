@@ -4,6 +4,7 @@
 // inventory, spells, console lines), draws a few frames of the engine and the
 // windows, and writes the window as a PNG file.
 //   quorvane-mainshot --data DIR [--out FILE.png] [--headless]
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,6 +26,7 @@
 #include "ui/frm_message_txt.h"
 #include "ui/graphical_inventory.h"
 #include "ui/key_bindings.h"
+#include "platform/sdl/main_window_input.h"
 
 namespace {
 
@@ -147,8 +149,9 @@ int main(int argc, char** argv) {
   KeyboardInput keyboard(input);
   MouseInput mouse(input, keyboard);
   InventoryPanelInput inventory_input(input, keyboard);
-  ui::MainWindow main_window(windows, ui::MainWindowServices{game, input, keyboard, mouse, inventory_input, console,
-                                                              messages, nullptr, nullptr, nullptr, nullptr});
+  ui::MainWindow main_window(
+      windows, ui::MainWindowServices{game, input, keyboard, mouse, inventory_input, console, messages, nullptr, nullptr,
+                                      nullptr, qv::sdl::GrhPictureDrawer(world.surfaces(), scene.graphics)});
   ui::MainWindowInputHost input_host(main_window);
   input.host = &input_host;
   game.windows = &main_window;
@@ -173,11 +176,20 @@ int main(int argc, char** argv) {
   } items[] = {{1, 1, 35, 510, 1, false},  {2, 2, 120, 520, 11, false}, {3, 3, 1, 530, 2, true},
                {4, 4, 1, 540, 16, true},   {5, 5, 850, 550, 32, false}, {7, 6, 2400, 560, 1, false},
                {8, 7, 12, 570, 1, false},  {12, 8, 1, 580, 17, false}};
+  // The item pictures are those of the objects lying on the map.
+  std::vector<std::int16_t> item_graphics;
+  for (int y = 1; y <= 100 && item_graphics.size() < 8; ++y)
+    for (int x = 1; x <= 100 && item_graphics.size() < 8; ++x) {
+      const auto g = static_cast<std::int16_t>(scene.map.At(x, y).object.grh_index);
+      if (g > 0 && std::find(item_graphics.begin(), item_graphics.end(), g) == item_graphics.end())
+        item_graphics.push_back(g);
+    }
+  std::size_t next_graphic = 0;
   for (const auto& it : items) {
     server::InventoryItem item;
     item.object_number = it.object;
     item.amount = it.amount;
-    item.graphic = it.graphic;
+    item.graphic = item_graphics.empty() ? it.graphic : item_graphics[next_graphic++ % item_graphics.size()];
     item.object_type = it.type;
     item.equipped = it.equipped;
     item.max_hit = 14;

@@ -1,11 +1,17 @@
 #include "platform/sdl/main_window_input.h"
 
+#include <imgui.h>
+
 #include <algorithm>
+#include <vector>
 
 #include "core/support_log.h"
+#include "engine/graphic_index.h"
+#include "engine/surface_cache.h"
 #include "platform/link_opener.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_keymap.h"
+#include "platform/sdl/sdl_render.h"
 
 namespace qv::sdl {
 
@@ -26,6 +32,34 @@ class MainWindowInput::Host final : public ui::MainWindowInputHost {
  private:
   SdlHost& host_;
 };
+
+std::function<void(int, float, float, float, float)> GrhPictureDrawer(clsSurfaceManager& surfaces,
+                                                                    const GraphicIndex& graphics) {
+  // The cache may let a bitmap go when another is asked for; the pictures a
+  // frame draws are held until the UI has rendered them.
+  auto held = std::make_shared<std::vector<std::shared_ptr<Texture>>>();
+  return [&surfaces, &graphics, held](int grh, float x, float y, float w, float h) {
+    const GrhData* data = &graphics.At(grh);
+    if (data->frame_count > 1) data = &graphics.At(data->Frame(1));
+    if (data->frame_count == 0 || data->pixel_width <= 0 || data->pixel_height <= 0) return;
+    std::shared_ptr<Texture> texture = surfaces.Surface(data->file_number);
+    const auto* sdl_texture = dynamic_cast<const SdlTexture*>(texture.get());
+    if (!sdl_texture || !sdl_texture->get()) return;
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(sdl_texture->get(), nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return;
+    const float pw = std::min<float>(data->pixel_width, w), ph = std::min<float>(data->pixel_height, h);
+    const ImVec2 uv0(static_cast<float>(data->source_x) / static_cast<float>(tw),
+                     static_cast<float>(data->source_y) / static_cast<float>(th));
+    const ImVec2 uv1((static_cast<float>(data->source_x) + pw) / static_cast<float>(tw),
+                     (static_cast<float>(data->source_y) + ph) / static_cast<float>(th));
+    // The engine sets the blending of each copy it makes; the cell shows the
+    // picture with its transparent colour.
+    SDL_SetTextureBlendMode(sdl_texture->get(), SDL_BLENDMODE_BLEND);
+    ImGui::GetWindowDrawList()->AddImage(sdl_texture->get(), ImVec2(x, y), ImVec2(x + pw, y + ph), uv0, uv1);
+    if (held->size() >= 64) held->erase(held->begin());
+    held->push_back(std::move(texture));
+  };
+}
 
 MainWindowInput::MainWindowInput(Setup setup)
     : s_(std::move(setup)), messages_(s_.folder), item_uses_(s_.clock) {
@@ -52,7 +86,7 @@ MainWindowInput::MainWindowInput(Setup setup)
                                          [this] {
                                            if (s_.host.window()) SDL_MinimizeWindow(s_.host.window());
                                          },
-                                         nullptr});
+                                         s_.draw_grh});
   input_host_ = std::make_unique<Host>(*main_, s_.host);
   input_.host = input_host_.get();
 }

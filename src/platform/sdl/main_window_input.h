@@ -21,9 +21,19 @@
 #include "ui/input_script.h"
 #include "ui/key_bindings.h"
 
+namespace qv {
+class clsSurfaceManager;
+class GraphicIndex;
+}
+
 namespace qv::sdl {
 
 class SdlHost;
+
+// Draws a still graphic of the index (the first frame of an animation) into
+// the current UI window: the inventory's item pictures.
+std::function<void(int grh, float x, float y, float w, float h)> GrhPictureDrawer(clsSurfaceManager& surfaces,
+                                                                                  const GraphicIndex& graphics);
 
 class MainWindowInput {
  public:
@@ -35,6 +45,8 @@ class MainWindowInput {
     ui::WindowManager& windows;
     std::function<clsTimer*()> timers;  // the start-up's action timers, once they exist
     std::function<void()> end_main_loop;
+    // Item pictures; without it the cells show plain markers.
+    std::function<void(int grh, float x, float y, float w, float h)> draw_grh = {};
   };
 
   explicit MainWindowInput(Setup setup);
