@@ -5,6 +5,7 @@
 
 #include "audio/cls_audio.h"
 #include "core/services.h"
+#include "engine/tile_engine.h"
 #include "net/game_context.h"
 
 namespace qv {
@@ -21,6 +22,21 @@ class AudioSoundSink final : public SoundSink {
 
  private:
   clsAudio& audio_;
+};
+
+// The engine's sounds: footsteps once, the camp fire looping at its tile.
+class AudioEngineSounds final : public EngineAudio {
+ public:
+  explicit AudioEngineSounds(WavePlayer& audio) : audio_(audio) {}
+  void PlayWaveFile(std::string_view file) override { audio_.PlayWave(file, 0, 0, kLoopOnce); }
+  int PlayLoopAt(std::string_view file, int x, int y) override { return audio_.PlayWave(file, x, y, kLoopForever); }
+  void StopSlot(int slot) override {
+    // Slot 0 would stop every sound.
+    if (slot > 0) audio_.StopWave(slot);
+  }
+
+ private:
+  WavePlayer& audio_;
 };
 
 // The start-up's view: open the device (the factory gives the platform's

@@ -57,6 +57,12 @@ class HeadlessLogin final : public NetworkHooks {
   // The graphic index and part tables the engine draws with, so the map and
   // the characters are set up as the windows' connection would set them up.
   void UseGameData(const GraphicIndex& graphics, const PartTables& parts);
+  // The engine and the audio the handlers reach (bubbles, damage, footsteps,
+  // server sounds and music); until given, nothing is drawn or heard.
+  void UseWorldOutputs(EngineEvents& engine, SoundSink& sound) {
+    ctx_.engine = &engine;
+    ctx_.sound = &sound;
+  }
 
   WorldPicture Picture() const;
 

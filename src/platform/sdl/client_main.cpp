@@ -105,6 +105,8 @@ int RunClient(int argc, char** argv) {
                         SteadyClock());
   clsAudio sound;
   AudioStartupHooks audio(sound, folder, [] { return MakePlatformAudioBackend(); });
+  AudioEngineSounds engine_sounds(sound);
+  engine.SetAudio(&engine_sounds);
   // --login: the connection and the account requests without the windows.
   std::unique_ptr<HeadlessLogin> login;
   if (options.login) {
@@ -157,8 +159,10 @@ int RunClient(int argc, char** argv) {
   if (login) {
     login->UseClientTables(app.state());
     login->UseGameData(game_data.Graphics(), game_data.Parts());
+    login->UseWorldOutputs(engine.events(), window_sounds);
   } else {
     session.UseGameData(game_data.Graphics(), game_data.Parts());
+    session.Context().engine = &engine.events();
   }
   engine.SetCacheBudgetSource([&app] { return static_cast<int>(app.state().options.surface_memory_mb); });
   int status = app.Main();

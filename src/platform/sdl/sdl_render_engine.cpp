@@ -67,6 +67,7 @@ bool SdlEngineHooks::StartEngine(const EngineSetup& setup) {
     return false;
   }
   events_.SetTarget(&world_engine_->engine());
+  if (audio_) world_engine_->engine().SetAudio(audio_);
   view_left_ = setup.view_left;
   view_top_ = setup.view_top;
   host_.SetMainWindowPainter([this](SDL_Renderer*) {

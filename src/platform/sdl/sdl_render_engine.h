@@ -110,6 +110,9 @@ class SdlEngineHooks final : public EngineHooks {
 
   // What the message handlers use once the engine runs; null before.
   TileEngine* engine() { return world_engine_ ? &world_engine_->engine() : nullptr; }
+  // The sounds the engine starts (footsteps, the camp fire); kept for the
+  // engine made at start.
+  void SetAudio(EngineAudio* audio) { audio_ = audio; }
   // For the handlers' context, usable from the start.
   EngineEvents& events() { return events_; }
   // Where the cache budget in megabytes comes from when the engine starts
@@ -126,6 +129,7 @@ class SdlEngineHooks final : public EngineHooks {
   int view_left_ = 0, view_top_ = 0;
   std::unique_ptr<SdlWorldEngine> world_engine_;
   EngineEventsForwarder events_;
+  EngineAudio* audio_ = nullptr;
   // Frame times from the steady clock at its full resolution: whole
   // milliseconds would make every motion judder.
   std::chrono::steady_clock::time_point last_frame_;
