@@ -1,21 +1,16 @@
 // Server messages that move the client between its screens (account window,
 // game, connect window), the account's character list, the attributes of the
 // creation window and a few staff tools.
-#include <random>
 #include <string>
 #include <vector>
 
+#include "core/random.h"
 #include "engine/char_list.h"
 #include "net/client_messages.h"
 #include "net/dispatch.h"
 
 namespace qv {
 namespace {
-
-int RandomInRange(int low, int high) {
-  static std::minstd_rand engine{std::random_device{}()};
-  return std::uniform_int_distribution<int>(low, high)(engine);
-}
 
 // Field n (from 1) of text split at sep; the last field runs to the end. A
 // search that finds nothing starts the next one from the beginning, so an n
