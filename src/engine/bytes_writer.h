@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/settings_files.h"
+
 namespace qv {
 
 class BytesWriter {
@@ -38,11 +40,10 @@ class BytesWriter {
   std::vector<std::uint8_t> bytes_;
 };
 
-// The 263-byte header of the part index files and map files: a 255-byte text
-// and two Longs, none of which the client reads.
-constexpr std::size_t kIndexFileHeaderSize = 263;
+// The header of the part index files and map files: a fixed-size text and two
+// Longs, none of which the client reads.
 inline void WriteIndexFileHeader(BytesWriter& out, std::string_view description) {
-  out.FixedText(description, 255);
+  out.FixedText(description, FileHeader::kTextSize);
   out.Long(0);
   out.Long(0);
 }

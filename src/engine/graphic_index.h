@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/settings_files.h"
+
 namespace qv {
 
 class ClientFolder;
@@ -42,7 +44,7 @@ inline constexpr std::string_view kNameColourFile = "\\init\\colores.dat";
 
 // Size of the header that the part files and the map files begin with; the
 // readers skip it.
-inline constexpr std::size_t kPartFileHeaderSize = 263;
+inline constexpr std::size_t kPartFileHeaderSize = FileHeader::kSize;
 
 // One entry of the graphic index: a still picture (a rectangle of a numbered
 // bitmap) or an animation (a list of still entries shown in turn).

@@ -36,7 +36,7 @@ inline constexpr std::uint8_t kTileTriggerBit = 16;
 
 // Map file layout: version Integer, 263-byte header, four Integers, then the
 // tile records.
-inline constexpr std::size_t kMapTilesOffset = 2 + 263 + 8;
+inline constexpr std::size_t kMapTilesOffset = 2 + kPartFileHeaderSize + 8;
 
 // The rising damage number drawn over a tile (filled by the overhead texts).
 struct DamageDisplay {
