@@ -4,21 +4,12 @@
 
 #include "audio/positional_sound.h"
 #include "audio_fixture.h"
-#include "core/support_log.h"
+#include "core/log_watch.h"
 
 namespace qv::test {
 namespace {
 
 constexpr std::size_t kShort = 2205;  // 0.1 s at the device rate
-
-class LogWatch {
- public:
-  LogWatch() {
-    SetSupportLogObserver([this](std::string_view line) { lines.emplace_back(line); });
-  }
-  ~LogWatch() { SetSupportLogObserver({}); }
-  std::vector<std::string> lines;
-};
 
 TEST_F(AudioTest, SoundVolumeMapsOntoHundredthsOfADecibel) {
   AddSound("1.wav", LevelWave(20000));

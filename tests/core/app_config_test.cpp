@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "build_config.h"
-#include "core/support_log.h"
+#include "core/log_watch.h"
 #include "core/temp_dir.h"
 #include "platform/client_folder.h"
 
@@ -12,14 +12,10 @@ namespace {
 
 class AppConfigTest : public ::testing::Test {
  protected:
-  AppConfigTest() {
-    SetSupportLogObserver([this](std::string_view line) { logged_.emplace_back(line); });
-  }
-  ~AppConfigTest() override { SetSupportLogObserver({}); }
-
   test::TempDir dir_;
   ClientFolder folder_{dir_.path()};
-  std::vector<std::string> logged_;
+  test::LogWatch log_watch_;
+  std::vector<std::string>& logged_ = log_watch_.lines;
 };
 
 TEST_F(AppConfigTest, BuildDefaultsWithoutIniOrCommandLine) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/support_log.h"
+#include "core/log_watch.h"
 #include "core/temp_dir.h"
 #include "core/windows_version.h"
 #include "net/user_state.h"
@@ -139,18 +139,16 @@ class ClientAppTest : public ::testing::Test {
     const char* old = std::getenv("XDG_CONFIG_HOME");
     if (old) saved_xdg_ = old;
     setenv("XDG_CONFIG_HOME", config_home_.path().c_str(), 1);
-    SetSupportLogObserver([this](std::string_view line) { log_.emplace_back(line); });
     config_ = DefaultAppConfig();
   }
   ~ClientAppTest() override {
-    SetSupportLogObserver({});
     if (saved_xdg_) setenv("XDG_CONFIG_HOME", saved_xdg_->c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
   }
 
   ClientApp MakeApp(std::optional<long> frames = 20) {
     ClientServices services{host_, windows_, engine_, data_, audio_, network_, clock_};
-    return ClientApp(services, user_, ClientFolder(dir_.path()), config_, ClientRunOptions{frames});
+    return ClientApp(services, user_, ClientFolder(dir_.path()), config_, ClientRunOptions{frames, std::nullopt});
   }
 
   bool Logged(std::string_view part) const {
@@ -171,7 +169,8 @@ class ClientAppTest : public ::testing::Test {
   RecordingNetwork network_;
   UserState user_;
   AppConfig config_;
-  std::vector<std::string> log_;
+  test::LogWatch log_watch_;
+  std::vector<std::string>& log_ = log_watch_.lines;
 };
 
 TEST_F(ClientAppTest, EmptyFolderStartsRunsAndLeavesTheSettingsFiles) {

@@ -6,22 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/support_log.h"
+#include "core/log_watch.h"
 #include "engine/bytes_writer.h"
 #include "engine/graphic_index_writer.h"
 
 namespace qv {
 namespace {
-
-// Counts support-log lines while alive.
-class LogWatch {
- public:
-  LogWatch() {
-    SetSupportLogObserver([this](std::string_view line) { lines.emplace_back(line); });
-  }
-  ~LogWatch() { SetSupportLogObserver({}); }
-  std::vector<std::string> lines;
-};
 
 // Stills 1..4 (32x64 in bitmap 7) and an animation 10 over them.
 GraphicIndexWriter FourFrameWriter(float speed = 400.0f) {
@@ -124,7 +114,7 @@ TEST(GraphicIndex, InvalidRecordsEndTheReadingAndKeepWhatCameBefore) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    LogWatch log;
+    test::LogWatch log;
     bool whole = true;
     const GraphicIndex index = Read(c.bytes, &whole);
     EXPECT_FALSE(whole);

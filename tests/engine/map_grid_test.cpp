@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "core/support_log.h"
+#include "core/log_watch.h"
 #include "core/temp_dir.h"
 #include "engine/graphic_index_writer.h"
 #include "engine/map_writer.h"
@@ -54,10 +54,7 @@ class MapGridTest : public testing::Test {
     w.AddAnimation({5, {1, 2, 3}, 300.0f});
     w.SetCount(20000);
     ReadGraphicIndexBytes(w.Encode(), graphics);
-    SetSupportLogObserver([this](std::string_view line) { log.emplace_back(line); });
   }
-  ~MapGridTest() override { SetSupportLogObserver({}); }
-
   bool Load(const std::vector<std::uint8_t>& bytes, std::int16_t own = 0) {
     dir.Write("RECURSOS/MAPAS/Mapa3.map", bytes);
     return LoadMapFile(folder, 3, grid, graphics, chars.Hooks(own));
@@ -68,7 +65,8 @@ class MapGridTest : public testing::Test {
   GraphicIndex graphics;
   MapGrid grid;
   FakeCharacters chars;
-  std::vector<std::string> log;
+  test::LogWatch log_watch;
+  std::vector<std::string>& log = log_watch.lines;
 };
 
 TEST_F(MapGridTest, TileRecordsFollowTheirFlags) {

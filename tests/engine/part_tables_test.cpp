@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/support_log.h"
+#include "core/log_watch.h"
 #include "core/temp_dir.h"
 #include "engine/graphic_index.h"
 #include "engine/graphic_index_writer.h"
@@ -23,19 +23,16 @@ class PartTablesTest : public testing::Test {
     for (int i = 1; i <= 4; ++i) w.AddStill({i, 1, 0, 0, 32, 32});
     w.AddAnimation({20, {1, 2, 3}, 300.0f});
     ReadGraphicIndexBytes(w.Encode(), graphics);
-    SetSupportLogObserver([this](std::string_view line) { log.emplace_back(line); });
     SetPlayerNoticeHandler([this](const PlayerNotice& n) { notices.push_back(n); });
   }
-  ~PartTablesTest() override {
-    SetSupportLogObserver({});
-    SetPlayerNoticeHandler({});
-  }
+  ~PartTablesTest() override { SetPlayerNoticeHandler({}); }
 
   test::TempDir dir;
   ClientFolder folder;
   GraphicIndex graphics;
   PartTables tables;
-  std::vector<std::string> log;
+  test::LogWatch log_watch;
+  std::vector<std::string>& log = log_watch.lines;
   std::vector<PlayerNotice> notices;
 };
 

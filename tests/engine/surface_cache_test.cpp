@@ -3,7 +3,7 @@
 // that are missing; the static cache; turning bitmap files into pixels.
 #include "engine/surface_cache.h"
 
-#include "core/support_log.h"
+#include "core/log_watch.h"
 #include "engine/bmp_writer.h"
 #include "engine_fixture.h"
 #include "packs/resource_pack.h"
@@ -18,11 +18,8 @@ struct CacheFixture {
   RecordingTarget target;
   NumberedBitmaps bitmaps;
   clsSurfaceManDyn cache{clock};
-  std::vector<std::string> log;
-  CacheFixture() {
-    SetSupportLogObserver([this](std::string_view line) { log.emplace_back(line); });
-  }
-  ~CacheFixture() { SetSupportLogObserver({}); }
+  test::LogWatch log_watch;
+  std::vector<std::string>& log = log_watch.lines;
 };
 
 TEST(DynamicCache, BudgetInMegabytesWithFourAsTheLeast) {

@@ -7,16 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <span>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "core/clock.h"
-#include "core/support_log.h"
+#include "core/log_watch.h"
+#include "core/temp_dir.h"
 #include "engine/char_list.h"
 #include "engine/graphic_index.h"
 #include "engine/map_grid.h"
@@ -175,24 +174,6 @@ inline Bytes TestMapFile() {
   return EncodeMapFile(map);
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("qv_net_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 class World {
  public:
   World() : folder(tmp.path()) {
@@ -213,9 +194,7 @@ class World {
     ctx.engine = &engine;
     ctx.connection = &connection;
     ctx.objects = &objects;
-    SetSupportLogObserver([this](std::string_view line) { support_log.emplace_back(line); });
   }
-  ~World() { SetSupportLogObserver({}); }
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
@@ -268,7 +247,7 @@ class World {
     chars.PlaceCharacter(w, index, body, head, 3, x, y, 0, 0, 0);
   }
 
-  TempFolder tmp;
+  test::TempDir tmp;
   ClientFolder folder;
   clsByteQueue incoming, outgoing;
   UserState user;
@@ -283,7 +262,8 @@ class World {
   LogWindows windows{log};
   LogEngine engine{log};
   LogConnection connection{log};
-  std::vector<std::string> support_log;
+  test::LogWatch log_watch;
+  std::vector<std::string>& support_log = log_watch.lines;
   GameContext ctx;
 };
 

@@ -16,7 +16,7 @@
 
 #include "core/clock.h"
 #include "core/settings_files.h"
-#include "core/support_log.h"
+#include "core/log_watch.h"
 #include "engine/char_list.h"
 #include "net/byte_queue.h"
 #include "net/dispatch.h"
@@ -209,9 +209,7 @@ class StatusWorld {
     ctx.objects = &objects;
     ctx.npcs = &npcs;
     ctx.options = &options;
-    SetSupportLogObserver([this](std::string_view line) { log.emplace_back(line); });
   }
-  ~StatusWorld() { SetSupportLogObserver({}); }
   StatusWorld(const StatusWorld&) = delete;
   StatusWorld& operator=(const StatusWorld&) = delete;
 
@@ -245,7 +243,8 @@ class StatusWorld {
   std::vector<ObjectNames> objects;
   std::vector<NpcTexts> npcs;
   OptionsRecord options;
-  std::vector<std::string> log;
+  test::LogWatch log_watch;
+  std::vector<std::string>& log = log_watch.lines;
   GameContext ctx;
 };
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/support_log.h"
+#include "core/log_watch.h"
 #include "engine/bmp_writer.h"
 #include "engine/bytes_writer.h"
 #include "packs/resource_pack.h"
@@ -102,14 +102,13 @@ TEST(SplitBitmap, HeadersThatPointPastTheDataAreRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> log;
-    SetSupportLogObserver([&](std::string_view line) { log.emplace_back(line); });
+    test::LogWatch watch;
+    const std::vector<std::string>& log = watch.lines;
     PackBitmap bmp;
     bmp.pixels = {1};
     EXPECT_FALSE(SplitBitmap(c.file, bmp));
     EXPECT_TRUE(bmp.pixels.empty());
     EXPECT_EQ(log.size(), 1u);
-    SetSupportLogObserver({});
   }
 }
 

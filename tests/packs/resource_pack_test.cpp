@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "build_config.h"
-#include "core/support_log.h"
+#include "core/log_watch.h"
 #include "core/temp_dir.h"
 #include "engine/bmp_writer.h"
 #include "packs/player_notice.h"
@@ -45,12 +45,10 @@ class PackTest : public testing::Test {
     SetPackPassPhrase(build::kPackPassPhrase, PackKind::kGraphics);
     SetPackPassPhrase("", PackKind::kMaps);
     SetPlayerNoticeHandler([this](const PlayerNotice& n) { notices.push_back(n); });
-    SetSupportLogObserver([this](std::string_view line) { log.emplace_back(line); });
     ClosePacks();
   }
   ~PackTest() override {
     SetPlayerNoticeHandler({});
-    SetSupportLogObserver({});
     ClosePacks();
   }
 
@@ -72,7 +70,8 @@ class PackTest : public testing::Test {
 
   test::TempDir dir;
   std::vector<PlayerNotice> notices;
-  std::vector<std::string> log;
+  test::LogWatch log_watch;
+  std::vector<std::string>& log = log_watch.lines;
 };
 
 TEST_F(PackTest, FolderRoundTripFindsEveryEntryByItsFittedName) {

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 
+#include "core/temp_dir.h"
 #include "platform/client_folder.h"
 #include "ui/key_bindings.h"
 
@@ -14,24 +13,13 @@ namespace {
 
 class Folder {
  public:
-  Folder() {
-    std::random_device rd;
-    root_ = std::filesystem::temp_directory_path() / ("qv_bindings_" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(root_ / "init");
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  ClientFolder folder() const { return ClientFolder(root_); }
-  void Write(const std::vector<std::uint8_t>& bytes) const {
-    std::ofstream(root_ / "init" / "BindKeys.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
+  Folder() { std::filesystem::create_directories(dir_.path() / "init"); }
+  ClientFolder folder() const { return ClientFolder(dir_.path()); }
+  void Write(const std::vector<std::uint8_t>& bytes) const { dir_.Write("init/BindKeys.bin", bytes); }
   std::optional<std::vector<std::uint8_t>> Read() const { return folder().ReadFile("\\init\\BindKeys.bin"); }
 
  private:
-  std::filesystem::path root_;
+  test::TempDir dir_;
 };
 
 TEST(KeyBindings, ReadableNames) {
