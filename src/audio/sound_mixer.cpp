@@ -193,33 +193,33 @@ void SoundMixer::MixBlock(float* acc, std::size_t frames) {
   }
 }
 
-void SoundMixer::MixInto(std::int16_t* stereo, std::size_t frames) {
+template <typename Sample, typename Add>
+void SoundMixer::MixBlocks(Sample* stereo, std::size_t frames, Add add) {
   std::lock_guard lock(mutex_);
   float acc[2 * kBlock];
   while (frames > 0) {
     const std::size_t n = std::min(frames, kBlock);
     std::fill(acc, acc + 2 * n, 0.0f);
     MixBlock(acc, n);
-    for (std::size_t i = 0; i < 2 * n; ++i) {
-      const float sum = stereo[i] + acc[i];
-      stereo[i] = static_cast<std::int16_t>(std::lrint(std::clamp(sum, -32768.0f, 32767.0f)));
-    }
+    add(stereo, acc, n);
     stereo += 2 * n;
     frames -= n;
   }
 }
 
+void SoundMixer::MixInto(std::int16_t* stereo, std::size_t frames) {
+  MixBlocks(stereo, frames, [](std::int16_t* out, const float* acc, std::size_t n) {
+    for (std::size_t i = 0; i < 2 * n; ++i) {
+      const float sum = out[i] + acc[i];
+      out[i] = static_cast<std::int16_t>(std::lrint(std::clamp(sum, -32768.0f, 32767.0f)));
+    }
+  });
+}
+
 void SoundMixer::MixInto(float* stereo, std::size_t frames) {
-  std::lock_guard lock(mutex_);
-  float acc[2 * kBlock];
-  while (frames > 0) {
-    const std::size_t n = std::min(frames, kBlock);
-    std::fill(acc, acc + 2 * n, 0.0f);
-    MixBlock(acc, n);
-    for (std::size_t i = 0; i < 2 * n; ++i) stereo[i] += acc[i] * (1.0f / 32768.0f);
-    stereo += 2 * n;
-    frames -= n;
-  }
+  MixBlocks(stereo, frames, [](float* out, const float* acc, std::size_t n) {
+    for (std::size_t i = 0; i < 2 * n; ++i) out[i] += acc[i] * (1.0f / 32768.0f);
+  });
 }
 
 }  // namespace qv

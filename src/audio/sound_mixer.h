@@ -68,6 +68,10 @@ class SoundMixer final : public FrameSource {
   void MixVoice(Voice& v, float* acc, std::size_t frames) const;
   // Adds `frames` frames of every playing voice to acc (zeroed by the caller).
   void MixBlock(float* acc, std::size_t frames);
+  // Mixes block by block under the lock; add(out, acc, n) adds n stereo
+  // frames of acc to the output in its own sample format.
+  template <typename Sample, typename Add>
+  void MixBlocks(Sample* stereo, std::size_t frames, Add add);
 
   const int output_rate_;
   mutable std::mutex mutex_;
