@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -269,8 +270,8 @@ TEST(ByteQueueCheckpoint, AppendsWhileOpenKeepTheRolledBackBytes) {
   const Bytes second(1200, 0xAB);
   ASSERT_EQ(q.WriteBlock(second), 1200);
   cp.Rollback();
-  Bytes expected = first;
-  expected.insert(expected.end(), second.begin(), second.end());
+  Bytes expected(first.size() + second.size(), 0xAB);  // first, then second
+  std::copy(first.begin(), first.end(), expected.begin());
   EXPECT_EQ(Contents(q), expected);
 }
 
