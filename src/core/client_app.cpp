@@ -5,6 +5,7 @@
 
 #include "core/support_log.h"
 #include "core/windows_version.h"
+#include "net/game_context.h"
 #include "net/user_state.h"
 #include "platform/text_encoding.h"
 #include "platform/user_settings.h"
@@ -42,6 +43,13 @@ void LogStepError(std::string_view step, std::string_view what) {
 }
 
 }  // namespace
+
+void UseClientTables(GameContext& game, const ClientState& state) {
+  game.spells = &state.spells;
+  game.objects = &state.objects;
+  game.npcs = &state.npcs;
+  game.options = &state.options;
+}
 
 ClientApp::ClientApp(ClientServices services, UserState& user, ClientFolder folder, AppConfig config,
                      ClientRunOptions run_options)

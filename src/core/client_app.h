@@ -21,6 +21,7 @@
 namespace qv {
 
 struct UserState;
+struct GameContext;
 
 struct ClientServices {
   Host& host;
@@ -58,6 +59,10 @@ struct ClientState {
   std::vector<NpcTexts> npcs;
   SurfaceCacheKind surface_cache_kind = SurfaceCacheKind::kDynamic;
 };
+
+// Hands the data tables the start-up read (spells, objects, creatures,
+// options) to the handlers, for the messages that name their records.
+void UseClientTables(GameContext& game, const ClientState& state);
 
 class ClientApp {
  public:

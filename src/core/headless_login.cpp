@@ -1,32 +1,40 @@
 #include "core/headless_login.h"
 
-#include "core/client_app.h"
 #include "core/support_log.h"
-#include "engine/char_list.h"
-#include "engine/map_grid.h"
 #include "net/connection.h"
-#include "platform/client_folder.h"
+#include "net/window_events_relay.h"
 #include "platform/game_socket.h"
-#include "platform/text_encoding.h"
 
 namespace qv {
 
+// Keeps the last lines for the dump and passes each on to the main
+// window's console.
 class HeadlessLogin::Console final : public ConsoleSink {
  public:
+  explicit Console(ConsoleSink* next) : next_(next) {}
   void ConsoleAppend(std::string_view text, std::uint8_t r, std::uint8_t g, std::uint8_t b, bool bold,
                      bool italic) override {
     lines.push_back({std::string(text), r, g, b, bold, italic});
     if (lines.size() > kDumpConsoleLines) lines.erase(lines.begin());
+    if (next_) next_->ConsoleAppend(text, r, g, b, bold, italic);
   }
-  void ClearConsole() override { lines.clear(); }
+  void ClearConsole() override {
+    lines.clear();
+    if (next_) next_->ClearConsole();
+  }
+  ConsoleSink* next() const { return next_; }
   std::vector<ConsoleRecord> lines;
+
+ private:
+  ConsoleSink* next_;
 };
 
-// The windows the server's messages would show, as names; notices are
-// answered at once and kept as console lines so the dump shows them.
-class HeadlessLogin::Windows final : public WindowEvents {
+// The login windows the server's messages would show, as names; notices are
+// answered at once and kept as console lines so the dump shows them. The
+// main window's calls go on to the main window.
+class HeadlessLogin::Windows final : public WindowEventsRelay {
  public:
-  Windows(Console& console, std::function<void(bool)> show_main) : console_(console), show_main_(std::move(show_main)) {}
+  Windows(Console& console, WindowEvents& game_windows) : WindowEventsRelay(&game_windows), console_(console) {}
   void ShowNotice(std::string_view text, std::function<void()> on_closed) override {
     LogError("Aviso del servidor: " + std::string(text));
     console_.ConsoleAppend(text, 255, 255, 255, false, false);
@@ -34,11 +42,11 @@ class HeadlessLogin::Windows final : public WindowEvents {
   }
   void ShowMainWindow() override {
     open.insert("frmMain");
-    if (show_main_) show_main_(true);
+    WindowEventsRelay::ShowMainWindow();
   }
   void HideMainWindow() override {
     open.erase("frmMain");
-    if (show_main_) show_main_(false);
+    WindowEventsRelay::HideMainWindow();
   }
   void ShowConnectWindow() override {
     open.insert("frmConnect");
@@ -58,43 +66,47 @@ class HeadlessLogin::Windows final : public WindowEvents {
     open.insert("FrmCuenta");
     list_arrived = true;
   }
+  // The login windows are this recorder's own; the creation window never
+  // shows here.
+  bool CreationWindowVisible() const override { return false; }
+  void ShowTip(int) override {}
+  void ShowHeadWindow(int, int) override {}
+  void ShowDiceRoll(const std::array<std::uint8_t, kAttributeCount + 1>&) override {}
   std::set<std::string> open;
   bool list_arrived = false;
 
  private:
   Console& console_;
-  std::function<void(bool)> show_main_;
 };
 
-HeadlessLogin::HeadlessLogin(HeadlessLoginRequest request, UserState& user, CharList& chars, MapGrid& map,
-                             const ClientFolder& folder, const Clock& clock, std::unique_ptr<GameSocket> socket)
+HeadlessLogin::HeadlessLogin(HeadlessLoginRequest request, GameContext& game, WindowEvents& game_windows,
+                             std::unique_ptr<GameSocket> socket)
     : request_(std::move(request)),
-      user_(user),
-      chars_(chars),
-      console_(std::make_unique<Console>()),
-      windows_(std::make_unique<Windows>(*console_, request_.show_main_window)),
-      socket_(std::move(socket)) {
-  ctx_.incoming = &incoming_;
-  ctx_.outgoing = &outgoing_;
-  ctx_.user = &user_;
-  ctx_.chars = &chars_;
-  ctx_.map = &map;
-  ctx_.folder = &folder;
-  ctx_.clock = &clock;
+      ctx_(game),
+      console_(std::make_unique<Console>(game.console)),
+      windows_(std::make_unique<Windows>(*console_, game_windows)),
+      socket_(std::move(socket)),
+      previous_windows_(game.windows),
+      previous_connection_(game.connection) {
   ctx_.console = console_.get();
-  ctx_.sound = &sound_;
   ctx_.windows = windows_.get();
-  ctx_.engine = &engine_;
   connection_ = std::make_unique<Connection>(*socket_, ctx_);
   windows_->open.insert("frmConnect");
 }
 
-HeadlessLogin::~HeadlessLogin() = default;
+HeadlessLogin::~HeadlessLogin() {
+  connection_.reset();
+  // The context outlives the login: it gets back what it had.
+  ctx_.console = console_->next();
+  ctx_.windows = previous_windows_;
+  ctx_.connection = previous_connection_;
+}
 
 void HeadlessLogin::PrepareSocket() {
-  user_.AccountData.Name = request_.account;
-  user_.AccountData.Password = request_.password;
-  user_.LoginState = LoginRequest::AccountLogin;
+  UserState& user = *ctx_.user;
+  user.AccountData.Name = request_.account;
+  user.AccountData.Password = request_.password;
+  user.LoginState = LoginRequest::AccountLogin;
   connection_->Open(request_.host, request_.port);
   connection_->SendLoginRequest();
 }
@@ -105,8 +117,8 @@ void HeadlessLogin::FlushOutgoing() {
   // what its enter button sends.
   if (windows_->list_arrived && !character_requested_) {
     character_requested_ = true;
-    user_.CharacterName = request_.character;
-    user_.LoginState = LoginRequest::AccountLoginChar;
+    ctx_.user->CharacterName = request_.character;
+    ctx_.user->LoginState = LoginRequest::AccountLoginChar;
     connection_->SendLoginRequest();
   }
   connection_->FlushOutgoing();
@@ -116,23 +128,12 @@ void HeadlessLogin::ReleaseQueues() {
   connection_->Disconnect();
   // The password is not needed any more.
   std::fill(request_.password.begin(), request_.password.end(), '\0');
-  std::fill(user_.AccountData.Password.begin(), user_.AccountData.Password.end(), '\0');
-}
-
-void HeadlessLogin::UseClientTables(const ClientState& state) {
-  ctx_.spells = &state.spells;
-  ctx_.objects = &state.objects;
-  ctx_.npcs = &state.npcs;
-  ctx_.options = &state.options;
-}
-
-void HeadlessLogin::UseGameData(const GraphicIndex& graphics, const PartTables& parts) {
-  ctx_.graphics = &graphics;
-  ctx_.parts = &parts;
+  std::string& stored = ctx_.user->AccountData.Password;
+  std::fill(stored.begin(), stored.end(), '\0');
 }
 
 WorldPicture HeadlessLogin::Picture() const {
-  return WorldPicture{user_, chars_, console_->lines, {windows_->open.begin(), windows_->open.end()}};
+  return WorldPicture{*ctx_.user, *ctx_.chars, console_->lines, {windows_->open.begin(), windows_->open.end()}};
 }
 
 }  // namespace qv

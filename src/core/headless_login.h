@@ -1,8 +1,11 @@
 #pragma once
-// Logging in without the windows (--login ACCOUNT --character NAME): the
-// connection, the world picture and the account requests the windows would
-// send, driven from the main loop's flush. The console lines and the windows
-// the server's messages open are recorded for the state dump.
+// Logging in without the login windows (--login ACCOUNT --character NAME):
+// the connection and the account requests the login windows would send,
+// driven from the main loop's flush. It works on the game context the main
+// window uses, so once the server lets the character in, the main window
+// shows and takes the player's input (and --script) as after a windowed
+// login. The console lines and the windows the server's messages open are
+// recorded for the state dump.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,20 +15,12 @@
 
 #include "core/services.h"
 #include "core/state_dump.h"
-#include "net/byte_queue.h"
 #include "net/game_context.h"
 
 namespace qv {
 
-class ClientFolder;
-class Clock;
-class CharList;
-struct ClientState;
 class Connection;
-class MapGrid;
 class GameSocket;
-class GraphicIndex;
-struct PartTables;
 
 struct HeadlessLoginRequest {
   std::string host;
@@ -33,15 +28,17 @@ struct HeadlessLoginRequest {
   std::string account;   // Windows-1252
   std::string password;
   std::string character;
-  // Shows or hides the main window on the display (nothing when headless).
-  std::function<void(bool shown)> show_main_window;
 };
 
 class HeadlessLogin final : public NetworkHooks {
  public:
-  // The world picture (user, characters, map) is the one the engine draws.
-  HeadlessLogin(HeadlessLoginRequest request, UserState& user, CharList& chars, MapGrid& map,
-                const ClientFolder& folder, const Clock& clock, std::unique_ptr<GameSocket> socket);
+  // `game` is the context the main window and the engine work on (queues,
+  // world picture, sinks); the login puts its console recorder in front of
+  // the context's console and its window recorder in front of
+  // `game_windows`, which gets every call about the main window. Both must
+  // outlive the login.
+  HeadlessLogin(HeadlessLoginRequest request, GameContext& game, WindowEvents& game_windows,
+                std::unique_ptr<GameSocket> socket);
   ~HeadlessLogin() override;
 
   // Connects and queues the account login.
@@ -51,19 +48,6 @@ class HeadlessLogin final : public NetworkHooks {
   void FlushOutgoing() override;
   void ReleaseQueues() override;
 
-  // The data tables the start-up reads (spells, objects, creatures,
-  // options), for the messages that name their records.
-  void UseClientTables(const ClientState& state);
-  // The graphic index and part tables the engine draws with, so the map and
-  // the characters are set up as the windows' connection would set them up.
-  void UseGameData(const GraphicIndex& graphics, const PartTables& parts);
-  // The engine and the audio the handlers reach (bubbles, damage, footsteps,
-  // server sounds and music); until given, nothing is drawn or heard.
-  void UseWorldOutputs(EngineEvents& engine, SoundSink& sound) {
-    ctx_.engine = &engine;
-    ctx_.sound = &sound;
-  }
-
   WorldPicture Picture() const;
 
  private:
@@ -71,16 +55,13 @@ class HeadlessLogin final : public NetworkHooks {
   class Windows;
 
   HeadlessLoginRequest request_;
-  UserState& user_;
-  clsByteQueue incoming_, outgoing_;
-  CharList& chars_;
+  GameContext& ctx_;
   std::unique_ptr<Console> console_;
   std::unique_ptr<Windows> windows_;
-  NullSoundSink sound_;
-  NullEngineEvents engine_;
-  GameContext ctx_;
   std::unique_ptr<GameSocket> socket_;
   std::unique_ptr<Connection> connection_;
+  WindowEvents* previous_windows_;
+  ConnectionControl* previous_connection_;
   bool character_requested_ = false;
 };
 

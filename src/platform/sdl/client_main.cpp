@@ -107,22 +107,15 @@ int RunClient(int argc, char** argv) {
   AudioStartupHooks audio(sound, folder, [] { return MakePlatformAudioBackend(); });
   AudioEngineSounds engine_sounds(sound);
   engine.SetAudio(&engine_sounds);
-  // --login: the connection and the account requests without the windows.
-  std::unique_ptr<HeadlessLogin> login;
-  if (options.login) {
-    const char* password = std::getenv(kPasswordVariable);
-    if (!password || !*password) {
-      std::fprintf(stderr, "%s: --login needs the password in the environment variable %s\n", program,
-                   kPasswordVariable);
-      return kCommandLineErrorStatus;
-    }
-    login = std::make_unique<HeadlessLogin>(
-        HeadlessLoginRequest{config.host, config.port, Utf8ToCp1252(*options.login), Utf8ToCp1252(password),
-                             Utf8ToCp1252(*options.character),
-                             [&host](bool shown) { host.SetMainWindowShown(shown); }},
-        user, chars, map, folder, SteadyClock(), MakeAsioSocket());
+  // --login: the password comes from the environment, never the command line.
+  const char* password = options.login ? std::getenv(kPasswordVariable) : nullptr;
+  if (options.login && (!password || !*password)) {
+    std::fprintf(stderr, "%s: --login needs the password in the environment variable %s\n", program,
+                 kPasswordVariable);
+    return kCommandLineErrorStatus;
   }
-  // The game windows and their connection; --login works without them.
+  // The game windows and their connection; --login does without the login
+  // windows but shares the session's game context and main window.
   ClientApp* running = nullptr;
   SdlPictureSource pictures(host.renderer(), folder);
   AudioSoundSink window_sounds(sound);
@@ -133,8 +126,9 @@ int RunClient(int argc, char** argv) {
   session_setup.close_client = [&running] { running->CloseClient(); };
   session_setup.set_tip_switch = [&running](std::string_view text) { running->state().tip_switch_text = text; };
   ui::ClientSession session(std::move(session_setup), MakeAsioSocket(), MakeAsioSocket(), MakeKeyringSecretStore());
-  GameWindowHooks windows(host, login ? nullptr : &session);
-  if (!login) host.AddUiLayer(&session);
+  GameWindowHooks windows(host, options.login ? nullptr : &session);
+  // With --login too: the session's windows draw the main window once it shows.
+  host.AddUiLayer(&session);
   // The main window, its console and the player's keys on it.
   MainWindowInput main_input(MainWindowInput::Setup{
       host, folder, SteadyClock(), session.Context(), session.Windows(),
@@ -151,19 +145,23 @@ int RunClient(int argc, char** argv) {
     }
     main_input.SetScript(std::move(script.actions));
   }
+  // --login: the account requests without the login windows, on the same
+  // context, so the main window shows and takes input once the server lets
+  // the character in.
+  std::unique_ptr<HeadlessLogin> login;
+  if (options.login)
+    login = std::make_unique<HeadlessLogin>(
+        HeadlessLoginRequest{config.host, config.port, Utf8ToCp1252(*options.login), Utf8ToCp1252(password),
+                             Utf8ToCp1252(*options.character)},
+        session.Context(), main_window, MakeAsioSocket());
   NetworkHooks& network = login ? static_cast<NetworkHooks&>(*login) : session;
   ClientApp app(ClientServices{host, windows, engine, game_data, audio, network, SteadyClock()}, user, folder, config,
                 ClientRunOptions{options.frames, options.seconds});
   // The windows act only from the main loop, when the app exists.
   running = &app;
-  if (login) {
-    login->UseClientTables(app.state());
-    login->UseGameData(game_data.Graphics(), game_data.Parts());
-    login->UseWorldOutputs(engine.events(), window_sounds);
-  } else {
-    session.UseGameData(game_data.Graphics(), game_data.Parts());
-    session.Context().engine = &engine.events();
-  }
+  UseClientTables(session.Context(), app.state());
+  session.UseGameData(game_data.Graphics(), game_data.Parts());
+  session.Context().engine = &engine.events();
   engine.SetCacheBudgetSource([&app] { return static_cast<int>(app.state().options.surface_memory_mb); });
   int status = app.Main();
   host.SetEventObserver({});
