@@ -1,5 +1,6 @@
 #include "ui/client_session.h"
 
+#include "engine/graphic_index.h"
 #include "platform/link_opener.h"
 
 namespace qv::ui {
@@ -28,7 +29,7 @@ ClientSession::ClientSession(ClientSessionSetup setup, std::unique_ptr<GameSocke
   services.open_link = [](std::string_view address) { return OpenLink(address); };
   services.end_main_loop = std::move(setup.end_main_loop);
   services.close_client = std::move(setup.close_client);
-  services.tip_text = setup.tip_text ? std::move(setup.tip_text) : [](int) { return std::string(); };
+  services.tip_text = setup.tip_text ? std::move(setup.tip_text) : [this](int n) { return TipText(n); };
   services.set_tip_switch = std::move(setup.set_tip_switch);
   login_ = std::make_unique<LoginWindows>(windows_, std::move(services), setup.game_windows);
   ctx_.windows = login_.get();
@@ -37,8 +38,31 @@ ClientSession::ClientSession(ClientSessionSetup setup, std::unique_ptr<GameSocke
 ClientSession::~ClientSession() = default;
 
 void ClientSession::FlushOutgoing() {
+  RefreshTips();
   connection_->Poll();
   connection_->FlushOutgoing();
+}
+
+void ClientSession::RefreshTips() {
+  ctx_.tips_enabled = tip_switch_text_ && tip_switch_text_() == "1";
+  // A short tip file leaves empty entries after the last whole one; only the
+  // whole ones are drawn from.
+  int count = 0;
+  if (ctx_.parts) {
+    const auto& tips = ctx_.parts->tips;
+    while (static_cast<std::size_t>(count) + 1 < tips.size() && !tips[static_cast<std::size_t>(count) + 1].empty())
+      ++count;
+  }
+  ctx_.tip_count = count;
+}
+
+std::string ClientSession::TipText(int number) const {
+  if (!ctx_.parts) return {};
+  const std::string* tip = PartAt(ctx_.parts->tips, number);
+  if (!tip) return {};
+  // Tips are stored right-padded to their fixed size.
+  const auto end = tip->find_last_not_of(std::string_view(" \0", 2));
+  return end == std::string::npos ? std::string() : tip->substr(0, end + 1);
 }
 
 void ClientSession::ReleaseQueues() { connection_->Disconnect(); }

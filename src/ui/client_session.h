@@ -66,6 +66,11 @@ class ClientSession final : public NetworkHooks, public UiLayer {
     ctx_.parts = &parts;
   }
 
+  // The tip switch as the start-up keeps it ("1": a tip on the first entry
+  // into the game). Asked at every pass, since the start-up sets it after the
+  // session exists and the tip window changes it.
+  void UseTipSwitch(std::function<std::string()> tip_switch_text) { tip_switch_text_ = std::move(tip_switch_text); }
+
   void ShowConnectWindow() { login_->ShowConnectWindow(); }
   void SetVersionLabel(std::string_view text) { login_->SetVersionLabel(text); }
 
@@ -73,7 +78,11 @@ class ClientSession final : public NetworkHooks, public UiLayer {
   WindowManager& Windows() { return windows_; }
 
  private:
+  void RefreshTips();
+  std::string TipText(int number) const;
+
   clsByteQueue incoming_, outgoing_;
+  std::function<std::string()> tip_switch_text_;
   NullConsoleSink console_;
   NullEngineEvents engine_;
   GameContext ctx_;

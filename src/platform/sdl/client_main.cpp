@@ -126,6 +126,7 @@ int RunClient(int argc, char** argv) {
   session_setup.close_client = [&running] { running->CloseClient(); };
   session_setup.set_tip_switch = [&running](std::string_view text) { running->state().tip_switch_text = text; };
   ui::ClientSession session(std::move(session_setup), MakeAsioSocket(), MakeAsioSocket(), MakeKeyringSecretStore());
+  session.UseTipSwitch([&running] { return running ? running->state().tip_switch_text : std::string(); });
   GameWindowHooks windows(host, options.login ? nullptr : &session);
   // With --login too: the session's windows draw the main window once it shows.
   host.AddUiLayer(&session);
