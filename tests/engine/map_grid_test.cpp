@@ -235,8 +235,8 @@ TEST_F(MapGridTest, StepTest) {
     int x;
     bool allowed;
   };
-  auto with_char = [this](int head, int body) {
-    return [this, head, body](MapGrid& g, StepContext& s) {
+  auto with_char = [](int head, int body) {
+    return [head, body](MapGrid& g, StepContext& s) {
       g.At(51, 50).char_index = 7;
       s.looks_of = [head, body](std::int16_t, int& h, int& b) { h = head, b = body; };
     };
