@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -304,15 +306,17 @@ class DevServerSession : public ::testing::Test {
     ASSERT_TRUE(bot.PumpUntil([&] { return bot.Closed(); })) << "the server closes after QuitGame";
   }
 
-  std::unique_ptr<Process> StartClient(const std::string& character, int seconds, const fs::path& dump) {
+  std::unique_ptr<Process> StartClient(const std::string& character, int seconds, const fs::path& dump,
+                                       const std::vector<std::string>& extra_args = {}) {
     const fs::path client = BuildDir() / "quorvane";
     const fs::path home = scratch_->path() / ("home_" + character);
     fs::create_directories(home);
+    std::vector<std::string> args{"--headless", "--data-dir", data_.string(), "--host", "127.0.0.1", "--port",
+                                  std::to_string(port_), "--login", kAccount, "--character", character, "--seconds",
+                                  std::to_string(seconds), "--dump", dump.string()};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
     return std::make_unique<Process>(
-        client,
-        std::vector<std::string>{"--headless", "--data-dir", data_.string(), "--host", "127.0.0.1", "--port",
-                                 std::to_string(port_), "--login", kAccount, "--character", character, "--seconds",
-                                 std::to_string(seconds), "--dump", dump.string()},
+        client, args,
         scratch_->path() / (character + ".out"), scratch_->path() / (character + ".err"),
         std::vector<std::string>{std::string("QUORVANE_PASSWORD=") + kPassword,
                                  "XDG_CONFIG_HOME=" + (home / "config").string()});
@@ -425,6 +429,77 @@ TEST_F(DevServerSession, BrokenAndJunkConnectionsLeaveTheServerServingOthers) {
   const std::string log = ReadText(ServerErr());
   EXPECT_NE(log.find("unknown message number 255"), std::string::npos) << log;
   EXPECT_EQ(log.find(kPassword), std::string::npos) << "passwords never reach the log";
+}
+
+// The server log's lines about one session: "[<id> <peer>] <text>".
+std::vector<std::string> SessionLog(const std::string& log, const std::string& session) {
+  std::vector<std::string> lines;
+  const std::string prefix = "[" + session + " ";
+  for (std::size_t at = 0; at < log.size();) {
+    const std::size_t end = std::min(log.find('\n', at), log.size());
+    const std::string line = log.substr(at, end - at);
+    if (const auto open = line.find(prefix); open != std::string::npos)
+      if (const auto close = line.find("] ", open); close != std::string::npos) lines.push_back(line.substr(close + 2));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// The player's own hands, through a script on the real client logged in
+// headless: three steps north on the arrow key, then "hola" on the chat
+// line. The server must see each step and the speech, and the client must
+// end three tiles further north.
+TEST_F(DevServerSession, ScriptedClientWalksNorthAndSpeaks) {
+  EnsureAccount();
+  MakeCharacter("Tres");
+  // The demo map is open ground for a few tiles north of its start.
+  const fs::path script = scratch_->path() / "walk.txt", dump = scratch_->path() / "tres.json";
+  {
+    std::ofstream out(script);
+    // A short press each step, spaced past the view's scroll so each press
+    // makes exactly one step.
+    out << "# north key (VK_UP) three times, then speech\n"
+           "300 down 38\n420 up 38\n"
+           "1000 down 38\n1120 up 38\n"
+           "1700 down 38\n1820 up 38\n"
+           "2300 key 13\n2400 text hola\n2500 key 13\n"
+           "3500 quit\n";
+  }
+  auto client = StartClient("Tres", 30, dump, {"--script", script.string()});
+  ASSERT_TRUE(client->Started());
+  ASSERT_EQ(client->Wait(60s), 0) << ReadText(scratch_->path() / "Tres.err");
+
+  // Where the server put the character this time, and what it heard since.
+  const std::string log = ReadText(ServerErr());
+  const std::string enters = "Tres enters map 1 at ";
+  const auto entry = log.rfind(enters);
+  ASSERT_NE(entry, std::string::npos) << log;
+  const auto open = log.rfind('[', entry), blank = log.find(' ', open);
+  const std::string session = log.substr(open + 1, blank - open - 1);
+  int start_x = 0, start_y = 0;
+  ASSERT_EQ(std::sscanf(log.c_str() + entry + enters.size(), "%d,%d", &start_x, &start_y), 2);
+  int walks = 0, says = 0;
+  bool entered = false;
+  for (const auto& line : SessionLog(log, session)) {
+    entered = entered || line.starts_with(enters);
+    if (!entered) continue;
+    walks += line == "message Walk";
+    says += line == "message Say";
+    EXPECT_EQ(line.find("step refused"), std::string::npos) << line;
+  }
+  EXPECT_EQ(walks, 3) << log;
+  EXPECT_EQ(says, 1) << log;
+
+  const auto seen = ReadDump(dump);
+  ASSERT_FALSE(seen.is_discarded()) << ReadText(dump);
+  EXPECT_EQ(seen["player"]["x"], start_x);
+  EXPECT_EQ(seen["player"]["y"], start_y - 3);
+  const auto* own = CharacterNamed(seen, "Tres");
+  ASSERT_NE(own, nullptr) << seen.dump(1);
+  EXPECT_EQ((*own)["y"], start_y - 3);
+  EXPECT_EQ((*own)["heading"], 1);
+  EXPECT_TRUE(ConsoleHas(seen, "Tres: hola")) << seen["console"].dump(1);
+  EXPECT_NE(std::find(seen["windows"].begin(), seen["windows"].end(), "frmMain"), seen["windows"].end());
 }
 
 }  // namespace

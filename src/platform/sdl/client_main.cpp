@@ -128,12 +128,36 @@ int RunClient(int argc, char** argv) {
   ui::ClientSession session(std::move(session_setup), MakeAsioSocket(), MakeAsioSocket(), MakeKeyringSecretStore());
   session.UseTipSwitch([&running] { return running ? running->state().tip_switch_text : std::string(); });
   GameWindowHooks windows(host, options.login ? nullptr : &session);
+  windows.load_mouse_icon = [&host, &folder](std::string_view path) { host.UseHandCursor(LoadPointerIcon(folder, path)); };
   // With --login too: the session's windows draw the main window once it shows.
   host.AddUiLayer(&session);
   // The main window, its console and the player's keys on it.
-  MainWindowInput main_input(MainWindowInput::Setup{
-      host, folder, SteadyClock(), session.Context(), session.Windows(),
-      [&running] { return running ? running->timers() : nullptr; }, [&running] { running->RequestExit(); }});
+  MainWindowInput::Setup main_setup{host,
+                                    folder,
+                                    SteadyClock(),
+                                    session.Context(),
+                                    session.Windows(),
+                                    [&running] { return running ? running->timers() : nullptr; },
+                                    [&running] { running->RequestExit(); }};
+  // Item pictures come from the engine's graphics cache once the engine runs;
+  // a new engine means a new cache.
+  clsSurfaceManager* picture_cache = nullptr;
+  std::function<void(int, float, float, float, float)> item_pictures;
+  main_setup.draw_grh = [&engine, &game_data, &picture_cache, &item_pictures](int grh, float x, float y, float w,
+                                                                              float h) {
+    clsSurfaceManager* surfaces = engine.surfaces();
+    if (!surfaces) return;
+    if (surfaces != picture_cache || !item_pictures) {
+      picture_cache = surfaces;
+      item_pictures = GrhPictureDrawer(*surfaces, game_data.Graphics());
+    }
+    item_pictures(grh, x, y, w, h);
+  };
+  main_setup.view_scrolling = [&engine] { return engine.engine() && engine.engine()->scrolling(); };
+  main_setup.scroll_view = [&engine](int heading) {
+    if (TileEngine* e = engine.engine()) e->ScrollView(heading);
+  };
+  MainWindowInput main_input(std::move(main_setup));
   main_window.SetMainWindow(&main_input.Main(), [&main_input] { main_input.MainWindowShown(); });
   host.SetEventObserver([&main_input](const SDL_Event& event) { main_input.OnEvent(event); });
   windows.poll_movement_keys = [&main_input] { main_input.PollMovementKeys(); };

@@ -15,22 +15,26 @@
 
 namespace qv::sdl {
 
-// What the input code asks of the windows, with the keyboard's held keys and
-// the window's focus from SDL.
+// What the input code asks of the windows: the held keys as the window's
+// key events left them (SDL's own keyboard state does not see the script's
+// pushed events), the window's focus, and the view's scroll.
 class MainWindowInput::Host final : public ui::MainWindowInputHost {
  public:
-  Host(ui::MainWindow& main, SdlHost& host) : MainWindowInputHost(main), host_(host) {}
+  Host(ui::MainWindow& main, SdlHost& host, const std::array<bool, 256>& held, const Setup& setup)
+      : MainWindowInputHost(main), host_(host), held_(held), scrolling_(setup.view_scrolling),
+        scroll_view_(setup.scroll_view) {}
   bool IsClientActive() const override { return host_.IsClientActive(); }
-  bool IsKeyDown(int vk) const override {
-    const SDL_Scancode sc = VirtualKeyToScancode(vk);
-    if (sc == SDL_SCANCODE_UNKNOWN) return false;
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
-    return state && sc < count && state[sc] != 0;
+  bool IsKeyDown(int vk) const override { return vk > 0 && vk < static_cast<int>(held_.size()) && held_[vk]; }
+  bool ViewScrolling() const override { return scrolling_ && scrolling_(); }
+  void ScrollView(int heading) override {
+    if (scroll_view_) scroll_view_(heading);
   }
 
  private:
   SdlHost& host_;
+  const std::array<bool, 256>& held_;
+  std::function<bool()> scrolling_;
+  std::function<void(int)> scroll_view_;
 };
 
 std::function<void(int, float, float, float, float)> GrhPictureDrawer(clsSurfaceManager& surfaces,
@@ -87,7 +91,7 @@ MainWindowInput::MainWindowInput(Setup setup)
                                            if (s_.host.window()) SDL_MinimizeWindow(s_.host.window());
                                          },
                                          s_.draw_grh});
-  input_host_ = std::make_unique<Host>(*main_, s_.host);
+  input_host_ = std::make_unique<Host>(*main_, s_.host, held_, s_);
   input_.host = input_host_.get();
 }
 
@@ -104,11 +108,14 @@ void MainWindowInput::MainWindowShown() {
 }
 
 void MainWindowInput::OnEvent(const SDL_Event& event) {
-  // Until the action timers exist nothing may act.
-  if (!input_.timers || !s_.windows.IsVisible(ui::kMainWindow)) return;
   if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
   const int vk = SdlKeyToVirtualKey(event.key.keysym.sym, event.key.keysym.scancode);
-  if (vk == 0) return;
+  if (vk <= 0 || vk >= static_cast<int>(held_.size())) return;
+  // Held keys are followed even before the main window shows, so a key let
+  // go meanwhile is not taken as still held.
+  held_[static_cast<std::size_t>(vk)] = event.type == SDL_KEYDOWN;
+  // Until the action timers exist nothing may act.
+  if (!input_.timers || !s_.windows.IsVisible(ui::kMainWindow)) return;
   if (event.type == SDL_KEYDOWN)
     main_->KeyDown(vk, true);
   else

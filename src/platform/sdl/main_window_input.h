@@ -6,6 +6,7 @@
 // window shows.
 #include <SDL.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +48,11 @@ class MainWindowInput {
     std::function<void()> end_main_loop;
     // Item pictures; without it the cells show plain markers.
     std::function<void(int grh, float x, float y, float w, float h)> draw_grh = {};
+    // The engine's view scroll: whether it still runs for the last step (the
+    // next step waits for it), and the player's own step, which moves the
+    // player at once and scrolls the view after.
+    std::function<bool()> view_scrolling = {};
+    std::function<void(int heading)> scroll_view = {};
   };
 
   explicit MainWindowInput(Setup setup);
@@ -70,6 +76,9 @@ class MainWindowInput {
   void Play(const ScriptAction& action);
 
   Setup s_;
+  // The virtual keys held down, as the window's key events (the player's
+  // and the script's alike) left them.
+  std::array<bool, 256> held_{};
   ConsoleModel console_;
   ui::clsCustomMessages messages_;
   clsCustomKeys keys_;

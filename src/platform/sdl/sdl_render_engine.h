@@ -110,6 +110,9 @@ class SdlEngineHooks final : public EngineHooks {
 
   // What the message handlers use once the engine runs; null before.
   TileEngine* engine() { return world_engine_ ? &world_engine_->engine() : nullptr; }
+  // The engine's graphics cache, for the windows' item pictures; null while
+  // the engine does not run.
+  clsSurfaceManager* surfaces() { return world_engine_ ? &world_engine_->surfaces() : nullptr; }
   // The sounds the engine starts (footsteps, the camp fire); kept for the
   // engine made at start.
   void SetAudio(EngineAudio* audio) { audio_ = audio; }
