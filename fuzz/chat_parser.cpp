@@ -30,7 +30,7 @@ class TileWorld final : public qv::CharacterWorld {
 
 struct World {
   World() {
-    const char* names[] = {"Pepe", "Juan Perez <Los Lobos>", "Ana", "\xD1" "and\xFA", ""};
+    const char* names[] = {"Pepe", "Juan Perez <Los Lobos>", "Ana", ("\xD1" "and\xFA"), ""};
     for (int i = 0; i < 5; ++i) {
       chars.PlaceCharacter(tiles, i + 1, 1, 1, qv::kHeadingSouth, 40 + i, 40, 2, 2, 2);
       chars.At(i + 1).Name = names[i];
