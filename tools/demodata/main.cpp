@@ -19,6 +19,7 @@
 #include "kit.h"
 #include "packs/resource_pack.h"
 #include "platform/client_folder.h"
+#include "portrait_art.h"
 #include "text_tables.h"
 #include "window_art.h"
 
@@ -125,6 +126,8 @@ bool WriteKit(const std::filesystem::path& root) {
   ok = Write(folder, "\\INIT\\ConfigMQ.DAT", Bytes("[CONFIG]\r\nNOTWALK=0\r\nCLICDERECHO=0\r\n")) && ok;
   ok = Write(folder, "\\Init\\CharInfo.dat", Bytes(DemoRaceModifiers())) && ok;
   for (const auto& [path, bytes] : DrawWindowArt()) ok = Write(folder, path, bytes) && ok;
+  for (const auto& [path, bytes] : DrawClassAndHeadPictures()) ok = Write(folder, path, bytes) && ok;
+  ok = Write(folder, "\\EXTRAS\\Hand.ico", DrawHandIcon()) && ok;
 
   const std::string sounds = std::string("\\") + kSoundFolder + "\\";
   for (const auto& [name, bytes] : MakeSounds()) ok = Write(folder, sounds + name, bytes) && ok;

@@ -6,10 +6,12 @@
 
 #include <filesystem>
 
+#include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/text_cache.h"
 
 namespace qv::sdl {
 
+ImGuiLayer::ImGuiLayer() = default;
 ImGuiLayer::~ImGuiLayer() { Shutdown(); }
 
 bool ImGuiLayer::Init(SDL_Window* window, SDL_Renderer* renderer) {
@@ -33,6 +35,7 @@ bool ImGuiLayer::Init(SDL_Window* window, SDL_Renderer* renderer) {
 }
 
 void ImGuiLayer::Shutdown() {
+  pointer_.reset();
   if (!ready_) return;
   ImGui_ImplSDLRenderer_Shutdown();
   ImGui_ImplSDL2_Shutdown();
@@ -70,6 +73,15 @@ void ImGuiLayer::EndFrame() {
   if (!ready_) return;
   ImGui::Render();
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  if (pointer_) pointer_->Show(ImGui::GetMouseCursor());
+}
+
+void ImGuiLayer::UseHandCursor(CursorPtr hand) {
+  if (!ready_ || !hand) return;
+  // The back end knows only the system's pointers; with our own hand the
+  // layer shows the shapes itself.
+  pointer_ = std::make_unique<PointerShapes>(std::move(hand));
+  ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
 }
 
 }  // namespace qv::sdl

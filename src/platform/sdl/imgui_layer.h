@@ -5,11 +5,17 @@
 // and EndFrame.
 #include <SDL.h>
 
+#include <memory>
+
+#include "platform/sdl/sdl_handles.h"
+
 namespace qv::sdl {
+
+class PointerShapes;
 
 class ImGuiLayer {
  public:
-  ImGuiLayer() = default;
+  ImGuiLayer();
   ~ImGuiLayer();
   ImGuiLayer(const ImGuiLayer&) = delete;
   ImGuiLayer& operator=(const ImGuiLayer&) = delete;
@@ -22,9 +28,13 @@ class ImGuiLayer {
   bool ProcessEvent(const SDL_Event& event);
   void BeginFrame();
   void EndFrame();
+  // The game's own hand pointer for buttons and inventory boxes; without one
+  // the system's hand shows.
+  void UseHandCursor(CursorPtr hand);
 
  private:
   bool ready_ = false;
+  std::unique_ptr<PointerShapes> pointer_;
 };
 
 }  // namespace qv::sdl

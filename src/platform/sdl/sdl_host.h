@@ -63,6 +63,8 @@ class SdlHost final : public Host {
   void SetMainWindowShown(bool shown) { main_window_shown_ = shown; }
   void SetMainWindowPainter(Painter painter) { main_window_painter_ = std::move(painter); }
   void AddUiLayer(UiLayer* layer);
+  // The hand pointer of picture buttons and inventory boxes.
+  void UseHandCursor(CursorPtr hand) { imgui_.UseHandCursor(std::move(hand)); }
   // Sees every event after the UI has, for the game's own keyboard.
   void SetEventObserver(std::function<void(const SDL_Event&)> observer) { event_observer_ = std::move(observer); }
   void RemoveUiLayer(UiLayer* layer);
@@ -125,6 +127,12 @@ class SdlWindowHooks : public WindowHooks {
   void UnloadLoadingWindow() override;
   void SetVersionLabel(std::string_view text) override { version_label_ = text; }
   void SetFpsLabel(std::string_view text) override { fps_label_ = text; }
+  void LoadMouseIcon(std::string_view game_path) override {
+    if (load_mouse_icon) load_mouse_icon(game_path);
+  }
+
+  // Reads the shared hand pointer from the client folder.
+  std::function<void(std::string_view)> load_mouse_icon;
 
   const std::string& version_label() const { return version_label_; }
   const std::string& fps_label() const { return fps_label_; }
