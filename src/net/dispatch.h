@@ -66,6 +66,12 @@ void RegisterWorldHandlers(HandlerTable& table);
 void RegisterStatusHandlers(HandlerTable& table);
 void RegisterConsoleHandlers(HandlerTable& table);
 
+// Puts a message's handler and its fewest bytes into the table.
+inline void SetHandler(HandlerTable& table, std::uint8_t number, MessageHandler handler, std::int32_t min_size) {
+  table[number].handler = handler;
+  table[number].min_size = min_size;
+}
+
 // Result of one dispatch run, for the connection and the tests.
 enum class DispatchStop : std::uint8_t {
   QueueEmpty,        // every message handled

@@ -362,22 +362,18 @@ void HandleFixedNotice(GameContext& ctx) {
 void RegisterConsoleHandlers(HandlerTable& table) {
   // min_size: the message's fewest bytes (number Byte included; a string
   // counts its 2-byte length, a notice only the fields every kind carries).
-  const auto set = [&table](int number, MessageHandler handler, std::int32_t min_size) {
-    table[static_cast<std::size_t>(number)].handler = handler;
-    table[static_cast<std::size_t>(number)].min_size = min_size;
-  };
-  set(3, &HandleShortMsj, 4);
-  set(4, &HandleDescNpcs, 5);
-  set(5, &HandlePalabrasMagicas, 7);
-  set(8, &HandleClearAllBubbles, 1);
-  set(9, &HandleClearCharBubble, 3);
-  set(34, &HandleSpeechBubble, 8);
-  set(35, &HandleConsoleLine, 4);
-  set(36, &HandleClanConsoleLine, 3);
-  set(69, &HandleDiscardedText, 5);
-  set(99, &HandlePingReply, 1);
-  set(117, &HandleFixedNotice, 2);
-  set(118, &HandleWorkEnded, 1);
+  SetHandler(table, 3, &HandleShortMsj, 4);
+  SetHandler(table, 4, &HandleDescNpcs, 5);
+  SetHandler(table, 5, &HandlePalabrasMagicas, 7);
+  SetHandler(table, 8, &HandleClearAllBubbles, 1);
+  SetHandler(table, 9, &HandleClearCharBubble, 3);
+  SetHandler(table, 34, &HandleSpeechBubble, 8);
+  SetHandler(table, 35, &HandleConsoleLine, 4);
+  SetHandler(table, 36, &HandleClanConsoleLine, 3);
+  SetHandler(table, 69, &HandleDiscardedText, 5);
+  SetHandler(table, 99, &HandlePingReply, 1);
+  SetHandler(table, 117, &HandleFixedNotice, 2);
+  SetHandler(table, 118, &HandleWorkEnded, 1);
 }
 
 }  // namespace qv

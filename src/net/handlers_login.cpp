@@ -224,36 +224,21 @@ void HandleSearchResultLine(GameContext& ctx) {
 std::string GetTextField(std::string_view text, int n, char separator) { return GetTextFieldImpl(text, n, separator); }
 
 void RegisterLoginHandlers(HandlerTable& t) {
-  t[7].handler = HandleLoggedIn;
-  t[7].min_size = 1;
-  t[13].handler = HandleForceDisconnect;
-  t[13].min_size = 1;
-  t[61].handler = HandleUserAttributes;
-  t[61].min_size = 6;
-  t[66].handler = HandleErrorNotice;
-  t[66].min_size = 3;
-  t[78].handler = HandleDiceRollResult;
-  t[78].min_size = 6;
-  t[102].handler = HandleCaptionsRequest;
-  t[102].min_size = 1;
-  t[103].handler = HandleCaptionsList;
-  t[103].min_size = 6;
-  t[111].handler = HandleProcessListRequest;
-  t[111].min_size = 1;
-  t[126].handler = HandleClientCloseOrder;
-  t[126].min_size = 1;
-  t[127].handler = HandleExchangePoints;
-  t[127].min_size = 5;
-  t[128].handler = HandleChangeHeadOpen;
-  t[128].min_size = 3;
-  t[138].handler = HandleEchoValueSet;
-  t[138].min_size = 6;
-  t[139].handler = HandleAccountCharacterList;
-  t[139].min_size = 49;
-  t[140].handler = HandleSearchWindowOpen;
-  t[140].min_size = 1;
-  t[141].handler = HandleSearchResultLine;
-  t[141].min_size = 6;
+  SetHandler(t, 7, HandleLoggedIn, 1);
+  SetHandler(t, 13, HandleForceDisconnect, 1);
+  SetHandler(t, 61, HandleUserAttributes, 6);
+  SetHandler(t, 66, HandleErrorNotice, 3);
+  SetHandler(t, 78, HandleDiceRollResult, 6);
+  SetHandler(t, 102, HandleCaptionsRequest, 1);
+  SetHandler(t, 103, HandleCaptionsList, 6);
+  SetHandler(t, 111, HandleProcessListRequest, 1);
+  SetHandler(t, 126, HandleClientCloseOrder, 1);
+  SetHandler(t, 127, HandleExchangePoints, 5);
+  SetHandler(t, 128, HandleChangeHeadOpen, 3);
+  SetHandler(t, 138, HandleEchoValueSet, 6);
+  SetHandler(t, 139, HandleAccountCharacterList, 49);
+  SetHandler(t, 140, HandleSearchWindowOpen, 1);
+  SetHandler(t, 141, HandleSearchResultLine, 6);
 }
 
 }  // namespace qv

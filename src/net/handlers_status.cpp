@@ -606,45 +606,41 @@ void HandleFollowPanel(GameContext& ctx) {
 void RegisterStatusHandlers(HandlerTable& table) {
   // min_size: the message's fewest bytes (number Byte included; a slot
   // message counts only the fields it always carries).
-  const auto set = [&table](int number, MessageHandler handler, std::int32_t min_size) {
-    table[static_cast<std::size_t>(number)].handler = handler;
-    table[static_cast<std::size_t>(number)].min_size = min_size;
-  };
-  set(10, &HandleToggle<&UserState::Sailing>, 1);
-  set(11, &HandleMountSwitch, 2);
-  set(26, &HandleSetStamina, 3);
-  set(27, &HandleSetMana, 3);
-  set(28, &HandleSetHealth, 3);
-  set(29, &HandleSetGold, 5);
-  set(31, &HandleUpdateExp, 5);
-  set(38, &HandleStoreUserNumber, 3);
-  set(53, &HandleToggle<&UserState::MovementPaused>, 1);
-  set(54, &HandleToggle<&UserState::MovementLocked>, 1);
-  set(56, &HandleUpdateUserStats, 30);
-  set(57, &HandleTargetRequest, 2);
-  set(58, &HandleInventorySlot, 7);
-  set(59, &HandleBankSlot, 6);
-  set(60, &HandleSpellSlot, 6);
-  set(65, &HandleToggle<&UserState::Resting>, 1);
-  set(67, &HandleSet<&UserState::Blind, true>, 1);
-  set(68, &HandleSet<&UserState::Dizzy, true>, 1);
-  set(70, &HandleMerchantSlot, 4);
-  set(71, &HandleHungerThirst, 5);
-  set(72, &HandleReputationPoints, 29);
-  set(73, &HandleKillCounts, 20);
-  set(74, &HandleSkillPointsGained, 3);
-  set(76, &HandleNoOperation, 1);
-  set(79, &HandleToggle<&UserState::Meditating>, 1);
-  set(80, &HandleSet<&UserState::Blind, false>, 1);
-  set(81, &HandleSet<&UserState::Dizzy, false>, 1);
-  set(82, &HandleSkillValues, 46);
-  set(93, &HandleToggle<&UserState::Paralysed>, 1);
-  set(98, &HandleDiscardedFlag, 2);
-  set(114, &HandleStrengthAgility, 3);
-  set(115, &HandleStrengthOnly, 2);
-  set(116, &HandleAgilityOnly, 2);
-  set(120, &HandleFollowedStats, 9);
-  set(121, &HandleFollowPanel, 2);
+  SetHandler(table, 10, &HandleToggle<&UserState::Sailing>, 1);
+  SetHandler(table, 11, &HandleMountSwitch, 2);
+  SetHandler(table, 26, &HandleSetStamina, 3);
+  SetHandler(table, 27, &HandleSetMana, 3);
+  SetHandler(table, 28, &HandleSetHealth, 3);
+  SetHandler(table, 29, &HandleSetGold, 5);
+  SetHandler(table, 31, &HandleUpdateExp, 5);
+  SetHandler(table, 38, &HandleStoreUserNumber, 3);
+  SetHandler(table, 53, &HandleToggle<&UserState::MovementPaused>, 1);
+  SetHandler(table, 54, &HandleToggle<&UserState::MovementLocked>, 1);
+  SetHandler(table, 56, &HandleUpdateUserStats, 30);
+  SetHandler(table, 57, &HandleTargetRequest, 2);
+  SetHandler(table, 58, &HandleInventorySlot, 7);
+  SetHandler(table, 59, &HandleBankSlot, 6);
+  SetHandler(table, 60, &HandleSpellSlot, 6);
+  SetHandler(table, 65, &HandleToggle<&UserState::Resting>, 1);
+  SetHandler(table, 67, &HandleSet<&UserState::Blind, true>, 1);
+  SetHandler(table, 68, &HandleSet<&UserState::Dizzy, true>, 1);
+  SetHandler(table, 70, &HandleMerchantSlot, 4);
+  SetHandler(table, 71, &HandleHungerThirst, 5);
+  SetHandler(table, 72, &HandleReputationPoints, 29);
+  SetHandler(table, 73, &HandleKillCounts, 20);
+  SetHandler(table, 74, &HandleSkillPointsGained, 3);
+  SetHandler(table, 76, &HandleNoOperation, 1);
+  SetHandler(table, 79, &HandleToggle<&UserState::Meditating>, 1);
+  SetHandler(table, 80, &HandleSet<&UserState::Blind, false>, 1);
+  SetHandler(table, 81, &HandleSet<&UserState::Dizzy, false>, 1);
+  SetHandler(table, 82, &HandleSkillValues, 46);
+  SetHandler(table, 93, &HandleToggle<&UserState::Paralysed>, 1);
+  SetHandler(table, 98, &HandleDiscardedFlag, 2);
+  SetHandler(table, 114, &HandleStrengthAgility, 3);
+  SetHandler(table, 115, &HandleStrengthOnly, 2);
+  SetHandler(table, 116, &HandleAgilityOnly, 2);
+  SetHandler(table, 120, &HandleFollowedStats, 9);
+  SetHandler(table, 121, &HandleFollowPanel, 2);
 }
 
 }  // namespace qv

@@ -439,48 +439,27 @@ void HandleCharHeading(GameContext& ctx) {
 }  // namespace
 
 void RegisterWorldHandlers(HandlerTable& t) {
-  t[12].handler = HandleDamageNumber;
-  t[12].min_size = 8;
-  t[32].handler = HandleMapChange;
-  t[32].min_size = 7;
-  t[33].handler = HandleOwnPosition;
-  t[33].min_size = 3;
-  t[39].handler = HandleOwnCharIndex;
-  t[39].min_size = 3;
-  t[40].handler = HandleCharacterCreate;
-  t[40].min_size = 24;
-  t[41].handler = HandleCharErase;
-  t[41].min_size = 3;
-  t[42].handler = HandleCharRename;
-  t[42].min_size = 5;
-  t[43].handler = HandleCharStep;
-  t[43].min_size = 5;
-  t[44].handler = HandleOwnCharStep;
-  t[44].min_size = 2;
-  t[45].handler = HandleCharLook;
-  t[45].min_size = 18;
-  t[46].handler = HandleGroundObjectSet;
-  t[46].min_size = 5;
-  t[47].handler = HandleGroundObjectClear;
-  t[47].min_size = 3;
-  t[48].handler = HandleTileBlockSet;
-  t[48].min_size = 4;
-  t[49].handler = HandleMusicPlay;
-  t[49].min_size = 4;
-  t[50].handler = HandleSoundPlay;
-  t[50].min_size = 4;
-  t[52].handler = HandleAreaEnter;
-  t[52].min_size = 3;
-  t[55].handler = HandleCharEffect;
-  t[55].min_size = 7;
-  t[77].handler = HandleCharInvisibility;
-  t[77].min_size = 4;
-  t[100].handler = HandleCharStatusAndName;
-  t[100].min_size = 6;
-  t[101].handler = HandleCharStrikeAnim;
-  t[101].min_size = 4;
-  t[110].handler = HandleCharHeading;
-  t[110].min_size = 4;
+  SetHandler(t, 12, HandleDamageNumber, 8);
+  SetHandler(t, 32, HandleMapChange, 7);
+  SetHandler(t, 33, HandleOwnPosition, 3);
+  SetHandler(t, 39, HandleOwnCharIndex, 3);
+  SetHandler(t, 40, HandleCharacterCreate, 24);
+  SetHandler(t, 41, HandleCharErase, 3);
+  SetHandler(t, 42, HandleCharRename, 5);
+  SetHandler(t, 43, HandleCharStep, 5);
+  SetHandler(t, 44, HandleOwnCharStep, 2);
+  SetHandler(t, 45, HandleCharLook, 18);
+  SetHandler(t, 46, HandleGroundObjectSet, 5);
+  SetHandler(t, 47, HandleGroundObjectClear, 3);
+  SetHandler(t, 48, HandleTileBlockSet, 4);
+  SetHandler(t, 49, HandleMusicPlay, 4);
+  SetHandler(t, 50, HandleSoundPlay, 4);
+  SetHandler(t, 52, HandleAreaEnter, 3);
+  SetHandler(t, 55, HandleCharEffect, 7);
+  SetHandler(t, 77, HandleCharInvisibility, 4);
+  SetHandler(t, 100, HandleCharStatusAndName, 6);
+  SetHandler(t, 101, HandleCharStrikeAnim, 4);
+  SetHandler(t, 110, HandleCharHeading, 4);
 }
 
 }  // namespace qv
