@@ -186,8 +186,16 @@ void ClientApp::RunLoadingStages(StartUpResult& result) {
 bool ClientApp::StartEngineStage() {
   bool started = false;
   RunStep("Motor grafico", [&] { started = s_.engine.StartEngine(MainViewSetup()); });
-  if (!started) CloseClient();
-  return started;
+  if (!started) {
+    CloseClient();
+    return false;
+  }
+  // The options record is read by now; the stored switch is "off".
+  RunStep("Mensajes de clan", [&] {
+    s_.engine.ApplyClanMessages(
+        ClanMessageSettings{!state_.options.clan_messages_off, state_.options.clan_message_count});
+  });
+  return true;
 }
 
 bool ClientApp::GameDataStage() {
@@ -289,11 +297,29 @@ void ClientApp::LoopPass() {
     drew = true;
   }
   if (fps_clock_.Due() && user_.ShowFps) s_.windows.SetFpsLabel(std::to_string(s_.engine.FramesPerSecond()));
+  RunSecondTimer();
   s_.network.FlushOutgoing();
   // A drawn frame has been paced by the engine; with nothing drawn the wait
   // for the next event keeps the loop from spinning.
   const HostEvents events = s_.host.PumpEvents(drew ? 0 : kIdleWaitMs);
   if (events.close_requested && state_.ClientRunning) state_.ClientRunning = false;
+}
+
+void ClientApp::SetSecondTimer(bool enabled) {
+  if (!enabled) {
+    second_tick_.reset();
+  } else if (!second_tick_) {
+    second_tick_ = s_.clock.NowMs();
+  }
+}
+
+void ClientApp::RunSecondTimer() {
+  if (!second_tick_) return;
+  // Like a window timer, a late pass fires once, not once per interval missed.
+  const std::int64_t now = s_.clock.NowMs();
+  if (now - *second_tick_ < kSecondTimerMs) return;
+  second_tick_ = now;
+  s_.engine.PassClanTimer();
 }
 
 void ClientApp::CloseClient() {

@@ -72,6 +72,12 @@ class ClientApp {
   // Start-up, loop, shutdown. Returns the process exit status.
   int Main();
 
+  // The main window's "Second" timer, on while connected: every
+  // kSecondTimerMs the clan lines age. Switching it on again while it runs
+  // does not restart it.
+  static constexpr std::int64_t kSecondTimerMs = 1050;
+  void SetSecondTimer(bool enabled);
+
   // Ends the loop; CloseClient follows when the pass is over.
   void RequestExit() { state_.ClientRunning = false; }
   // The orderly shutdown: stops the engine, saves the options and settings and
@@ -99,6 +105,7 @@ class ClientApp {
   void FinishStartUp();
   void RunMainLoop();
   void LoopPass();
+  void RunSecondTimer();
 
   // Runs one step; a step that throws is logged and skipped.
   void RunStep(std::string_view name, const std::function<void()>& step);
@@ -114,6 +121,7 @@ class ClientApp {
   FpsLabelClock fps_clock_;
   LoadingWindow loading_;
   std::optional<clsTimer> timers_;
+  std::optional<std::int64_t> second_tick_;  // set while the timer is on
   long frames_run_ = 0;
   bool closed_ = false;
 };

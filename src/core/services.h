@@ -143,6 +143,10 @@ class EngineHooks {
   virtual void CheckFireSound() {}
   // Empty while there is no clan-message object; the stored values stay.
   virtual std::optional<ClanMessageSettings> ClanMessages() const { return std::nullopt; }
+  // The stored switch and line count, once the engine runs.
+  virtual void ApplyClanMessages(const ClanMessageSettings& settings) { (void)settings; }
+  // One tick of the main window's "Second" timer: the clan lines age.
+  virtual void PassClanTimer() {}
   virtual void StopEngine() {}
   virtual void ReleaseSurfaceCache() {}
   virtual void ReleaseDialogs() {}

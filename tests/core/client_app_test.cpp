@@ -83,8 +83,12 @@ class RecordingEngine : public EngineHooks {
   void PresentFrame(int, int, int roof_fade) override { fades_seen.push_back(roof_fade); }
   int FramesPerSecond() const override { return 64; }
   void StopEngine() override { ++stops; }
+  void ApplyClanMessages(const ClanMessageSettings& s) override { clan = s; }
+  void PassClanTimer() override { ++clan_ticks; }
 
   bool start_ok = true;
+  std::optional<ClanMessageSettings> clan;
+  int clan_ticks = 0;
   std::optional<SurfaceCacheKind> cache_kind;
   EngineSetup setup;
   std::vector<int> fades_seen;
@@ -309,6 +313,33 @@ TEST_F(ClientAppTest, FpsLabelAtMostOnceASecondAndOnlyWhenShown) {
   auto hidden = MakeApp(9);
   ASSERT_EQ(hidden.Main(), kExitOk);
   EXPECT_TRUE(windows_.fps_labels.empty());
+}
+
+// The connection switches the timer on and off from inside the loop (here:
+// at chosen flushes); with 350 ms a pass it fires on every third pass.
+TEST_F(ClientAppTest, SecondTimerAgesTheClanLinesOnlyWhileOn) {
+  host_.advance_per_pump = 350;
+  auto app = MakeApp(12);
+  std::vector<int> ticks_at;
+  network_.on_flush = [&] {
+    if (engine_.clan_ticks > static_cast<int>(ticks_at.size())) ticks_at.push_back(network_.flushes);
+    if (network_.flushes == 1 || network_.flushes == 5) app.SetSecondTimer(true);  // again: no restart
+    if (network_.flushes == 8) app.SetSecondTimer(false);
+  };
+  ASSERT_EQ(app.Main(), kExitOk);
+  EXPECT_EQ(ticks_at, (std::vector<int>{4, 7}));
+}
+
+TEST_F(ClientAppTest, StoredClanMessageSwitchAndCountReachTheEngine) {
+  OptionsRecord stored;
+  stored.clan_messages_off = true;
+  stored.clan_message_count = 3;
+  ASSERT_TRUE(WriteOptionsRecord(ClientFolder(dir_.path()), stored));
+  auto app = MakeApp(1);
+  ASSERT_EQ(app.Main(), kExitOk);
+  ASSERT_TRUE(engine_.clan);
+  EXPECT_FALSE(engine_.clan->active);
+  EXPECT_EQ(engine_.clan->count, 3);
 }
 
 TEST(FpsLabelClock, DueAfterASecondThenRestarts) {

@@ -120,6 +120,9 @@ int RunClient(int argc, char** argv) {
   SdlPictureSource pictures(host.renderer(), folder);
   AudioSoundSink window_sounds(sound);
   MainWindowEvents main_window(host);
+  main_window.second_timer = [&running](bool enabled) {
+    if (running) running->SetSecondTimer(enabled);
+  };
   ui::ClientSessionSetup session_setup{user, chars, map, folder, SteadyClock(), config.host, config.port,
                                        window_sounds, pictures, main_window, {}, {}, {}, {}};
   session_setup.end_main_loop = [&running] { running->RequestExit(); };

@@ -58,6 +58,11 @@ class MainWindowEvents final : public WindowEventsRelay {
     host_.SetMainWindowShown(false);
     WindowEventsRelay::HideMainWindow();
   }
+  // The main window's "Second" timer runs in the main loop.
+  void SetSecondTimer(bool enabled) override {
+    if (second_timer) second_timer(enabled);
+  }
+  std::function<void(bool)> second_timer;
 
  private:
   SdlHost& host_;

@@ -103,6 +103,13 @@ std::optional<ClanMessageSettings> SdlEngineHooks::ClanMessages() const {
   return ClanMessageSettings{guild.Activo, static_cast<std::uint8_t>(guild.CantidadDialogos())};
 }
 
+void SdlEngineHooks::ApplyClanMessages(const ClanMessageSettings& settings) {
+  if (!world_engine_) return;
+  clsGuildDlg& guild = world_engine_->engine().guild();
+  guild.Activo = settings.active;
+  guild.SetCantidadDialogos(settings.count);
+}
+
 void SdlEngineHooks::StopEngine() {
   if (!world_engine_) return;
   host_.SetMainWindowPainter({});

@@ -105,6 +105,10 @@ class SdlEngineHooks final : public EngineHooks {
   int FramesPerSecond() const override { return world_engine_ ? world_engine_->engine().frames_per_second() : 0; }
   void CheckFireSound() override;
   std::optional<ClanMessageSettings> ClanMessages() const override;
+  void ApplyClanMessages(const ClanMessageSettings& settings) override;
+  void PassClanTimer() override {
+    if (world_engine_) world_engine_->engine().guild().PassTimer();
+  }
   void StopEngine() override;
   void ReleaseSurfaceCache() override;
 
