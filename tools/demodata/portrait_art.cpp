@@ -56,8 +56,9 @@ void Shield(Canvas& c, Rgb field) {
 
 void Star(Canvas& c, float cx, float cy, float r, Rgb col) {
   for (int i = 0; i < 5; ++i) {
-    const float a = -1.5708f + static_cast<float>(i) * 2.5133f;
-    const float b = -1.5708f + static_cast<float>(i + 2) * 2.5133f;
+    // Each point joins the one two places on: a pentagram.
+    const float a = -1.5708f + static_cast<float>(i) * 1.2566f;
+    const float b = -1.5708f + static_cast<float>(i + 2) * 1.2566f;
     c.Line(cx + r * std::cos(a), cy + r * std::sin(a), cx + r * std::cos(b), cy + r * std::sin(b), col, 2.5f);
   }
 }
