@@ -463,6 +463,8 @@ TEST_F(DevServerSession, ScriptedClientWalksNorthAndSpeaks) {
            "1000 down 38\n1120 up 38\n"
            "1700 down 38\n1820 up 38\n"
            "2300 key 13\n2400 text hola\n2500 key 13\n"
+           "# Z flips the floating clan console off and on again\n"
+           "2800 key 90\n3000 key 90\n"
            "3500 quit\n";
   }
   auto client = StartClient("Tres", 30, dump, {"--script", script.string()});
@@ -499,6 +501,8 @@ TEST_F(DevServerSession, ScriptedClientWalksNorthAndSpeaks) {
   EXPECT_EQ((*own)["y"], start_y - 3);
   EXPECT_EQ((*own)["heading"], 1);
   EXPECT_TRUE(ConsoleHas(seen, "Tres: hola")) << seen["console"].dump(1);
+  EXPECT_TRUE(ConsoleHas(seen, "Consola flotante de clanes desactivada.")) << seen["console"].dump(1);
+  EXPECT_TRUE(ConsoleHas(seen, "Consola flotante de clanes activada.")) << seen["console"].dump(1);
   EXPECT_NE(std::find(seen["windows"].begin(), seen["windows"].end(), "frmMain"), seen["windows"].end());
 }
 

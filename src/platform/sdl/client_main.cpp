@@ -160,6 +160,12 @@ int RunClient(int argc, char** argv) {
   main_setup.scroll_view = [&engine](int heading) {
     if (TileEngine* e = engine.engine()) e->ScrollView(heading);
   };
+  main_setup.toggle_clan_console = [&engine] {
+    TileEngine* e = engine.engine();
+    if (!e) return false;
+    e->guild().Activo = !e->guild().Activo;
+    return e->guild().Activo;
+  };
   MainWindowInput main_input(std::move(main_setup));
   main_window.SetMainWindow(&main_input.Main(), [&main_input] { main_input.MainWindowShown(); });
   host.SetEventObserver([&main_input](const SDL_Event& event) { main_input.OnEvent(event); });

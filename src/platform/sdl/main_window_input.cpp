@@ -22,19 +22,21 @@ class MainWindowInput::Host final : public ui::MainWindowInputHost {
  public:
   Host(ui::MainWindow& main, SdlHost& host, const std::array<bool, 256>& held, const Setup& setup)
       : MainWindowInputHost(main), host_(host), held_(held), scrolling_(setup.view_scrolling),
-        scroll_view_(setup.scroll_view) {}
+        scroll_view_(setup.scroll_view), toggle_clan_(setup.toggle_clan_console) {}
   bool IsClientActive() const override { return host_.IsClientActive(); }
   bool IsKeyDown(int vk) const override { return vk > 0 && vk < static_cast<int>(held_.size()) && held_[vk]; }
   bool ViewScrolling() const override { return scrolling_ && scrolling_(); }
   void ScrollView(int heading) override {
     if (scroll_view_) scroll_view_(heading);
   }
+  bool ToggleClanConsole() override { return toggle_clan_ && toggle_clan_(); }
 
  private:
   SdlHost& host_;
   const std::array<bool, 256>& held_;
   std::function<bool()> scrolling_;
   std::function<void(int)> scroll_view_;
+  std::function<bool()> toggle_clan_;
 };
 
 std::function<void(int, float, float, float, float)> GrhPictureDrawer(clsSurfaceManager& surfaces,

@@ -53,6 +53,8 @@ class MainWindowInput {
     // player at once and scrolls the view after.
     std::function<bool()> view_scrolling = {};
     std::function<void(int heading)> scroll_view = {};
+    // Flips the floating clan console; returns whether it is now on.
+    std::function<bool()> toggle_clan_console = {};
   };
 
   explicit MainWindowInput(Setup setup);
