@@ -54,6 +54,8 @@ class KeyboardInput {
   void SetFocus(InputFocus f) { focus_ = f; }
 
   void PollMovementKeys();
+  // When the movement keys were last read (empty until the first time).
+  std::optional<std::int64_t> LastMovementPoll() const { return last_poll_; }
   void StepInDirection(int heading);
   void StepAtRandom();
 

@@ -20,11 +20,14 @@ namespace qv::sdl {
 // pushed events), the window's focus, and the view's scroll.
 class MainWindowInput::Host final : public ui::MainWindowInputHost {
  public:
-  Host(ui::MainWindow& main, SdlHost& host, const std::array<bool, 256>& held, const Setup& setup)
-      : MainWindowInputHost(main), host_(host), held_(held), scrolling_(setup.view_scrolling),
+  Host(ui::MainWindow& main, SdlHost& host, const std::array<bool, 256>& held,
+       const std::array<bool, 256>& tapped, const Setup& setup)
+      : MainWindowInputHost(main), host_(host), held_(held), tapped_(tapped), scrolling_(setup.view_scrolling),
         scroll_view_(setup.scroll_view), toggle_clan_(setup.toggle_clan_console) {}
   bool IsClientActive() const override { return host_.IsClientActive(); }
-  bool IsKeyDown(int vk) const override { return vk > 0 && vk < static_cast<int>(held_.size()) && held_[vk]; }
+  bool IsKeyDown(int vk) const override {
+    return vk > 0 && vk < static_cast<int>(held_.size()) && (held_[vk] || tapped_[vk]);
+  }
   bool ViewScrolling() const override { return scrolling_ && scrolling_(); }
   void ScrollView(int heading) override {
     if (scroll_view_) scroll_view_(heading);
@@ -34,6 +37,7 @@ class MainWindowInput::Host final : public ui::MainWindowInputHost {
  private:
   SdlHost& host_;
   const std::array<bool, 256>& held_;
+  const std::array<bool, 256>& tapped_;
   std::function<bool()> scrolling_;
   std::function<void(int)> scroll_view_;
   std::function<bool()> toggle_clan_;
@@ -93,7 +97,7 @@ MainWindowInput::MainWindowInput(Setup setup)
                                            if (s_.host.window()) SDL_MinimizeWindow(s_.host.window());
                                          },
                                          s_.draw_grh});
-  input_host_ = std::make_unique<Host>(*main_, s_.host, held_, s_);
+  input_host_ = std::make_unique<Host>(*main_, s_.host, held_, tapped_, s_);
   input_.host = input_host_.get();
 }
 
@@ -116,6 +120,7 @@ void MainWindowInput::OnEvent(const SDL_Event& event) {
   // Held keys are followed even before the main window shows, so a key let
   // go meanwhile is not taken as still held.
   held_[static_cast<std::size_t>(vk)] = event.type == SDL_KEYDOWN;
+  if (event.type == SDL_KEYDOWN) tapped_[static_cast<std::size_t>(vk)] = true;
   // Until the action timers exist nothing may act.
   if (!input_.timers || !s_.windows.IsVisible(ui::kMainWindow)) return;
   if (event.type == SDL_KEYDOWN)
@@ -126,7 +131,11 @@ void MainWindowInput::OnEvent(const SDL_Event& event) {
 
 void MainWindowInput::PollMovementKeys() {
   if (!input_.timers) return;
+  // A tap counts until the keys were really read with the view at rest.
+  const bool scrolling = s_.view_scrolling && s_.view_scrolling();
+  const auto last_read = keyboard_->LastMovementPoll();
   keyboard_->PollMovementKeys();
+  if (!scrolling && keyboard_->LastMovementPoll() != last_read) tapped_.fill(false);
   keyboard_->UpdateTimers();
   if (!script_ || !script_->Started()) return;
   for (const ScriptAction& action : script_->TakeDue()) Play(action);

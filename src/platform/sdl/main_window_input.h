@@ -81,6 +81,10 @@ class MainWindowInput {
   // The virtual keys held down, as the window's key events (the player's
   // and the script's alike) left them.
   std::array<bool, 256> held_{};
+  // Keys pressed since the movement keys were last read: a tap shorter than
+  // one pass of the loop (a slow frame, or a script's press and release in
+  // one pass) still makes its step.
+  std::array<bool, 256> tapped_{};
   ConsoleModel console_;
   ui::clsCustomMessages messages_;
   clsCustomKeys keys_;
