@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "build_config.h"
+#include "core/temp_dir.h"
 #include "e2e/png_pixels.h"
 
 extern char** environ;
@@ -25,22 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Scratch {
- public:
-  Scratch() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("qv_e2e_" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+// A scratch folder, removed with the object.
+using Scratch = test::TempDir;
 
 std::string ReadText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

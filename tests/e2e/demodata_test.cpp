@@ -84,15 +84,14 @@ class DemoKit : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(fs::exists(Generator())) << Generator();
-    root_ = new fs::path(FreshFolder("kit"));
+    root_ = std::make_unique<fs::path>(FreshFolder("kit"));
     ASSERT_EQ(RunProgram(Generator(), {root_->string()}, *root_), 0);
   }
   static void TearDownTestSuite() {
     if (!root_) return;
     std::error_code ec;
     fs::remove_all(*root_, ec);
-    delete root_;
-    root_ = nullptr;
+    root_.reset();
   }
 
   void SetUp() override {
@@ -130,12 +129,12 @@ class DemoKit : public ::testing::Test {
     return entry.frames;
   }
 
-  static fs::path* root_;
+  static std::unique_ptr<fs::path> root_;
   ClientFolder folder_;
   GraphicIndex graphics_;
 };
 
-fs::path* DemoKit::root_ = nullptr;
+std::unique_ptr<fs::path> DemoKit::root_;
 
 TEST(DemoKitRuns, SameBytesEveryRun) {
   ASSERT_TRUE(fs::exists(Generator())) << Generator();

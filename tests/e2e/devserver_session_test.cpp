@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "build_config.h"
+#include "core/temp_dir.h"
 #include "core/clock.h"
 #include "core/settings_files.h"
 #include "engine/char_list.h"
@@ -114,22 +115,8 @@ class Process {
   int status_ = 0;
 };
 
-class Scratch {
- public:
-  Scratch() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("qv_e2e_server_" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+// A scratch folder, removed with the object.
+using Scratch = test::TempDir;
 
 // Counts what the bot's windows would show.
 class BotWindows final : public WindowEvents {
@@ -249,7 +236,7 @@ class Bot {
 class DevServerSession : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    scratch_ = new Scratch();
+    scratch_ = std::make_unique<Scratch>();
     data_ = scratch_->path() / "data";
     const fs::path generator = BuildDir() / "tools" / "demodata" / "quorvane-demodata";
     ASSERT_TRUE(fs::exists(generator)) << generator;
@@ -258,8 +245,8 @@ class DevServerSession : public ::testing::Test {
 
     const fs::path server = BuildDir() / "tools" / "devserver" / "quorvane-devserver";
     ASSERT_TRUE(fs::exists(server)) << server;
-    server_ = new Process(server,
-                          {"--listen", "127.0.0.1:0", "--data-dir", data_.string(), "--db",
+    server_ = std::make_unique<Process>(server,
+                          std::vector<std::string>{"--listen", "127.0.0.1:0", "--data-dir", data_.string(), "--db",
                            (scratch_->path() / "accounts.db").string(), "--verbose"},
                           ServerOut(), ServerErr());
     ASSERT_TRUE(server_->Started());
@@ -278,10 +265,8 @@ class DevServerSession : public ::testing::Test {
       server_->Terminate();
       EXPECT_EQ(server_->Wait(10s), 0) << "the server stops cleanly";
     }
-    delete server_;
-    server_ = nullptr;
-    delete scratch_;
-    scratch_ = nullptr;
+    server_.reset();
+    scratch_.reset();
   }
   static fs::path ServerOut() { return scratch_->path() / "server.out"; }
   static fs::path ServerErr() { return scratch_->path() / "server.err"; }
@@ -336,15 +321,15 @@ class DevServerSession : public ::testing::Test {
     return nullptr;
   }
 
-  static Scratch* scratch_;
+  static std::unique_ptr<Scratch> scratch_;
   static fs::path data_;
-  static Process* server_;
+  static std::unique_ptr<Process> server_;
   static std::uint16_t port_;
 };
 
-Scratch* DevServerSession::scratch_ = nullptr;
+std::unique_ptr<Scratch> DevServerSession::scratch_;
 fs::path DevServerSession::data_;
-Process* DevServerSession::server_ = nullptr;
+std::unique_ptr<Process> DevServerSession::server_;
 std::uint16_t DevServerSession::port_ = 0;
 
 TEST_F(DevServerSession, ClientSeesTheBotWalkSpeakAndLeave) {

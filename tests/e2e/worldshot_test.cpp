@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ class Worldshot : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::random_device rd;
-    kit_ = new fs::path(fs::temp_directory_path() / ("qv_worldshot_" + std::to_string(rd())));
+    kit_ = std::make_unique<fs::path>(fs::temp_directory_path() / ("qv_worldshot_" + std::to_string(rd())));
     fs::create_directories(*kit_);
     const fs::path generator = BuildDir() / "tools" / "demodata" / "quorvane-demodata";
     ASSERT_EQ(std::system((generator.string() + " " + kit_->string() + " > /dev/null").c_str()), 0);
@@ -33,8 +34,7 @@ class Worldshot : public ::testing::Test {
   static void TearDownTestSuite() {
     std::error_code ec;
     if (kit_) fs::remove_all(*kit_, ec);
-    delete kit_;
-    kit_ = nullptr;
+    kit_.reset();
   }
   void SetUp() override {
     if (!fs::exists(Tool())) GTEST_SKIP() << "worldshot not built";
@@ -65,10 +65,10 @@ class Worldshot : public ::testing::Test {
     return n;
   }
 
-  static fs::path* kit_;
+  static std::unique_ptr<fs::path> kit_;
 };
 
-fs::path* Worldshot::kit_ = nullptr;
+std::unique_ptr<fs::path> Worldshot::kit_;
 
 TEST_F(Worldshot, NightIsDarkerThanDay) {
   const auto day = Shot("day", "--pos 28,75 --chars 10 --frames 3");
