@@ -2,6 +2,7 @@
 // decoder must recognise each case as the message that wrote it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <initializer_list>
@@ -22,9 +23,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Built at its full size: GCC 12 misreads a grow-by-insert after a two-byte
+// start as writing past it (-Warray-bounds).
 Bytes Str(std::string_view text) {
-  Bytes out{static_cast<std::uint8_t>(text.size() & 0xFF), static_cast<std::uint8_t>(text.size() >> 8)};
-  out.insert(out.end(), text.begin(), text.end());
+  Bytes out(2 + text.size());
+  out[0] = static_cast<std::uint8_t>(text.size() & 0xFF);
+  out[1] = static_cast<std::uint8_t>(text.size() >> 8);
+  std::copy(text.begin(), text.end(), out.begin() + 2);
   return out;
 }
 
