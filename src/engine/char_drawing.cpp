@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/game_sounds.h"
 #include "core/support_log.h"
 #include "engine/surface_cache.h"
 #include "engine/tile_engine.h"
@@ -229,13 +230,7 @@ int TileEngine::EffectHeight(int effect_number, int py) {
   }
 }
 
-std::string_view TileEngine::StepSoundFor(std::int32_t floor, bool foot) {
-  auto in = [floor](int a, int b) { return floor >= a && floor <= b; };
-  if (in(550, 552) || in(6000, 6004) || in(6018, 6020)) return foot ? "505.Wav" : "506.Wav";
-  if (in(10139, 10143)) return foot ? "503.Wav" : "504.Wav";
-  if (floor == 6021) return foot ? "501.Wav" : "502.Wav";
-  return foot ? "23.Wav" : "24.Wav";
-}
+std::string_view TileEngine::StepSoundFor(std::int32_t floor, bool foot) { return qv::StepSoundFor(floor, foot); }
 
 void TileEngine::PlayStepSound(int char_index) {
   const UserState* u = world_.user;
