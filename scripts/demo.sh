@@ -34,7 +34,14 @@ fi
 # only by this user, so the account in the server's database keeps working.
 secret="$build/demo-account.secret"
 if [[ ! -s "$secret" ]]; then
-  (umask 077; LC_ALL=C tr -dc 'A-Za-z0-9' < /dev/urandom | head -c 12 > "$secret")
+  # A bounded read: `tr < /dev/urandom | head` ends tr by SIGPIPE, which
+  # pipefail turns into a failed demo.
+  fresh="$(head -c 4096 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9' | cut -c1-12)"
+  if [[ ${#fresh} -ne 12 ]]; then
+    echo "demo: could not make up a password for the demo account" >&2
+    exit 1
+  fi
+  (umask 077; printf '%s' "$fresh" > "$secret")
 fi
 password="$(cat "$secret")"
 
@@ -58,8 +65,14 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 if [[ -z "$port" ]]; then
-  echo "demo: the development server did not start; see $log" >&2
-  cat "$log" >&2
+  if grep -q "could not be made ready" "$log"; then
+    echo "demo: the development server could not make the demo account '$account' ready with the" >&2
+    echo "demo: password in $secret (the account in $build/demo-accounts.db has another one)." >&2
+    echo "demo: remove both files to start the demo afresh." >&2
+  else
+    echo "demo: the development server did not start; see $log" >&2
+    cat "$log" >&2
+  fi
   exit 1
 fi
 

@@ -241,8 +241,12 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "quorvane-devserver: --demo-account needs QV_DEMO_PASSWORD\n");
         return 2;
       }
-      if (!world.EnsureAccount(o.demo_account, password, o.demo_character))
+      // Serving on without the account would leave the demo's client waiting
+      // for a login that can only fail.
+      if (!world.EnsureAccount(o.demo_account, password, o.demo_character)) {
         LogLineToStderr("demo account " + o.demo_account + " could not be made ready (another password?)");
+        return 3;
+      }
     }
     asio::io_context io;
     Server server(io, world, tcp::endpoint(asio::ip::make_address(o.listen_address), o.port));
