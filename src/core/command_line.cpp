@@ -34,8 +34,14 @@ std::string SetCount(std::optional<long>& field, std::string_view v, std::string
   return {};
 }
 
-const std::array<OptionSpec, 11>& Options() {
-  static const std::array<OptionSpec, 11> options = {{
+std::string SetScreen(CommandLineOptions& o, bool full_screen) {
+  if (o.full_screen && *o.full_screen != full_screen) return "--window and --fullscreen exclude each other";
+  o.full_screen = full_screen;
+  return {};
+}
+
+const std::array<OptionSpec, 13>& Options() {
+  static const std::array<OptionSpec, 13> options = {{
       {"data-dir", "DIR", "client folder with the game's files (default: the folder last used, else ./data)",
        [](CommandLineOptions& o, std::string_view v) { return SetText(o.data_dir, v, "--data-dir"); }},
       {"host", "HOST", "game server host",
@@ -51,6 +57,10 @@ const std::array<OptionSpec, 11>& Options() {
          o.headless = true;
          return std::string();
        }},
+      {"window", "", "play in a window without asking about full screen",
+       [](CommandLineOptions& o, std::string_view) { return SetScreen(o, false); }},
+      {"fullscreen", "", "play full screen without asking",
+       [](CommandLineOptions& o, std::string_view) { return SetScreen(o, true); }},
       {"frames", "N", "end after N passes of the main loop",
        [](CommandLineOptions& o, std::string_view v) -> std::string {
          long n = 0;

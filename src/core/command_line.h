@@ -1,7 +1,7 @@
 #pragma once
 // The client's command line:
 //   quorvane [--data-dir DIR] [--host HOST] [--port N] [--headless]
-//            [--frames N] [--seconds N] [--screenshot FILE.png]
+//            [--window | --fullscreen] [--frames N] [--seconds N] [--screenshot FILE.png]
 //            [--login ACCOUNT --character NAME] [--dump FILE.json] [--script FILE] [--help]
 // Options are rows of one table (command_line.cpp); a new option is one row
 // there and one field here.
@@ -17,6 +17,9 @@ struct CommandLineOptions {
   std::optional<std::string> host;      // game server host, as typed
   std::optional<std::string> port;      // game server port, checked to be 1..65535
   bool headless = false;                // no visible window, no audio device
+  // The answer to the full-screen question, given in advance (--fullscreen
+  // or --window); unset, the question is asked.
+  std::optional<bool> full_screen;
   std::optional<long> frames;           // end after this many main-loop passes
   std::optional<std::string> screenshot;  // PNG of the last frame, written at exit
   std::optional<long> seconds;          // end after this many seconds

@@ -60,7 +60,7 @@ TEST(CommandLine, HelpWinsAndListsEveryOption) {
   EXPECT_EQ(Parse({"-h"}).action, Action::kShowHelp);
   const std::string usage = CommandLineUsage("quorvane");
   for (const char* name : {"--data-dir DIR", "--host HOST", "--port N", "--headless", "--frames N",
-                           "--screenshot FILE.png", "--script FILE", "--help"})
+                           "--screenshot FILE.png", "--script FILE", "--window", "--fullscreen", "--help"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
@@ -83,6 +83,8 @@ TEST(CommandLine, BadInputIsAnErrorNamingTheProblem) {
       {{"--frames", "99999999999999999999999"}, "--frames"},
       {{"--headless=yes"}, "--headless"},
       {{"--screenshot"}, "--screenshot"},
+      {{"--window", "--fullscreen"}, "exclude each other"},
+      {{"--fullscreen=no"}, "--fullscreen"},
   };
   for (const auto& c : cases) {
     std::string joined;
@@ -92,6 +94,13 @@ TEST(CommandLine, BadInputIsAnErrorNamingTheProblem) {
     EXPECT_EQ(result.action, Action::kError);
     EXPECT_NE(result.error.find(c.mentions), std::string::npos) << result.error;
   }
+}
+
+TEST(CommandLine, WindowAndFullScreenAnswerTheQuestionInAdvance) {
+  EXPECT_FALSE(Parse({}).options.full_screen.has_value());
+  EXPECT_EQ(Parse({"--window"}).options.full_screen, false);
+  EXPECT_EQ(Parse({"--fullscreen"}).options.full_screen, true);
+  EXPECT_EQ(Parse({"--window", "--window"}).options.full_screen, false);
 }
 
 TEST(CommandLine, ValueMayLookLikeAnOptionWhenGivenSeparately) {

@@ -90,7 +90,11 @@ int RunClient(int argc, char** argv) {
   const AppConfig config = LoadAppConfig(folder, AppConfigOverrides{options.host, options.port});
 
   SdlHost host;
-  if (!host.Open(SdlHostOptions{options.headless}, &error)) {
+  SdlHostOptions host_options{options.headless, options.full_screen};
+  // Nobody answers a question in a scripted or --login run: it plays in a
+  // window unless told otherwise.
+  if (!host_options.full_screen && (options.login || options.script)) host_options.full_screen = false;
+  if (!host.Open(host_options, &error)) {
     LogError("No se pudo abrir la ventana: " + error);
     std::fprintf(stderr, "%s: cannot open the window: %s\n", program, error.c_str());
     return 1;

@@ -78,7 +78,7 @@ bool SdlHost::Open(const SdlHostOptions& options, std::string* error) {
   return true;
 }
 
-void SdlHost::SetDisplayMode(int /*colour_depth*/) { ApplyDisplayMode(window_.get(), options_.headless); }
+void SdlHost::SetDisplayMode(int /*colour_depth*/) { ApplyDisplayMode(window_.get(), options_.headless, options_.full_screen); }
 
 HostEvents SdlHost::PumpEvents(int wait_ms) {
   HostEvents events;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ struct SdlHostOptions {
   // No visible window and no audio device: SDL's dummy video and audio
   // drivers and the software renderer. Everything else runs as usual.
   bool headless = false;
+  // The full-screen question's answer when the command line gave it, or
+  // when nobody is there to answer (a scripted or --login run).
+  std::optional<bool> full_screen;
 };
 
 class SdlHost final : public Host {

@@ -26,7 +26,7 @@ bool AskFullScreen(SDL_Window* window) {
 
 }  // namespace
 
-void ApplyDisplayMode(SDL_Window* window, bool headless) {
+void ApplyDisplayMode(SDL_Window* window, bool headless, std::optional<bool> full_screen) {
   if (!window) return;
   SDL_SetWindowResizable(window, SDL_TRUE);
   SDL_SetWindowMinimumSize(window, kDesignedWidth / 2, kDesignedHeight / 2);
@@ -34,7 +34,7 @@ void ApplyDisplayMode(SDL_Window* window, bool headless) {
   SDL_DisplayMode desktop{};
   const int display = SDL_GetWindowDisplayIndex(window);
   if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &desktop) != 0) return;
-  const DisplayModeChoice choice = ChooseDisplayMode(desktop.w, desktop.h, AskFullScreen(window));
+  const DisplayModeChoice choice = ChooseDisplayMode(desktop.w, desktop.h, full_screen ? *full_screen : AskFullScreen(window));
   if (choice.full_switch) {
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   } else {

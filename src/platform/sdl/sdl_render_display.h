@@ -6,9 +6,12 @@
 // so the desktop's own mode is never changed.
 #include <SDL.h>
 
+#include <optional>
+
 namespace qv::sdl {
 
-// Asks the question (not when headless) and applies the answer.
-void ApplyDisplayMode(SDL_Window* window, bool headless);
+// Asks the question (not when headless, nor when the answer is given) and
+// applies the answer.
+void ApplyDisplayMode(SDL_Window* window, bool headless, std::optional<bool> full_screen = std::nullopt);
 
 }  // namespace qv::sdl
