@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/support_log.h"
 #include "platform/client_folder.h"
 #include "platform/text_encoding.h"
 
@@ -70,12 +71,17 @@ std::string WithoutLineBreaks(std::string_view text) {
   return out;
 }
 
+// INI files are a few kilobytes; a larger one is not one of ours.
+constexpr std::uint64_t kMaxIniBytes = 1024 * 1024;
+
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return contents;
+  std::string why;
+  const auto bytes = ReadRegularFile(file, kMaxIniBytes, &why);
+  if (!bytes) {
+    if (!why.empty()) LogError("No se lee " + file.string() + ": " + why + ".");
+    return std::nullopt;
+  }
+  return std::string(bytes->begin(), bytes->end());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/support_log.h"
 #include "platform/client_folder.h"
 
 namespace qv {
@@ -153,10 +154,23 @@ std::vector<std::uint8_t> EncodeTable(std::span<const Record> table, CountType c
   return std::move(out.bytes);
 }
 
-template <typename Decode>
-auto ReadWith(const ClientFolder& folder, std::string_view path, Decode decode) {
-  const auto bytes = folder.ReadFile(path);
-  return decode(bytes ? std::span<const std::uint8_t>(*bytes) : std::span<const std::uint8_t>());
+// The settings files are a few kilobytes at most; the data tables hold at
+// most 32767 short records.
+constexpr std::uint64_t kMaxSettingsFileBytes = 4 * 1024 * 1024;
+
+// Reads and decodes a settings file. A file that decodes to a record that
+// would be written longer than the file was is damaged (cut short): the
+// defaults stand in for what is missing, and the support log says so once.
+template <typename Decode, typename Encode>
+auto ReadWith(const ClientFolder& folder, std::string_view path, Decode decode, Encode encode) {
+  const auto bytes = folder.ReadFile(path, kMaxSettingsFileBytes);
+  const std::span<const std::uint8_t> view = bytes ? std::span<const std::uint8_t>(*bytes) : std::span<const std::uint8_t>();
+  auto record = decode(view);
+  if (bytes && encode(record).size() > view.size()) {
+    LogError("El archivo " + std::string(path) + " est\xE1 incompleto o da\xF1" "ado (" + std::to_string(view.size()) +
+             " bytes): se usan los valores por omisi\xF3n para lo que falta.");
+  }
+  return record;
 }
 
 // Each record's fields in file order, stated once for the reader and the
@@ -269,7 +283,7 @@ GameSettings DecodeGameSettings(std::span<const std::uint8_t> bytes) {
 }
 
 GameSettings ReadGameSettings(const ClientFolder& folder) {
-  return ReadWith(folder, kGameSettingsFile, DecodeGameSettings);
+  return ReadWith(folder, kGameSettingsFile, DecodeGameSettings, EncodeGameSettings);
 }
 
 bool WriteGameSettings(const ClientFolder& folder, const GameSettings& settings) {
@@ -300,7 +314,7 @@ DisplaySwitches DecodeDisplaySwitches(std::span<const std::uint8_t> bytes) {
 }
 
 DisplaySwitches ReadDisplaySwitches(const ClientFolder& folder) {
-  return ReadWith(folder, kDisplaySwitchesFile, DecodeDisplaySwitches);
+  return ReadWith(folder, kDisplaySwitchesFile, DecodeDisplaySwitches, EncodeDisplaySwitches);
 }
 
 bool WriteDisplaySwitches(const ClientFolder& folder, const DisplaySwitches& switches) {
@@ -318,7 +332,7 @@ OptionsRecord DecodeOptionsRecord(std::span<const std::uint8_t> bytes) {
 }
 
 OptionsRecord ReadOptionsRecord(const ClientFolder& folder) {
-  return ReadWith(folder, kOptionsFile, DecodeOptionsRecord);
+  return ReadWith(folder, kOptionsFile, DecodeOptionsRecord, EncodeOptionsRecord);
 }
 
 bool WriteOptionsRecord(const ClientFolder& folder, const OptionsRecord& options) {
@@ -341,15 +355,15 @@ std::vector<NpcTexts> DecodeNpcTexts(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<SpellTexts> LoadSpellTexts(const ClientFolder& folder) {
-  return ReadWith(folder, kSpellTextsFile, DecodeSpellTexts);
+  return ReadWith(folder, kSpellTextsFile, DecodeSpellTexts, [](const auto& table) { return EncodeSpellTexts(table); });
 }
 
 std::vector<ObjectNames> LoadObjectNames(const ClientFolder& folder) {
-  return ReadWith(folder, kObjectNamesFile, DecodeObjectNames);
+  return ReadWith(folder, kObjectNamesFile, DecodeObjectNames, [](const auto& table) { return EncodeObjectNames(table); });
 }
 
 std::vector<NpcTexts> LoadNpcTexts(const ClientFolder& folder) {
-  return ReadWith(folder, kNpcTextsFile, DecodeNpcTexts);
+  return ReadWith(folder, kNpcTextsFile, DecodeNpcTexts, [](const auto& table) { return EncodeNpcTexts(table); });
 }
 
 std::vector<std::uint8_t> EncodeSpellTexts(std::span<const SpellTexts> spells) {

@@ -1,8 +1,10 @@
 #include "platform/client_folder.h"
 
+#include <cstdio>
 #include <fstream>
 #include <system_error>
 
+#include "core/support_log.h"
 #include "platform/text_encoding.h"
 
 namespace qv {
@@ -59,11 +61,38 @@ bool ClientFolder::Exists(std::string_view game_path) const {
   return fs::is_regular_file(Resolve(game_path), ec);
 }
 
-std::optional<std::vector<std::uint8_t>> ClientFolder::ReadFile(std::string_view game_path) const {
-  std::ifstream in(Resolve(game_path), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+std::optional<std::vector<std::uint8_t>> ReadRegularFile(const fs::path& file, std::uint64_t max_bytes,
+                                                         std::string* why) {
+  const auto fail = [&](std::string reason) -> std::optional<std::vector<std::uint8_t>> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (ec || status.type() == fs::file_type::not_found) return fail({});
+  if (status.type() != fs::file_type::regular) return fail("no es un archivo");
+  const std::uint64_t size = fs::file_size(file, ec);
+  if (ec) return fail("no se puede leer su tama\xF1o");
+  if (size > max_bytes) {
+    return fail("mide " + std::to_string(size) + " bytes, m\xE1s de los " + std::to_string(max_bytes) + " que se leen");
+  }
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) return fail("no se puede abrir");
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), in);
+  const bool error = std::ferror(in) != 0;
+  std::fclose(in);
+  if (error) return fail("error de lectura");
+  // A file that shrank meanwhile gives what it had.
+  bytes.resize(got);
+  return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> ClientFolder::ReadFile(std::string_view game_path,
+                                                                std::uint64_t max_bytes) const {
+  std::string why;
+  auto bytes = ReadRegularFile(Resolve(game_path), max_bytes, &why);
+  if (!bytes && !why.empty()) LogError("No se lee " + std::string(game_path) + ": " + why + ".");
   return bytes;
 }
 

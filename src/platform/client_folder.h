@@ -12,6 +12,15 @@
 
 namespace qv {
 
+// The largest file the client reads whole (the graphic index is the largest
+// such file, a few megabytes); the resource packs are read piecewise.
+inline constexpr std::uint64_t kMaxClientFileBytes = 64 * 1024 * 1024;
+
+// Reads a whole regular file of at most max_bytes, or says why not (empty
+// `why` for a missing file). Never throws.
+std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::path& file, std::uint64_t max_bytes,
+                                                         std::string* why = nullptr);
+
 class ClientFolder {
  public:
   ClientFolder() = default;
@@ -26,8 +35,11 @@ class ClientFolder {
 
   bool Exists(std::string_view game_path) const;
 
-  // Whole file, or nothing when it is missing or unreadable.
-  std::optional<std::vector<std::uint8_t>> ReadFile(std::string_view game_path) const;
+  // Whole file, or nothing when it is missing, unreadable, not a regular
+  // file (a folder, a device) or larger than max_bytes; all but a missing
+  // file also write one support-log line naming the file and the reason.
+  std::optional<std::vector<std::uint8_t>> ReadFile(std::string_view game_path,
+                                                    std::uint64_t max_bytes = kMaxClientFileBytes) const;
 
   // Creates missing parent folders, then writes the whole file. False on failure.
   bool WriteFile(std::string_view game_path, const std::vector<std::uint8_t>& bytes) const;

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "core/log_watch.h"
 #include "core/temp_dir.h"
 #include "platform/client_folder.h"
 
@@ -184,6 +185,30 @@ TEST_F(SettingsFilesTest, ShortOrDamagedFilesKeepWhatWasReadAndDefaultTheRest) {
   EXPECT_TRUE(short_options.music_off);
   EXPECT_EQ(short_options.kept_text, OptionsRecord{}.kept_text);
   EXPECT_FALSE(short_options.news_hidden);
+}
+
+TEST_F(SettingsFilesTest, ReadingADamagedFileSaysSoOnceAndAFolderInItsPlaceGivesTheDefaults) {
+  const Bytes options = EncodeOptionsRecord(SampleOptions());
+  dir_.Write("init/kv.dat", std::string(options.begin(), options.begin() + 20));
+  {
+    test::LogWatch log;
+    EXPECT_TRUE(ReadOptionsRecord(folder_).music_off);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("kv.dat"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("(20 bytes)"), std::string::npos) << log.lines[0];
+  }
+  {
+    // Whole files say nothing.
+    ASSERT_TRUE(WriteOptionsRecord(folder_, SampleOptions()));
+    test::LogWatch log;
+    EXPECT_EQ(ReadOptionsRecord(folder_), SampleOptions());
+    EXPECT_TRUE(log.lines.empty());
+  }
+  std::filesystem::remove(folder_.Resolve(kDisplaySwitchesFile));
+  std::filesystem::create_directories(folder_.Resolve(kDisplaySwitchesFile));
+  test::LogWatch log;
+  EXPECT_EQ(ReadDisplaySwitches(folder_), DisplaySwitches{});
+  EXPECT_EQ(log.lines.size(), 1u);
 }
 
 TEST_F(SettingsFilesTest, TablesRoundTripAndLookUpByNumber) {

@@ -29,7 +29,7 @@ struct SdlHostOptions {
   bool headless = false;
   // The full-screen question's answer when the command line gave it, or
   // when nobody is there to answer (a scripted or --login run).
-  std::optional<bool> full_screen;
+  std::optional<bool> full_screen = std::nullopt;
 };
 
 class SdlHost final : public Host {
