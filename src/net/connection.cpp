@@ -117,8 +117,18 @@ void Connection::Disconnect() {
   ctx_.incoming->Clear();
 }
 
+bool Connection::BudgetSpent() const {
+  if (poll_bytes_ >= kDispatchBytesPerPoll) return true;
+  return ctx_.clock != nullptr && ctx_.clock->NowMs() - poll_started_ms_ >= kDispatchMsPerPoll;
+}
+
 void Connection::Poll() {
-  while (auto e = socket_.Poll()) {
+  poll_started_ms_ = ctx_.clock != nullptr ? ctx_.clock->NowMs() : 0;
+  poll_bytes_ = 0;
+  // Events left when the budget is spent stay in the socket, in order.
+  while (!BudgetSpent()) {
+    const auto e = socket_.Poll();
+    if (!e) break;
     switch (e->kind) {
       case SocketEventKind::Connected: OnConnected(); break;
       case SocketEventKind::DataArrived: OnDataArrived(); break;
@@ -126,9 +136,10 @@ void Connection::Poll() {
       case SocketEventKind::Closed: OnClosed(); break;
     }
   }
-  // A message box that held dispatch may have been closed since: handle what
-  // waited in the queue and in the socket.
-  if (!ctx_.dispatch_held && socket_.IsConnected()) {
+  // A message box that held dispatch may have been closed since, or the last
+  // pass's budget left data behind: handle what waited in the queue and in
+  // the socket.
+  if (!ctx_.dispatch_held && socket_.IsConnected() && !BudgetSpent()) {
     Dispatch();
     OnDataArrived();
   }
@@ -159,8 +170,9 @@ void Connection::OnDataArrived() {
     const std::size_t got = socket_.Read(std::span<std::uint8_t>(buffer, want));
     if (got == 0) break;
     in.WriteBlock(std::span<const std::uint8_t>(buffer, got));
+    poll_bytes_ += got;
     if (!ctx_.dispatch_held) Dispatch();
-    if (!socket_.IsConnected()) return;
+    if (!socket_.IsConnected() || BudgetSpent()) return;
   }
 }
 

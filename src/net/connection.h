@@ -20,6 +20,13 @@ class Clock;
 constexpr int kStillConnectingCode = 24036;
 constexpr std::int64_t kPingIntervalMs = 1010;
 
+// What one pass of the main loop gives the server's messages. Past either
+// limit the rest waits in the socket for the next pass, so a server that
+// sends faster than the client can follow never starves the frame, the
+// player's input or the run's time limit. Nothing received is dropped.
+constexpr std::size_t kDispatchBytesPerPoll = 64 * 1024;
+constexpr std::int64_t kDispatchMsPerPoll = 8;
+
 class Connection final : public ConnectionControl {
  public:
   // ctx.incoming, ctx.outgoing and the sinks must outlive the connection; the
@@ -61,11 +68,15 @@ class Connection final : public ConnectionControl {
   void OnClosed();
   void Dispatch();
   void ResetSession();
+  bool BudgetSpent() const;
 
   GameSocket& socket_;
   GameContext& ctx_;
   std::vector<std::uint8_t> send_buffer_;
   std::int16_t ping_ticks_ = 0;
+  // This pass's share so far.
+  std::int64_t poll_started_ms_ = 0;
+  std::size_t poll_bytes_ = 0;
 };
 
 // Whether the game server accepts connections, asked each time the connect

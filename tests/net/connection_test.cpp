@@ -31,7 +31,7 @@ class FakeSocket final : public GameSocket {
     return n;
   }
   std::size_t Read(std::span<std::uint8_t> out) override {
-    const std::size_t n = std::min(out.size(), inbound.size());
+    const std::size_t n = std::min({out.size(), inbound.size(), read_limit});
     std::copy_n(inbound.begin(), n, out.begin());
     inbound.erase(inbound.begin(), inbound.begin() + static_cast<std::ptrdiff_t>(n));
     return n;
@@ -71,6 +71,7 @@ class FakeSocket final : public GameSocket {
   std::vector<std::string> connects;
   bool connecting = false, connected = false;
   std::size_t write_limit = SIZE_MAX;
+  std::size_t read_limit = SIZE_MAX;
   std::function<void()> on_write;
   Bytes sent;
   std::deque<std::uint8_t> inbound;
@@ -221,6 +222,46 @@ TEST(Connection, ABlockLargerThanTheQueueIsHandledWhole) {
   EXPECT_EQ(s.w.user.EchoValues[2], 31);
   EXPECT_EQ(s.w.incoming.Length(), 0);
   EXPECT_TRUE(s.w.support_log.empty());
+}
+
+TEST(Connection, AServerThatSendsWithoutPauseCannotHoldTheLoop) {
+  // A megabyte of messages arrives at once: each pass takes its share of
+  // bytes and returns, and pass after pass every message is handled in order.
+  Session s;
+  s.Connected();
+  Bytes block;
+  constexpr int kCount = 200000;  // 5 bytes each
+  for (int i = 1; i <= kCount; ++i) {
+    const Bytes m = Msg(127).Long(i);
+    block.insert(block.end(), m.begin(), m.end());
+  }
+  s.socket.Deliver(block);
+  s.conn.Poll();
+  const int first_pass = s.w.user.ExchangePointsValue;
+  EXPECT_GT(first_pass, 0);
+  EXPECT_LE(first_pass * 5, static_cast<int>(kDispatchBytesPerPoll + 10240));
+  int passes = 1;
+  while (s.w.user.ExchangePointsValue < kCount && passes < 100) {
+    s.conn.Poll();
+    ++passes;
+  }
+  EXPECT_EQ(s.w.user.ExchangePointsValue, kCount);
+  EXPECT_GT(passes, 10);
+  EXPECT_TRUE(s.w.support_log.empty());
+
+  // The time share: with a clock that moves on a millisecond each time it is
+  // read, a pass ends within its time however few bytes it took.
+  struct TickingClock final : Clock {
+    std::int64_t NowMs() const override { return ++now; }
+    mutable std::int64_t now = 0;
+  } ticking;
+  s.w.ctx.clock = &ticking;
+  s.socket.read_limit = 5;
+  for (int i = 1; i <= 100; ++i) s.socket.Deliver(Msg(127).Long(kCount + i));
+  s.conn.Poll();
+  EXPECT_LT(s.w.user.ExchangePointsValue, kCount + 100);
+  for (int i = 0; i < 100 && s.w.user.ExchangePointsValue < kCount + 100; ++i) s.conn.Poll();
+  EXPECT_EQ(s.w.user.ExchangePointsValue, kCount + 100);
 }
 
 TEST(Connection, UnknownNumberClosesTheRealConnection) {
