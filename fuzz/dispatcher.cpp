@@ -1,10 +1,15 @@
 // Arbitrary server bytes, in arbitrary chunk sizes, through the connection and
 // the dispatcher with every handler: nothing may crash, overrun or hang.
-// Input: the first byte picks the chunk pattern, the rest is the stream.
+// Input: the first byte picks the chunk pattern. With its high bit clear the
+// rest is the stream; with it set, each further byte picks a message of the
+// server message table, built well-formed from random values seeded by the
+// input, so every assigned number (those read by the table alone included)
+// is reached with messages that get past the first field.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "core/clock.h"
@@ -16,6 +21,7 @@
 #include "net/connection.h"
 #include "net/dispatch.h"
 #include "net/game_context.h"
+#include "net/server_message_table.h"
 
 namespace {
 
@@ -77,6 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   const std::uint8_t pattern = data[0];
   ++data, --size;
+  std::vector<std::uint8_t> built;
+  if (pattern & 0x80) {
+    std::mt19937 random(size);
+    for (std::size_t i = 0; i < size; ++i) {
+      random.seed(random() ^ data[i]);
+      const auto id = static_cast<ServerMessage>(kServerMessageRows[data[i] % kServerMessageCount].number);
+      const std::vector<std::uint8_t> m = BuildServerMessage(id, RandomServerFields(id, random));
+      built.insert(built.end(), m.begin(), m.end());
+    }
+    data = built.data();
+    size = built.size();
+  }
 
   clsByteQueue incoming, outgoing;
   UserState user;

@@ -40,8 +40,8 @@ std::string SetScreen(CommandLineOptions& o, bool full_screen) {
   return {};
 }
 
-const std::array<OptionSpec, 13>& Options() {
-  static const std::array<OptionSpec, 13> options = {{
+const std::array<OptionSpec, 14>& Options() {
+  static const std::array<OptionSpec, 14> options = {{
       {"data-dir", "DIR", "client folder with the game's files (default: the folder last used, else ./data)",
        [](CommandLineOptions& o, std::string_view v) { return SetText(o.data_dir, v, "--data-dir"); }},
       {"host", "HOST", "game server host",
@@ -82,6 +82,20 @@ const std::array<OptionSpec, 13>& Options() {
        [](CommandLineOptions& o, std::string_view v) { return SetText(o.dump, v, "--dump"); }},
       {"script", "FILE", "play the input in FILE once the main window shows",
        [](CommandLineOptions& o, std::string_view v) { return SetText(o.script, v, "--script"); }},
+      {"trace", "AREAS", "trace the areas named (net: every message in and out) to Traza_Red.log in the client folder",
+       [](CommandLineOptions& o, std::string_view v) -> std::string {
+         // Only the network can be traced; a misspelt area would otherwise
+         // look like a trace that saw nothing.
+         std::string_view rest = v;
+         while (true) {
+           const std::size_t comma = rest.find(',');
+           if (rest.substr(0, comma) != "net") return "--trace knows only the area 'net', not '" + std::string(v) + "'";
+           if (comma == std::string_view::npos) break;
+           rest.remove_prefix(comma + 1);
+         }
+         o.trace = std::string(v);
+         return {};
+       }},
   }};
   return options;
 }

@@ -2,7 +2,8 @@
 // The client's command line:
 //   quorvane [--data-dir DIR] [--host HOST] [--port N] [--headless]
 //            [--window | --fullscreen] [--frames N] [--seconds N] [--screenshot FILE.png]
-//            [--login ACCOUNT --character NAME] [--dump FILE.json] [--script FILE] [--help]
+//            [--login ACCOUNT --character NAME] [--dump FILE.json] [--script FILE]
+//            [--trace AREAS] [--help]
 // Options are rows of one table (command_line.cpp); a new option is one row
 // there and one field here.
 #include <optional>
@@ -30,6 +31,9 @@ struct CommandLineOptions {
   std::optional<std::string> character;  // character to enter the game with
   std::optional<std::string> dump;       // JSON picture of the world, written at exit
   std::optional<std::string> script;     // input played once the main window shows
+  // Areas to trace, separated by commas; "net" is the one there is: every
+  // message in and out, by name with its fields, in "\Traza_Red.log".
+  std::optional<std::string> trace;
 };
 
 inline constexpr const char* kPasswordVariable = "QUORVANE_PASSWORD";

@@ -428,6 +428,41 @@ constexpr const ClientMessageLayout& LayoutOf(ClientMessageId id) {
 // The row named so, or null.
 const ClientMessageLayout* FindClientMessageLayout(std::string_view name);
 
+// Fields that carry a password or a PIN, by their position among the fields
+// after the number and sub-number (an account request's three version Bytes
+// and keyword count). Nothing that shows messages (the network trace) may
+// show them.
+struct SecretClientField {
+  ClientMessageId message;
+  std::uint8_t field;
+};
+inline constexpr SecretClientField kSecretClientFields[] = {
+    {ClientMessageId::AccountLogin, 5},        // password
+    {ClientMessageId::AccountCreate, 5},       // password
+    {ClientMessageId::AccountCreate, 6},       // PIN
+    {ClientMessageId::AccountLoginChar, 5},    // password
+    {ClientMessageId::AccountCreateChar, 5},   // password
+    {ClientMessageId::AccountRemoveChar, 5},   // password
+    {ClientMessageId::AccountRecover, 5},      // PIN
+    {ClientMessageId::AccountAddTemporal, 5},  // password
+    {ClientMessageId::AccountAddTemporal, 7},  // the character's password
+    {ClientMessageId::AccountAddTemporal, 9},  // the character's PIN
+    {ClientMessageId::ChangePassword, 0},      // both boxes of the password window
+    {ClientMessageId::ChangePassword, 1},
+    {ClientMessageId::ChangePin, 0},           // both boxes of the PIN window
+    {ClientMessageId::ChangePin, 1},
+    {ClientMessageId::MarketSwapOffer, 0},     // PIN
+    {ClientMessageId::MarketAcceptOffer, 0},   // PIN
+    {ClientMessageId::SetUserPassword, 1},     // the password a game master sets
+};
+
+constexpr bool IsSecretClientField(const ClientMessageLayout& layout, std::size_t field) {
+  for (const SecretClientField& secret : kSecretClientFields) {
+    if (&LayoutOf(secret.message) == &layout && secret.field == field) return true;
+  }
+  return false;
+}
+
 // One decoded field. Byte, Boolean, Integer and Long fill `number`; String
 // fills `text`. The BanIP target decodes as a Boolean followed by either four
 // Bytes or a String.

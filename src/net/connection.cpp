@@ -7,6 +7,7 @@
 #include "engine/char_list.h"
 #include "net/client_messages.h"
 #include "net/dispatch.h"
+#include "net/net_trace.h"
 
 namespace qv {
 namespace {
@@ -38,6 +39,7 @@ void Connection::Open(const std::string& host, std::uint16_t port) {
   ctx_.outgoing->Clear();
   ctx_.incoming->Clear();
   ctx_.dispatch_held = false;
+  ctx_.unbuilt_logged = {};
   socket_.Connect(host, port);
 }
 
@@ -70,6 +72,7 @@ void Connection::FlushOutgoing() {
   clsByteQueue& out = *ctx_.outgoing;
   if (out.Length() > 0) {
     const auto bytes = out.Bytes();
+    if (NetTraceOn()) TraceClientMessages(bytes);
     std::vector<std::uint8_t> taken(bytes.begin(), bytes.end());
     out.Clear();
     WriteToSocket(taken);

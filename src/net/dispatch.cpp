@@ -1,56 +1,24 @@
 #include "net/dispatch.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "core/support_log.h"
 #include "net/handlers_status.h"
+#include "net/net_trace.h"
 
 namespace qv {
 namespace {
 
-// Names of the server messages by number; numbers left out have none.
-constexpr std::pair<int, const char*> kMessageNames[] = {
-    {1, "PacketGambleSv"}, {2, "SendRetos"}, {3, "ShortMsj"}, {4, "DescNpcs"}, {5, "PalabrasMagicas"},
-    {7, "LoggedIn"}, {8, "ClearAllBubbles"}, {9, "ClearCharBubble"}, {10, "SailingSwitch"},
-    {11, "MountSwitch"}, {12, "DamageNumber"}, {13, "ForceDisconnect"}, {14, "NpcTradeClosed"},
-    {15, "BankClosed"}, {16, "NpcTradeOpened"}, {17, "BankOpened"}, {18, "ExchangeOpened"},
-    {19, "ExchangeDetail"}, {20, "UserTradeOpened"}, {21, "UserTradeClosed"}, {22, "UserTradePeerConfirmed"},
-    {23, "UserTradeChat"}, {24, "SmithingOpened"}, {25, "CarpentryOpened"}, {26, "SetStamina"},
-    {27, "SetMana"}, {28, "SetHealth"}, {29, "SetGold"}, {30, "BankGoldChanged"}, {31, "UpdateExp"},
-    {32, "MapChange"}, {33, "OwnPosition"}, {34, "SpeechBubble"}, {35, "ConsoleLine"},
-    {36, "ClanConsoleLine"}, {37, "NoticeWindow"}, {38, "StoreUserNumber"}, {39, "OwnCharIndex"},
-    {40, "CharacterCreate"}, {41, "CharErase"}, {42, "CharRename"}, {43, "CharStep"}, {44, "OwnCharStep"},
-    {45, "CharLook"}, {46, "GroundObjectSet"}, {47, "GroundObjectClear"}, {48, "TileBlockSet"},
-    {49, "MusicPlay"}, {50, "SoundPlay"}, {51, "GuildDirectory"}, {52, "AreaEnter"},
-    {53, "MovementPauseSwitch"}, {54, "MovementLockSwitch"}, {55, "CharEffect"}, {56, "UpdateUserStats"},
-    {57, "TargetRequest"}, {58, "InventorySlot"}, {59, "BankSlot"}, {60, "SpellSlot"},
-    {61, "UserAttributes"}, {62, "SmithWeaponRecipes"}, {63, "SmithArmorRecipes"},
-    {64, "CarpentryRecipes"}, {65, "RestingSwitch"}, {66, "ErrorNotice"}, {67, "BlindStart"},
-    {68, "DizzyStart"}, {69, "DiscardedText"}, {70, "MerchantSlot"}, {71, "HungerThirst"},
-    {72, "ReputationPoints"}, {73, "KillCounts"}, {74, "SkillPointsGained"}, {75, "ForumPostReceived"},
-    {76, "NoOperation"}, {77, "CharInvisibility"}, {78, "DiceRollResult"}, {79, "MeditationSwitch"},
-    {80, "BlindEnd"}, {81, "DizzyEnd"}, {82, "SkillValues"}, {83, "TrainerCreatures"},
-    {84, "GuildNewsBoard"}, {85, "GuildApplicationText"}, {86, "AllianceOffers"}, {87, "PeaceOffers"},
-    {88, "CharacterSheet"}, {89, "GuildLeaderPanel"}, {90, "GuildMemberPanel"}, {91, "GuildSheet"},
-    {92, "GuildFoundationStart"}, {93, "ParalysisSwitch"}, {94, "GuildApplicationShow"},
-    {95, "NpcTradeRefresh"}, {96, "BankRefresh"}, {97, "UserTradePeerOffer"}, {98, "DiscardedFlag"},
-    {99, "PingReply"}, {100, "CharStatusAndName"}, {101, "CharStrikeAnim"}, {102, "CaptionsRequest"},
-    {103, "CaptionsList"}, {106, "SpawnCatalogue"}, {107, "SosEntries"}, {108, "GmPanelShow"},
-    {109, "GmPanelUserList"}, {110, "CharHeading"}, {111, "ProcessListRequest"},
-    {112, "GuildFoundationShow"}, {114, "StrengthAgility"}, {115, "StrengthOnly"}, {116, "AgilityOnly"},
-    {117, "FixedNotice"}, {118, "WorkEnded"}, {119, "UserTradeOfferRefused"}, {120, "FollowedStats"},
-    {121, "FollowPanel"}, {122, "RankingTable"}, {123, "QuestSheet"}, {124, "QuestBook"},
-    {125, "TravelWindowOpen"}, {126, "ClientCloseOrder"}, {127, "ExchangePoints"}, {128, "ChangeHeadOpen"},
-    {129, "ProfileSheet"}, {130, "TournamentPanel"}, {131, "MarketLists"}, {132, "MarketAccountInfo"},
-    {133, "MarketCharacterSheet"}, {134, "MarketPrice"}, {135, "PartyMemberInfo"}, {136, "PartyRequests"},
-    {137, "PartyEarnings"}, {138, "EchoValueSet"}, {139, "AccountCharacterList"},
-    {140, "SearchWindowOpen"}, {141, "SearchResultLine"},
-};
-
 HandlerTable BuildTable() {
   HandlerTable table{};
-  for (const auto& [number, name] : kMessageNames) table[static_cast<std::size_t>(number)].name = name;
+  for (const ServerMessageRow& row : kServerMessageRows) {
+    HandlerEntry& entry = table[row.number];
+    entry.name = row.name.data();  // the rows' names are string literals
+    entry.handler = &ReadUnbuiltMessage;
+    entry.min_size = ServerMessageMinSize(row);
+  }
   RegisterLoginHandlers(table);
   RegisterWorldHandlers(table);
   RegisterStatusHandlers(table);
@@ -77,6 +45,19 @@ void AbandonStream(GameContext& ctx, std::uint8_t number) {
 const HandlerTable& ServerHandlers() {
   static const HandlerTable table = BuildTable();
   return table;
+}
+
+void ReadUnbuiltMessage(GameContext& ctx) {
+  clsByteQueue& in = *ctx.incoming;
+  const DecodedServerMessage message = DecodeServerMessage(in.Bytes());
+  if (message.status == ServerDecodeStatus::Incomplete) throw NotEnoughDataError();
+  if (message.status != ServerDecodeStatus::Ok) throw ProtocolError("message without a row");
+  in.Drop(static_cast<std::int32_t>(message.size));
+  const std::uint8_t number = message.row->number;
+  if (ctx.unbuilt_logged[number]) return;
+  ctx.unbuilt_logged[number] = true;
+  LogError("Paquete " + std::to_string(number) + " (" + std::string(message.row->name) +
+           ") recibido y descartado: esa funci\xF3n del juego todav\xED" "a no est\xE1 disponible.");
 }
 
 const char* ServerMessageName(std::uint8_t number) {
@@ -123,11 +104,15 @@ DispatchStop HandleIncomingData(GameContext& ctx, const HandlerTable& table, std
       stop = DispatchStop::Incomplete;
       break;
     }
+    // The trace reads the message by its row before the handler takes it.
+    std::optional<DecodedServerMessage> traced;
+    if (NetTraceOn()) traced = DecodeServerMessage(in.Bytes());
     clsByteQueue::Checkpoint checkpoint(in);
     try {
       handler(ctx);
       checkpoint.Commit();
       ++count;
+      if (traced) TraceServerMessage(*traced);
     } catch (const NotEnoughDataError&) {
       // Not all there yet: the checkpoint puts the message back, number
       // included, and it is read again when more bytes arrive.
@@ -141,6 +126,7 @@ DispatchStop HandleIncomingData(GameContext& ctx, const HandlerTable& table, std
       checkpoint.Commit();
       LogHandlerFailure(number, e);
       ++count;
+      if (traced) TraceServerMessage(*traced);
     }
   }
   if (handled) *handled += count;

@@ -30,6 +30,7 @@
 #include <string_view>
 
 #include "net/game_context.h"
+#include "net/server_message_table.h"
 
 namespace qv {
 
@@ -37,9 +38,9 @@ using MessageHandler = void (*)(GameContext&);
 
 struct HandlerEntry {
   const char* name = nullptr;        // the message's name, for logs
-  MessageHandler handler = nullptr;  // nullptr = no handler for this number
-  // Fewest bytes the message can have, number Byte included (a string counts
-  // its 2-byte length). With fewer queued the handler is not even called: a
+  MessageHandler handler = nullptr;  // nullptr = a number the server never sends
+  // Fewest bytes the message can have, number Byte included, from its row of
+  // the message table. With fewer queued the handler is not even called: a
   // short read costs an exception, and most blocks end inside a message.
   std::int32_t min_size = 1;
 };
@@ -52,24 +53,31 @@ class ProtocolError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The table, built once from the Register*Handlers functions below.
+// The table, built once: every number of the message table gets its name,
+// its fewest bytes and the reader of messages whose feature is not built yet
+// (ReadUnbuiltMessage); the Register*Handlers functions below then put in
+// the handlers that exist.
 const HandlerTable& ServerHandlers();
+
+// Reads a message by its row alone and drops it; the first one of each number
+// in a session (GameContext::unbuilt_logged) writes one support-log line
+// with its name.
+void ReadUnbuiltMessage(GameContext& ctx);
 
 // Name of a message number ("" when it has none).
 const char* ServerMessageName(std::uint8_t number);
 
 // Fill the entries of each group (handlers_login.cpp, handlers_world.cpp,
-// handlers_status.cpp, handlers_console.cpp). Each sets handler only; the
-// names are filled by the dispatcher.
+// handlers_status.cpp, handlers_console.cpp). Each sets handlers only; the
+// names and fewest bytes come from the message table.
 void RegisterLoginHandlers(HandlerTable& table);
 void RegisterWorldHandlers(HandlerTable& table);
 void RegisterStatusHandlers(HandlerTable& table);
 void RegisterConsoleHandlers(HandlerTable& table);
 
-// Puts a message's handler and its fewest bytes into the table.
-inline void SetHandler(HandlerTable& table, std::uint8_t number, MessageHandler handler, std::int32_t min_size) {
-  table[number].handler = handler;
-  table[number].min_size = min_size;
+// Puts a message's handler into the table.
+inline void SetHandler(HandlerTable& table, ServerMessage message, MessageHandler handler) {
+  table[static_cast<std::uint8_t>(message)].handler = handler;
 }
 
 // Result of one dispatch run, for the connection and the tests.
@@ -77,7 +85,7 @@ enum class DispatchStop : std::uint8_t {
   QueueEmpty,        // every message handled
   Incomplete,        // the front message has not fully arrived
   Held,              // a message box is open
-  UnknownMessage,    // a number without handler: logged, connection closed
+  UnknownMessage,    // a number the server never sends: logged, connection closed
 };
 
 // Handles messages from the front of ctx.incoming until the queue is empty, a

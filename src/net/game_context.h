@@ -214,6 +214,11 @@ struct GameContext {
   // Set while a handler's message box is open: dispatch waits until the box
   // is closed, so no handler runs nested inside another.
   bool dispatch_held = false;
+
+  // Numbers of messages read and dropped because their feature is not built
+  // yet, already named in the support log this session (one line per number,
+  // not per message).
+  std::array<bool, 256> unbuilt_logged{};
 };
 
 }  // namespace qv

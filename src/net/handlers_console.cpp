@@ -360,20 +360,18 @@ void HandleFixedNotice(GameContext& ctx) {
 }  // namespace
 
 void RegisterConsoleHandlers(HandlerTable& table) {
-  // min_size: the message's fewest bytes (number Byte included; a string
-  // counts its 2-byte length, a notice only the fields every kind carries).
-  SetHandler(table, 3, &HandleShortMsj, 4);
-  SetHandler(table, 4, &HandleDescNpcs, 5);
-  SetHandler(table, 5, &HandlePalabrasMagicas, 7);
-  SetHandler(table, 8, &HandleClearAllBubbles, 1);
-  SetHandler(table, 9, &HandleClearCharBubble, 3);
-  SetHandler(table, 34, &HandleSpeechBubble, 8);
-  SetHandler(table, 35, &HandleConsoleLine, 4);
-  SetHandler(table, 36, &HandleClanConsoleLine, 3);
-  SetHandler(table, 69, &HandleDiscardedText, 5);
-  SetHandler(table, 99, &HandlePingReply, 1);
-  SetHandler(table, 117, &HandleFixedNotice, 2);
-  SetHandler(table, 118, &HandleWorkEnded, 1);
+  SetHandler(table, ServerMessage::ShortMsj, &HandleShortMsj);
+  SetHandler(table, ServerMessage::DescNpcs, &HandleDescNpcs);
+  SetHandler(table, ServerMessage::PalabrasMagicas, &HandlePalabrasMagicas);
+  SetHandler(table, ServerMessage::ClearAllBubbles, &HandleClearAllBubbles);
+  SetHandler(table, ServerMessage::ClearCharBubble, &HandleClearCharBubble);
+  SetHandler(table, ServerMessage::SpeechBubble, &HandleSpeechBubble);
+  SetHandler(table, ServerMessage::ConsoleLine, &HandleConsoleLine);
+  SetHandler(table, ServerMessage::ClanConsoleLine, &HandleClanConsoleLine);
+  SetHandler(table, ServerMessage::DiscardedText, &HandleDiscardedText);
+  SetHandler(table, ServerMessage::PingReply, &HandlePingReply);
+  SetHandler(table, ServerMessage::FixedNotice, &HandleFixedNotice);
+  SetHandler(table, ServerMessage::WorkEnded, &HandleWorkEnded);
 }
 
 }  // namespace qv

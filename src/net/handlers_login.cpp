@@ -224,21 +224,21 @@ void HandleSearchResultLine(GameContext& ctx) {
 std::string GetTextField(std::string_view text, int n, char separator) { return GetTextFieldImpl(text, n, separator); }
 
 void RegisterLoginHandlers(HandlerTable& t) {
-  SetHandler(t, 7, HandleLoggedIn, 1);
-  SetHandler(t, 13, HandleForceDisconnect, 1);
-  SetHandler(t, 61, HandleUserAttributes, 6);
-  SetHandler(t, 66, HandleErrorNotice, 3);
-  SetHandler(t, 78, HandleDiceRollResult, 6);
-  SetHandler(t, 102, HandleCaptionsRequest, 1);
-  SetHandler(t, 103, HandleCaptionsList, 6);
-  SetHandler(t, 111, HandleProcessListRequest, 1);
-  SetHandler(t, 126, HandleClientCloseOrder, 1);
-  SetHandler(t, 127, HandleExchangePoints, 5);
-  SetHandler(t, 128, HandleChangeHeadOpen, 3);
-  SetHandler(t, 138, HandleEchoValueSet, 6);
-  SetHandler(t, 139, HandleAccountCharacterList, 49);
-  SetHandler(t, 140, HandleSearchWindowOpen, 1);
-  SetHandler(t, 141, HandleSearchResultLine, 6);
+  SetHandler(t, ServerMessage::LoggedIn, HandleLoggedIn);
+  SetHandler(t, ServerMessage::ForceDisconnect, HandleForceDisconnect);
+  SetHandler(t, ServerMessage::UserAttributes, HandleUserAttributes);
+  SetHandler(t, ServerMessage::ErrorNotice, HandleErrorNotice);
+  SetHandler(t, ServerMessage::DiceRollResult, HandleDiceRollResult);
+  SetHandler(t, ServerMessage::CaptionsRequest, HandleCaptionsRequest);
+  SetHandler(t, ServerMessage::CaptionsList, HandleCaptionsList);
+  SetHandler(t, ServerMessage::ProcessListRequest, HandleProcessListRequest);
+  SetHandler(t, ServerMessage::ClientCloseOrder, HandleClientCloseOrder);
+  SetHandler(t, ServerMessage::ExchangePoints, HandleExchangePoints);
+  SetHandler(t, ServerMessage::ChangeHeadOpen, HandleChangeHeadOpen);
+  SetHandler(t, ServerMessage::EchoValueSet, HandleEchoValueSet);
+  SetHandler(t, ServerMessage::AccountCharacterList, HandleAccountCharacterList);
+  SetHandler(t, ServerMessage::SearchWindowOpen, HandleSearchWindowOpen);
+  SetHandler(t, ServerMessage::SearchResultLine, HandleSearchResultLine);
 }
 
 }  // namespace qv

@@ -604,43 +604,41 @@ void HandleFollowPanel(GameContext& ctx) {
 }  // namespace
 
 void RegisterStatusHandlers(HandlerTable& table) {
-  // min_size: the message's fewest bytes (number Byte included; a slot
-  // message counts only the fields it always carries).
-  SetHandler(table, 10, &HandleToggle<&UserState::Sailing>, 1);
-  SetHandler(table, 11, &HandleMountSwitch, 2);
-  SetHandler(table, 26, &HandleSetStamina, 3);
-  SetHandler(table, 27, &HandleSetMana, 3);
-  SetHandler(table, 28, &HandleSetHealth, 3);
-  SetHandler(table, 29, &HandleSetGold, 5);
-  SetHandler(table, 31, &HandleUpdateExp, 5);
-  SetHandler(table, 38, &HandleStoreUserNumber, 3);
-  SetHandler(table, 53, &HandleToggle<&UserState::MovementPaused>, 1);
-  SetHandler(table, 54, &HandleToggle<&UserState::MovementLocked>, 1);
-  SetHandler(table, 56, &HandleUpdateUserStats, 30);
-  SetHandler(table, 57, &HandleTargetRequest, 2);
-  SetHandler(table, 58, &HandleInventorySlot, 7);
-  SetHandler(table, 59, &HandleBankSlot, 6);
-  SetHandler(table, 60, &HandleSpellSlot, 6);
-  SetHandler(table, 65, &HandleToggle<&UserState::Resting>, 1);
-  SetHandler(table, 67, &HandleSet<&UserState::Blind, true>, 1);
-  SetHandler(table, 68, &HandleSet<&UserState::Dizzy, true>, 1);
-  SetHandler(table, 70, &HandleMerchantSlot, 4);
-  SetHandler(table, 71, &HandleHungerThirst, 5);
-  SetHandler(table, 72, &HandleReputationPoints, 29);
-  SetHandler(table, 73, &HandleKillCounts, 20);
-  SetHandler(table, 74, &HandleSkillPointsGained, 3);
-  SetHandler(table, 76, &HandleNoOperation, 1);
-  SetHandler(table, 79, &HandleToggle<&UserState::Meditating>, 1);
-  SetHandler(table, 80, &HandleSet<&UserState::Blind, false>, 1);
-  SetHandler(table, 81, &HandleSet<&UserState::Dizzy, false>, 1);
-  SetHandler(table, 82, &HandleSkillValues, 46);
-  SetHandler(table, 93, &HandleToggle<&UserState::Paralysed>, 1);
-  SetHandler(table, 98, &HandleDiscardedFlag, 2);
-  SetHandler(table, 114, &HandleStrengthAgility, 3);
-  SetHandler(table, 115, &HandleStrengthOnly, 2);
-  SetHandler(table, 116, &HandleAgilityOnly, 2);
-  SetHandler(table, 120, &HandleFollowedStats, 9);
-  SetHandler(table, 121, &HandleFollowPanel, 2);
+  SetHandler(table, ServerMessage::SailingSwitch, &HandleToggle<&UserState::Sailing>);
+  SetHandler(table, ServerMessage::MountSwitch, &HandleMountSwitch);
+  SetHandler(table, ServerMessage::SetStamina, &HandleSetStamina);
+  SetHandler(table, ServerMessage::SetMana, &HandleSetMana);
+  SetHandler(table, ServerMessage::SetHealth, &HandleSetHealth);
+  SetHandler(table, ServerMessage::SetGold, &HandleSetGold);
+  SetHandler(table, ServerMessage::UpdateExp, &HandleUpdateExp);
+  SetHandler(table, ServerMessage::StoreUserNumber, &HandleStoreUserNumber);
+  SetHandler(table, ServerMessage::MovementPauseSwitch, &HandleToggle<&UserState::MovementPaused>);
+  SetHandler(table, ServerMessage::MovementLockSwitch, &HandleToggle<&UserState::MovementLocked>);
+  SetHandler(table, ServerMessage::UpdateUserStats, &HandleUpdateUserStats);
+  SetHandler(table, ServerMessage::TargetRequest, &HandleTargetRequest);
+  SetHandler(table, ServerMessage::InventorySlot, &HandleInventorySlot);
+  SetHandler(table, ServerMessage::BankSlot, &HandleBankSlot);
+  SetHandler(table, ServerMessage::SpellSlot, &HandleSpellSlot);
+  SetHandler(table, ServerMessage::RestingSwitch, &HandleToggle<&UserState::Resting>);
+  SetHandler(table, ServerMessage::BlindStart, &HandleSet<&UserState::Blind, true>);
+  SetHandler(table, ServerMessage::DizzyStart, &HandleSet<&UserState::Dizzy, true>);
+  SetHandler(table, ServerMessage::MerchantSlot, &HandleMerchantSlot);
+  SetHandler(table, ServerMessage::HungerThirst, &HandleHungerThirst);
+  SetHandler(table, ServerMessage::ReputationPoints, &HandleReputationPoints);
+  SetHandler(table, ServerMessage::KillCounts, &HandleKillCounts);
+  SetHandler(table, ServerMessage::SkillPointsGained, &HandleSkillPointsGained);
+  SetHandler(table, ServerMessage::NoOperation, &HandleNoOperation);
+  SetHandler(table, ServerMessage::MeditationSwitch, &HandleToggle<&UserState::Meditating>);
+  SetHandler(table, ServerMessage::BlindEnd, &HandleSet<&UserState::Blind, false>);
+  SetHandler(table, ServerMessage::DizzyEnd, &HandleSet<&UserState::Dizzy, false>);
+  SetHandler(table, ServerMessage::SkillValues, &HandleSkillValues);
+  SetHandler(table, ServerMessage::ParalysisSwitch, &HandleToggle<&UserState::Paralysed>);
+  SetHandler(table, ServerMessage::DiscardedFlag, &HandleDiscardedFlag);
+  SetHandler(table, ServerMessage::StrengthAgility, &HandleStrengthAgility);
+  SetHandler(table, ServerMessage::StrengthOnly, &HandleStrengthOnly);
+  SetHandler(table, ServerMessage::AgilityOnly, &HandleAgilityOnly);
+  SetHandler(table, ServerMessage::FollowedStats, &HandleFollowedStats);
+  SetHandler(table, ServerMessage::FollowPanel, &HandleFollowPanel);
 }
 
 }  // namespace qv

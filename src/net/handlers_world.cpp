@@ -439,27 +439,27 @@ void HandleCharHeading(GameContext& ctx) {
 }  // namespace
 
 void RegisterWorldHandlers(HandlerTable& t) {
-  SetHandler(t, 12, HandleDamageNumber, 8);
-  SetHandler(t, 32, HandleMapChange, 7);
-  SetHandler(t, 33, HandleOwnPosition, 3);
-  SetHandler(t, 39, HandleOwnCharIndex, 3);
-  SetHandler(t, 40, HandleCharacterCreate, 24);
-  SetHandler(t, 41, HandleCharErase, 3);
-  SetHandler(t, 42, HandleCharRename, 5);
-  SetHandler(t, 43, HandleCharStep, 5);
-  SetHandler(t, 44, HandleOwnCharStep, 2);
-  SetHandler(t, 45, HandleCharLook, 18);
-  SetHandler(t, 46, HandleGroundObjectSet, 5);
-  SetHandler(t, 47, HandleGroundObjectClear, 3);
-  SetHandler(t, 48, HandleTileBlockSet, 4);
-  SetHandler(t, 49, HandleMusicPlay, 4);
-  SetHandler(t, 50, HandleSoundPlay, 4);
-  SetHandler(t, 52, HandleAreaEnter, 3);
-  SetHandler(t, 55, HandleCharEffect, 7);
-  SetHandler(t, 77, HandleCharInvisibility, 4);
-  SetHandler(t, 100, HandleCharStatusAndName, 6);
-  SetHandler(t, 101, HandleCharStrikeAnim, 4);
-  SetHandler(t, 110, HandleCharHeading, 4);
+  SetHandler(t, ServerMessage::DamageNumber, HandleDamageNumber);
+  SetHandler(t, ServerMessage::MapChange, HandleMapChange);
+  SetHandler(t, ServerMessage::OwnPosition, HandleOwnPosition);
+  SetHandler(t, ServerMessage::OwnCharIndex, HandleOwnCharIndex);
+  SetHandler(t, ServerMessage::CharacterCreate, HandleCharacterCreate);
+  SetHandler(t, ServerMessage::CharErase, HandleCharErase);
+  SetHandler(t, ServerMessage::CharRename, HandleCharRename);
+  SetHandler(t, ServerMessage::CharStep, HandleCharStep);
+  SetHandler(t, ServerMessage::OwnCharStep, HandleOwnCharStep);
+  SetHandler(t, ServerMessage::CharLook, HandleCharLook);
+  SetHandler(t, ServerMessage::GroundObjectSet, HandleGroundObjectSet);
+  SetHandler(t, ServerMessage::GroundObjectClear, HandleGroundObjectClear);
+  SetHandler(t, ServerMessage::TileBlockSet, HandleTileBlockSet);
+  SetHandler(t, ServerMessage::MusicPlay, HandleMusicPlay);
+  SetHandler(t, ServerMessage::SoundPlay, HandleSoundPlay);
+  SetHandler(t, ServerMessage::AreaEnter, HandleAreaEnter);
+  SetHandler(t, ServerMessage::CharEffect, HandleCharEffect);
+  SetHandler(t, ServerMessage::CharInvisibility, HandleCharInvisibility);
+  SetHandler(t, ServerMessage::CharStatusAndName, HandleCharStatusAndName);
+  SetHandler(t, ServerMessage::CharStrikeAnim, HandleCharStrikeAnim);
+  SetHandler(t, ServerMessage::CharHeading, HandleCharHeading);
 }
 
 }  // namespace qv

@@ -1,144 +1,105 @@
 #include "net/server_messages.h"
 
-#include <algorithm>
-#include <bit>
-#include <cstring>
-
 namespace qv::server {
 namespace {
 
-// Little-endian field appender; one per message.
-class Out {
- public:
-  explicit Out(std::uint8_t number) { bytes_.push_back(number); }
-  Out& Byte(std::uint8_t v) {
-    bytes_.push_back(v);
-    return *this;
-  }
-  Out& Bool(bool v) { return Byte(v ? 1 : 0); }
-  Out& Int(std::int16_t v) { return Unsigned(static_cast<std::uint16_t>(v), 2); }
-  Out& Long(std::int32_t v) { return Unsigned(static_cast<std::uint32_t>(v), 4); }
-  Out& Single(float v) { return Unsigned(std::bit_cast<std::uint32_t>(v), 4); }
-  // A String's length is a signed 16-bit count: longer texts are cut.
-  Out& Str(std::string_view v) {
-    const auto n = std::min<std::size_t>(v.size(), 0x7FFF);
-    Int(static_cast<std::int16_t>(n));
-    const auto at = bytes_.size();
-    bytes_.resize(at + n);
-    if (n > 0) std::memcpy(bytes_.data() + at, v.data(), n);
-    return *this;
-  }
-  // Hands over the bytes; the writer is spent afterwards.
-  operator Packet() { return std::move(bytes_); }
+using F = ServerField;
 
- private:
-  Out& Unsigned(std::uint32_t v, int width) {
-    for (int i = 0; i < width; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    return *this;
-  }
-  Packet bytes_;
-};
+// Every writer emits through the table: BuildServerMessage checks the values
+// against the message's row, so a writer that drifts from its layout throws.
+Packet Build(ServerMessage id, std::initializer_list<ServerField> fields) { return BuildServerMessage(id, fields); }
 
 }  // namespace
 
-Packet LoggedIn() { return Out(7); }
-Packet ForceDisconnect() { return Out(13); }
-Packet ErrorNotice(std::string_view text) { return Out(66).Str(text); }
+Packet LoggedIn() { return Build(ServerMessage::LoggedIn, {}); }
+Packet ForceDisconnect() { return Build(ServerMessage::ForceDisconnect, {}); }
+Packet ErrorNotice(std::string_view text) { return Build(ServerMessage::ErrorNotice, {F::String(text)}); }
 
 Packet DiceRollResult(const std::array<std::uint8_t, 5>& a) {
-  return Out(78).Byte(a[0]).Byte(a[1]).Byte(a[2]).Byte(a[3]).Byte(a[4]);
+  return Build(ServerMessage::DiceRollResult, {F::Byte(a[0]), F::Byte(a[1]), F::Byte(a[2]), F::Byte(a[3]), F::Byte(a[4])});
 }
 
 Packet AccountCharacterList(const std::array<AccountCharacterRow, 8>& rows) {
-  Out out(139);
-  for (const auto& r : rows) out.Str(r.name).Byte(0).Byte(r.class_number).Byte(r.level).Byte(r.race);
-  return out;
+  std::vector<ServerField> fields;
+  for (const auto& r : rows) {
+    fields.insert(fields.end(), {F::String(r.name), F::Byte(0), F::Byte(r.class_number), F::Byte(r.level),
+                                 F::Byte(r.race)});
+  }
+  return BuildServerMessage(ServerMessage::AccountCharacterList, fields);
 }
 
 Packet MapChange(std::int16_t map, std::string_view name, std::int16_t version) {
-  return Out(32).Int(map).Str(name).Int(version);
+  return Build(ServerMessage::MapChange, {F::Integer(map), F::String(name), F::Integer(version)});
 }
-Packet OwnPosition(std::uint8_t x, std::uint8_t y) { return Out(33).Byte(x).Byte(y); }
-Packet OwnCharIndex(std::int16_t char_index) { return Out(39).Int(char_index); }
+Packet OwnPosition(std::uint8_t x, std::uint8_t y) { return Build(ServerMessage::OwnPosition, {F::Byte(x), F::Byte(y)}); }
+Packet OwnCharIndex(std::int16_t char_index) { return Build(ServerMessage::OwnCharIndex, {F::Integer(char_index)}); }
 
 Packet CharacterCreate(std::int16_t char_index, const CharacterLooks& l, std::uint8_t x, std::uint8_t y,
                        std::string_view name, std::uint8_t status_bits, std::uint8_t rank_bits) {
-  return Out(40)
-      .Int(char_index)
-      .Int(l.body)
-      .Int(l.head)
-      .Byte(l.heading)
-      .Byte(x)
-      .Byte(y)
-      .Int(l.weapon)
-      .Int(l.shield)
-      .Int(l.helmet)
-      .Int(l.effect)
-      .Int(l.effect_loops)
-      .Str(name)
-      .Byte(status_bits)
-      .Byte(rank_bits);
+  return Build(ServerMessage::CharacterCreate,
+               {F::Integer(char_index), F::Integer(l.body), F::Integer(l.head), F::Byte(l.heading), F::Byte(x),
+                F::Byte(y), F::Integer(l.weapon), F::Integer(l.shield), F::Integer(l.helmet), F::Integer(l.effect),
+                F::Integer(l.effect_loops), F::String(name), F::Byte(status_bits), F::Byte(rank_bits)});
 }
 
-Packet CharErase(std::int16_t char_index) { return Out(41).Int(char_index); }
+Packet CharErase(std::int16_t char_index) { return Build(ServerMessage::CharErase, {F::Integer(char_index)}); }
 Packet CharStep(std::int16_t char_index, std::uint8_t x, std::uint8_t y) {
-  return Out(43).Int(char_index).Byte(x).Byte(y);
+  return Build(ServerMessage::CharStep, {F::Integer(char_index), F::Byte(x), F::Byte(y)});
 }
-Packet OwnCharStep(std::uint8_t heading) { return Out(44).Byte(heading); }
+Packet OwnCharStep(std::uint8_t heading) { return Build(ServerMessage::OwnCharStep, {F::Byte(heading)}); }
 Packet GroundObjectSet(std::uint8_t x, std::uint8_t y, std::int16_t graphic) {
-  return Out(46).Byte(x).Byte(y).Int(graphic);
+  return Build(ServerMessage::GroundObjectSet, {F::Byte(x), F::Byte(y), F::Integer(graphic)});
 }
-Packet GroundObjectClear(std::uint8_t x, std::uint8_t y) { return Out(47).Byte(x).Byte(y); }
-Packet TileBlockSet(std::uint8_t x, std::uint8_t y, bool blocked) { return Out(48).Byte(x).Byte(y).Bool(blocked); }
-Packet AreaEnter(std::uint8_t x, std::uint8_t y) { return Out(52).Byte(x).Byte(y); }
-Packet CharHeading(std::int16_t char_index, std::uint8_t heading) { return Out(110).Int(char_index).Byte(heading); }
+Packet GroundObjectClear(std::uint8_t x, std::uint8_t y) {
+  return Build(ServerMessage::GroundObjectClear, {F::Byte(x), F::Byte(y)});
+}
+Packet TileBlockSet(std::uint8_t x, std::uint8_t y, bool blocked) {
+  return Build(ServerMessage::TileBlockSet, {F::Byte(x), F::Byte(y), F::Boolean(blocked)});
+}
+Packet AreaEnter(std::uint8_t x, std::uint8_t y) { return Build(ServerMessage::AreaEnter, {F::Byte(x), F::Byte(y)}); }
+Packet CharHeading(std::int16_t char_index, std::uint8_t heading) {
+  return Build(ServerMessage::CharHeading, {F::Integer(char_index), F::Byte(heading)});
+}
 
-Packet SetGold(std::int32_t gold) { return Out(29).Long(gold); }
+Packet SetGold(std::int32_t gold) { return Build(ServerMessage::SetGold, {F::Long(gold)}); }
 
 Packet UpdateUserStats(const UserStats& s) {
-  return Out(56)
-      .Int(s.max_health)
-      .Int(s.health)
-      .Int(s.max_mana)
-      .Int(s.mana)
-      .Int(s.max_stamina)
-      .Int(s.stamina)
-      .Long(s.gold)
-      .Byte(s.level)
-      .Long(s.exp_to_next)
-      .Long(s.experience)
-      .Byte(s.hidden)
-      .Bool(s.combat_stance)
-      .Int(s.char_index);
+  return Build(ServerMessage::UpdateUserStats,
+               {F::Integer(s.max_health), F::Integer(s.health), F::Integer(s.max_mana), F::Integer(s.mana),
+                F::Integer(s.max_stamina), F::Integer(s.stamina), F::Long(s.gold), F::Byte(s.level),
+                F::Long(s.exp_to_next), F::Long(s.experience), F::Byte(s.hidden), F::Boolean(s.combat_stance),
+                F::Integer(s.char_index)});
 }
 
 Packet InventorySlot(std::uint8_t slot, const InventoryItem& item) {
-  Out out(58);
-  out.Byte(slot).Int(item.object_number).Int(item.amount).Bool(item.equipped);
+  std::vector<ServerField> fields = {F::Byte(slot), F::Integer(item.object_number), F::Integer(item.amount),
+                                     F::Boolean(item.equipped)};
   if (item.object_number > 0) {
-    out.Int(item.graphic)
-        .Byte(item.object_type)
-        .Int(item.max_hit)
-        .Int(item.min_hit)
-        .Int(item.max_defence)
-        .Int(item.min_defence)
-        .Single(item.value);
+    fields.insert(fields.end(), {F::Integer(item.graphic), F::Byte(item.object_type), F::Integer(item.max_hit),
+                                 F::Integer(item.min_hit), F::Integer(item.max_defence), F::Integer(item.min_defence),
+                                 F::Single(item.value)});
   }
-  return out;
+  return BuildServerMessage(ServerMessage::InventorySlot, fields);
 }
 
 Packet SpellSlot(std::uint8_t slot, std::int16_t spell, std::string_view name) {
-  return Out(60).Byte(slot).Int(spell).Str(name);
+  return Build(ServerMessage::SpellSlot, {F::Byte(slot), F::Integer(spell), F::String(name)});
 }
 Packet HungerThirst(std::uint8_t max_thirst, std::uint8_t thirst, std::uint8_t max_hunger, std::uint8_t hunger) {
-  return Out(71).Byte(max_thirst).Byte(thirst).Byte(max_hunger).Byte(hunger);
+  return Build(ServerMessage::HungerThirst, {F::Byte(max_thirst), F::Byte(thirst), F::Byte(max_hunger), F::Byte(hunger)});
 }
-Packet StrengthAgility(std::uint8_t strength, std::uint8_t agility) { return Out(114).Byte(strength).Byte(agility); }
+Packet StrengthAgility(std::uint8_t strength, std::uint8_t agility) {
+  return Build(ServerMessage::StrengthAgility, {F::Byte(strength), F::Byte(agility)});
+}
 
 Packet SpeechBubble(std::string_view text, std::int16_t char_index, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return Out(34).Str(text).Int(char_index).Byte(r).Byte(g).Byte(b);
+  return Build(ServerMessage::SpeechBubble, {F::String(text), F::Integer(char_index), F::Byte(r), F::Byte(g), F::Byte(b)});
 }
-Packet ConsoleLine(std::string_view text, std::uint8_t style) { return Out(35).Str(text).Byte(style); }
-Packet PingReply() { return Out(99); }
+Packet ConsoleLine(std::string_view text, std::uint8_t style) {
+  return Build(ServerMessage::ConsoleLine, {F::String(text), F::Byte(style)});
+}
+Packet PingReply() { return Build(ServerMessage::PingReply, {}); }
+
+Packet Message(ServerMessage id, std::initializer_list<ServerField> fields) { return BuildServerMessage(id, fields); }
 
 }  // namespace qv::server

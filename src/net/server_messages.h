@@ -1,12 +1,16 @@
 #pragma once
 // Writers of the messages the server sends, for the development server, the
 // tests and the benchmarks that need a server's byte stream. Each writer
-// states its layout once, in wire order after the message number, and returns
-// the message's bytes; the client's handlers are the readers.
+// takes typed values and emits through the message table
+// (net/server_message_table.h), which states the layout and checks the
+// values against it; the client's handlers are the readers. Message() builds
+// any message from a list of field values.
 #include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "net/server_message_table.h"
 
 namespace qv::server {
 
@@ -93,5 +97,9 @@ Packet SpeechBubble(std::string_view text, std::int16_t char_index, std::uint8_t
                     std::uint8_t b);                       // 34: String, Integer, Byte r, g, b
 Packet ConsoleLine(std::string_view text, std::uint8_t style);  // 35: String, Byte style
 Packet PingReply();                                             // 99
+
+// Any message from its field values in wire order; throws LayoutMismatch
+// when they do not fit its row.
+Packet Message(ServerMessage id, std::initializer_list<ServerField> fields);
 
 }  // namespace qv::server

@@ -3,8 +3,14 @@
 // while a message box is open.
 #include "net_fixture.h"
 
+#include "net/server_messages.h"
+
 namespace qv::net_test {
 namespace {
+
+using F = ServerField;
+
+Bytes Points(std::int32_t points) { return server::Message(ServerMessage::ExchangePoints, {F::Long(points)}); }
 
 TEST(Dispatch, TwoMessagesInOneBlockAreBothHandled) {
   World w;
@@ -30,14 +36,14 @@ TEST(Dispatch, BlockEndingInsideAStringLeavesTheWholeMessageAndLogsNothing) {
   EXPECT_EQ(w.chars.At(4).Name, "Nombre largo");
 }
 
-// Numbers without a handler (never assigned, or messages of windows that do
-// not exist yet): the stream cannot be followed past them, so the player is
-// told and the connection closed instead of silently handling nothing more.
-TEST(Dispatch, NumberWithoutHandlerIsLoggedToldAndClosed) {
-  for (int number : {0, 6, 104, 105, 113, 14, 51, 142, 255}) {
+// Numbers the server never sends: the stream cannot be followed past them, so
+// the player is told and the connection closed instead of silently handling
+// nothing more.
+TEST(Dispatch, UnassignedNumberIsLoggedToldAndClosed) {
+  for (int number : {0, 6, 104, 105, 113, 142, 255}) {
     SCOPED_TRACE(number);
     World w;
-    const Bytes bytes = Join({Msg(127).Long(3), Bytes{static_cast<std::uint8_t>(number), 1, 2, 3}, Msg(127).Long(4)});
+    const Bytes bytes = Join({Points(3), Bytes{static_cast<std::uint8_t>(number), 1, 2, 3}, Points(4)});
     EXPECT_EQ(w.Feed(bytes), DispatchStop::UnknownMessage);
     EXPECT_EQ(w.user.ExchangePointsValue, 3);
     ASSERT_EQ(w.support_log.size(), 1u);
@@ -45,6 +51,33 @@ TEST(Dispatch, NumberWithoutHandlerIsLoggedToldAndClosed) {
     EXPECT_TRUE(w.log.Has(std::string("console ") + kConnectionLostText + " (255,0,0,bold)"));
     EXPECT_TRUE(w.log.Has("disconnect"));
     EXPECT_EQ(w.incoming.Length(), 0);
+  }
+}
+
+// Assigned numbers whose windows are not built yet are read by their row and
+// dropped: the connection stays and the next message is handled, however the
+// bytes arrive.
+TEST(Dispatch, AssignedNumberWithoutItsFeatureIsReadAndDropped) {
+  const std::pair<const char*, Bytes> unbuilt[] = {
+      {"merchant closed", server::Message(ServerMessage::NpcTradeClosed, {})},
+      {"clan directory", server::Message(ServerMessage::GuildDirectory, {F::String(std::string("A\0B", 3))})},
+      {"trade offer", server::Message(ServerMessage::UserTradePeerOffer,
+                                      {F::Byte(3), F::Integer(12), F::Long(5), F::Integer(21), F::Byte(2),
+                                       F::Integer(1), F::Integer(1), F::Integer(0), F::Integer(0), F::Long(10)})},
+      {"tournament panel kind 2", server::Message(ServerMessage::TournamentPanel,
+                                                  {F::Byte(2), F::Byte(3), F::Byte(8), F::Byte(1), F::Byte(50),
+                                                   F::Long(100), F::Long(2), F::String("ANA-BETO")})},
+  };
+  for (const auto& [name, bytes] : unbuilt) {
+    SCOPED_TRACE(name);
+    const Bytes stream = Join({bytes, Points(77)});
+    World w;
+    EXPECT_EQ(w.Feed(stream), DispatchStop::QueueEmpty);
+    EXPECT_EQ(w.user.ExchangePointsValue, 77);
+    EXPECT_FALSE(w.log.Has("disconnect"));
+    ASSERT_EQ(w.support_log.size(), 1u);
+    EXPECT_NE(w.support_log[0].find(ServerMessageName(bytes[0])), std::string::npos);
+    ExpectSameEveryWay(nullptr, stream);
   }
 }
 

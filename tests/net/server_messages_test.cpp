@@ -91,6 +91,48 @@ TEST(ServerMessages, AccountMessagesReachTheWindows) {
   EXPECT_TRUE(listed);
 }
 
+// Every typed writer emits through the table, which refuses values that do
+// not fit the row: calling each once is the check, and each reads back whole.
+TEST(ServerMessages, EveryWriterFitsItsRow) {
+  sm::UserStats stats;
+  stats.char_index = 3;
+  const std::pair<const char*, sm::Packet> packets[] = {
+      {"LoggedIn", sm::LoggedIn()},
+      {"ForceDisconnect", sm::ForceDisconnect()},
+      {"ErrorNotice", sm::ErrorNotice("x")},
+      {"DiceRollResult", sm::DiceRollResult({1, 2, 3, 4, 5})},
+      {"AccountCharacterList", sm::AccountCharacterList({})},
+      {"MapChange", sm::MapChange(1, "Playa", 2)},
+      {"OwnPosition", sm::OwnPosition(1, 2)},
+      {"OwnCharIndex", sm::OwnCharIndex(3)},
+      {"CharacterCreate", sm::CharacterCreate(3, {}, 4, 5, "Ana", 1, 2)},
+      {"CharErase", sm::CharErase(3)},
+      {"CharStep", sm::CharStep(3, 4, 5)},
+      {"OwnCharStep", sm::OwnCharStep(2)},
+      {"GroundObjectSet", sm::GroundObjectSet(1, 2, 3)},
+      {"GroundObjectClear", sm::GroundObjectClear(1, 2)},
+      {"TileBlockSet", sm::TileBlockSet(1, 2, true)},
+      {"AreaEnter", sm::AreaEnter(1, 2)},
+      {"CharHeading", sm::CharHeading(3, 1)},
+      {"SetGold", sm::SetGold(5)},
+      {"UpdateUserStats", sm::UpdateUserStats(stats)},
+      {"InventorySlot", sm::InventorySlot(1, {7, 1, false, 2, 3, 4, 5, 6, 7, 1.5f})},
+      {"InventorySlot", sm::InventorySlot(2, {})},
+      {"SpellSlot", sm::SpellSlot(1, 2, "Dardo")},
+      {"HungerThirst", sm::HungerThirst(1, 2, 3, 4)},
+      {"StrengthAgility", sm::StrengthAgility(1, 2)},
+      {"SpeechBubble", sm::SpeechBubble("hola", 3, 1, 2, 3)},
+      {"ConsoleLine", sm::ConsoleLine("hola", 1)},
+      {"PingReply", sm::PingReply()},
+  };
+  for (const auto& [name, packet] : packets) {
+    const DecodedServerMessage m = DecodeServerMessage(packet);
+    ASSERT_EQ(m.status, ServerDecodeStatus::Ok) << name;
+    EXPECT_EQ(m.row->name, name);
+    EXPECT_EQ(m.size, packet.size()) << name;
+  }
+}
+
 TEST(ServerMessages, LongTextIsCutToTheLargestStringLength) {
   const sm::Packet p = sm::ConsoleLine(std::string(40000, 'a'), 0);
   ASSERT_EQ(p.size(), 1u + 2 + 0x7FFF + 1);

@@ -18,6 +18,7 @@
 #include "engine/char_list.h"
 #include "engine/game_data.h"
 #include "engine/map_grid.h"
+#include "net/net_trace.h"
 #include "net/user_state.h"
 #include "platform/client_folder.h"
 #include "platform/game_socket.h"
@@ -87,6 +88,10 @@ int RunClient(int argc, char** argv) {
   }
   const ClientFolder folder(*folder_path);
   SetSupportLogFolder(folder);
+  const char* trace_variable = std::getenv(kTraceVariable);
+  if ((options.trace && TraceRequestsNet(*options.trace)) || (trace_variable && TraceRequestsNet(trace_variable))) {
+    StartNetTrace(folder);
+  }
   const AppConfig config = LoadAppConfig(folder, AppConfigOverrides{options.host, options.port});
 
   SdlHost host;
