@@ -133,7 +133,9 @@ void HeadlessLogin::ReleaseQueues() {
 }
 
 WorldPicture HeadlessLogin::Picture() const {
-  return WorldPicture{*ctx_.user, *ctx_.chars, console_->lines, {windows_->open.begin(), windows_->open.end()}};
+  std::vector<WindowRecord> windows;
+  for (const std::string& name : windows_->open) windows.push_back(WindowRecord{name, true, {}});
+  return WorldPicture{*ctx_.user, *ctx_.chars, console_->lines, std::move(windows)};
 }
 
 }  // namespace qv

@@ -42,7 +42,34 @@ std::string StateDumpJson(const WorldPicture& p) {
     lines.push_back({{"text", Cp1252ToUtf8(l.text)}, {"colour", {l.r, l.g, l.b}}, {"bold", l.bold}, {"italic", l.italic}});
   }
   out["console"] = std::move(lines);
-  out["windows"] = p.windows;
+  json windows = json::array();
+  for (const WindowRecord& w : p.windows) {
+    json controls = json::array();
+    for (const ControlRecord& c : w.controls) {
+      json control = {{"name", c.name},       {"kind", c.kind}, {"visible", c.visible},
+                      {"enabled", c.enabled}, {"text", Cp1252ToUtf8(c.text)}};
+      if (c.kind == "list" || c.kind == "combo") {
+        json rows = json::array();
+        for (const std::string& r : c.rows) rows.push_back(Cp1252ToUtf8(r));
+        control["rows"] = std::move(rows);
+        control["selected"] = c.selected;
+      }
+      if (c.kind == "item_grid") {
+        json slots = json::array();
+        for (const GridSlotRecord& g : c.slots)
+          slots.push_back({{"slot", g.slot},
+                           {"object", g.object},
+                           {"name", Cp1252ToUtf8(g.name)},
+                           {"amount", g.amount},
+                           {"graphic", g.graphic},
+                           {"equipped", g.equipped}});
+        control["slots"] = std::move(slots);
+      }
+      controls.push_back(std::move(control));
+    }
+    windows.push_back({{"name", w.name}, {"visible", w.visible}, {"controls", std::move(controls)}});
+  }
+  out["windows"] = std::move(windows);
   return out.dump(2) + "\n";
 }
 

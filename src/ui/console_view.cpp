@@ -59,8 +59,10 @@ bool ConsoleView::Draw(WindowManager& windows, const Form& form, std::string_vie
 
   const ImVec2 origin = ImGui::GetWindowPos();
   const ImVec2 top_left(origin.x + rect.x, origin.y + rect.y);
-  windows.Controls().Add(ControlInfo{form.Name(), std::string(name), UiRect{top_left.x, top_left.y, rect.w, rect.h},
-                                     model_.PlainText(), true});
+  windows.Controls()
+      .Add(ControlInfo{form.Name(), std::string(name), UiRect{top_left.x, top_left.y, rect.w, rect.h},
+                       model_.PlainText(), true})
+      .kind = ControlKind::ReadOnlyText;
 
   ImDrawList* frame = ImGui::GetWindowDrawList();
   frame->AddRectFilled(top_left, ImVec2(top_left.x + rect.w, top_left.y + rect.h), kConsoleFill);
@@ -147,8 +149,9 @@ bool ConsoleView::Draw(WindowManager& windows, const Form& form, std::string_vie
         }
         ImGui::PopID();
         if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        windows.Controls().Add(ControlInfo{form.Name(), link_name, UiRect{at.x, at.y, w, line_height},
-                                           std::string(piece.text), true});
+        windows.Controls()
+            .Add(ControlInfo{form.Name(), link_name, UiRect{at.x, at.y, w, line_height}, std::string(piece.text), true})
+            .kind = ControlKind::Area;
       }
       x += w;
     }

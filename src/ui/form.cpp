@@ -48,6 +48,9 @@ int BackOverCharacters(const char* text, int end, std::size_t count) {
   return pos;
 }
 
+}  // namespace
+
+// Shared with the input box of the window manager.
 int TextBoxCallback(ImGuiInputTextCallbackData* data) {
   ui::TextBox& box = *static_cast<ui::TextBox*>(data->UserData);
   if (data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter) {
@@ -76,6 +79,8 @@ int TextBoxCallback(ImGuiInputTextCallbackData* data) {
   return 0;
 }
 
+namespace {
+
 void DrawFrame(ImDrawList* dl, const UiRect& r) {
   dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), kPanelFill, 4.0f);
   dl->AddRect(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), kPanelEdge, 4.0f, 0, 2.0f);
@@ -85,12 +90,64 @@ void DrawFrame(ImDrawList* dl, const UiRect& r) {
 
 std::string Indexed(std::string_view name, int index) { return std::string(name) + "(" + std::to_string(index) + ")"; }
 
-void ControlRegistry::Add(ControlInfo info) {
+std::string_view ControlKindName(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Label: return "label";
+    case ControlKind::ClickLabel: return "click_label";
+    case ControlKind::TextBox: return "text_box";
+    case ControlKind::ReadOnlyText: return "read_only_text";
+    case ControlKind::Button: return "button";
+    case ControlKind::Area: return "area";
+    case ControlKind::ListBox: return "list";
+    case ControlKind::ListRow: return "list_row";
+    case ControlKind::ComboBox: return "combo";
+    case ControlKind::CheckBox: return "check_box";
+    case ControlKind::OptionButton: return "option_button";
+    case ControlKind::Slider: return "slider";
+    case ControlKind::TabStrip: return "tab_strip";
+    case ControlKind::Tab: return "tab";
+    case ControlKind::Picture: return "picture";
+    case ControlKind::Bar: return "bar";
+    case ControlKind::ItemGrid: return "item_grid";
+  }
+  return "label";
+}
+
+bool IsPressable(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::ClickLabel:
+    case ControlKind::Button:
+    case ControlKind::Area:
+    case ControlKind::ListRow:
+    case ControlKind::CheckBox:
+    case ControlKind::OptionButton:
+    case ControlKind::Tab:
+    case ControlKind::ItemGrid:
+    case ControlKind::TextBox:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ControlRegistry::BeginFrame() {
+  for (auto& [key, info] : controls_) info.visible = false;
+}
+
+ControlInfo& ControlRegistry::Add(ControlInfo info) {
+  info.visible = true;
   auto key = std::make_pair(info.window, info.name);
-  controls_[std::move(key)] = std::move(info);
+  ControlInfo& stored = controls_[std::move(key)];
+  stored = std::move(info);
+  return stored;
 }
 
 const ControlInfo* ControlRegistry::Find(std::string_view window, std::string_view name) const {
+  const ControlInfo* info = FindAny(window, name);
+  return info && info->visible ? info : nullptr;
+}
+
+const ControlInfo* ControlRegistry::FindAny(std::string_view window, std::string_view name) const {
   const auto it = controls_.find(std::make_pair(std::string(window), std::string(name)));
   return it == controls_.end() ? nullptr : &it->second;
 }
@@ -100,6 +157,10 @@ std::vector<const ControlInfo*> ControlRegistry::InWindow(std::string_view windo
   for (const auto& [key, info] : controls_)
     if (key.first == window) found.push_back(&info);
   return found;
+}
+
+void ControlRegistry::KeepOnly(const std::function<bool(std::string_view)>& keep) {
+  std::erase_if(controls_, [&](const auto& entry) { return !keep(entry.first.first); });
 }
 
 Form::Form(std::string name, UiRect rect, std::string background, std::string caption)
@@ -122,7 +183,8 @@ void Form::InitButton(clsGraphicalButton& button, std::string name, UiRect rect,
                     click_sound);
 }
 
-FormCanvas::FormCanvas(WindowManager& manager, Form& form) : manager_(manager), form_(form) {}
+FormCanvas::FormCanvas(WindowManager& manager, Form& form, bool blocked)
+    : manager_(manager), form_(form), blocked_(blocked) {}
 
 UiRect FormCanvas::OnScreen(UiRect rect) const {
   rect.x += form_.Rect().x;
@@ -132,13 +194,21 @@ UiRect FormCanvas::OnScreen(UiRect rect) const {
 
 void FormCanvas::Place(UiRect rect) const { ImGui::SetCursorScreenPos(ImVec2(OnScreen(rect).x, OnScreen(rect).y)); }
 
-void FormCanvas::Register(std::string_view name, UiRect rect, std::string text, bool enabled) {
-  manager_.Controls().Add(ControlInfo{form_.Name(), std::string(name), OnScreen(rect), std::move(text), enabled});
+ControlInfo& FormCanvas::Register(std::string_view name, UiRect rect, std::string text, ControlKind kind,
+                                  bool enabled) {
+  ControlInfo info;
+  info.window = form_.Name();
+  info.name = std::string(name);
+  info.rect = OnScreen(rect);
+  info.text = std::move(text);
+  info.enabled = enabled && !blocked_;
+  info.kind = kind;
+  return manager_.Controls().Add(std::move(info));
 }
 
 void FormCanvas::Label(std::string_view name, UiRect rect, std::string_view text, Colour colour, Align align,
                        bool wrap) {
-  Register(name, rect, std::string(text));
+  Register(name, rect, std::string(text), ControlKind::Label);
   const std::string utf8 = Cp1252ToUtf8(text);
   const UiRect r = OnScreen(rect);
   ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -158,11 +228,12 @@ bool FormCanvas::ClickLabel(std::string_view name, UiRect rect, std::string_view
   Place(rect);
   const bool clicked = ImGui::InvisibleButton(std::string(name).c_str(), ImVec2(rect.w, rect.h));
   Label(name, rect, text, ImGui::IsItemHovered() ? Colour{255, 230, 150} : colour);
+  Register(name, rect, std::string(text), ControlKind::ClickLabel);
   return clicked;
 }
 
 TextBoxEvents FormCanvas::TextBox(std::string_view name, UiRect rect, ui::TextBox& box) {
-  Register(name, rect, box.text);
+  Register(name, rect, box.text, ControlKind::TextBox).masked = box.masked;
   char buffer[kEditBufferSize] = {};
   std::string utf8 = Cp1252ToUtf8(box.text);
   if (utf8.size() >= kEditBufferSize) utf8.resize(kEditBufferSize - 1);
@@ -187,7 +258,7 @@ TextBoxEvents FormCanvas::TextBox(std::string_view name, UiRect rect, ui::TextBo
 }
 
 void FormCanvas::ReadOnlyText(std::string_view name, UiRect rect, std::string_view text) {
-  Register(name, rect, std::string(text));
+  Register(name, rect, std::string(text), ControlKind::ReadOnlyText);
   Place(rect);
   const std::string id = "##" + std::string(name);
   ImGui::BeginChild(id.c_str(), ImVec2(rect.w, rect.h), true);
@@ -199,7 +270,7 @@ void FormCanvas::ReadOnlyText(std::string_view name, UiRect rect, std::string_vi
 
 bool FormCanvas::Button(clsGraphicalButton& button) {
   const UiRect rect = button.Rect();
-  Register(button.Name(), rect, button.Caption(), button.IsEnabled());
+  Register(button.Name(), rect, button.Caption(), ControlKind::Button, button.IsEnabled());
   Place(rect);
   const bool clicked = ImGui::InvisibleButton(button.Name().c_str(), ImVec2(rect.w, rect.h));
   if (ImGui::IsItemHovered()) {
@@ -237,15 +308,23 @@ int FormCanvas::Rows(std::string_view name, ui::ListBox& list) {
     }
     // Each row is a control of its own: "lstPjs#2".
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-    manager_.Controls().Add(ControlInfo{form_.Name(), std::string(name) + "#" + std::to_string(i),
-                                        UiRect{min.x, min.y, max.x - min.x, max.y - min.y}, item, true});
+    ControlInfo row;
+    row.window = form_.Name();
+    row.name = std::string(name) + "#" + std::to_string(i);
+    row.rect = UiRect{min.x, min.y, max.x - min.x, max.y - min.y};
+    row.text = item;
+    row.enabled = !blocked_;
+    row.kind = ControlKind::ListRow;
+    manager_.Controls().Add(std::move(row));
     ImGui::PopID();
   }
   return clicked;
 }
 
 int FormCanvas::ListBox(std::string_view name, UiRect rect, ui::ListBox& list) {
-  Register(name, rect, list.Selected() ? *list.Selected() : std::string());
+  ControlInfo& info = Register(name, rect, list.Selected() ? *list.Selected() : std::string(), ControlKind::ListBox);
+  info.rows = list.items;
+  info.selected = list.ListIndex;
   Place(rect);
   int clicked = -1;
   const std::string id = "##" + std::string(name);
@@ -257,7 +336,10 @@ int FormCanvas::ListBox(std::string_view name, UiRect rect, ui::ListBox& list) {
 }
 
 bool FormCanvas::ComboBox(std::string_view name, UiRect rect, ui::ComboBox& combo) {
-  Register(name, rect, combo.Selected() ? *combo.Selected() : std::string());
+  ControlInfo& info =
+      Register(name, rect, combo.Selected() ? *combo.Selected() : std::string(), ControlKind::ComboBox);
+  info.rows = combo.items;
+  info.selected = combo.ListIndex;
   Place(rect);
   ImGui::PushItemWidth(rect.w);
   bool chosen = false;
@@ -272,21 +354,21 @@ bool FormCanvas::ComboBox(std::string_view name, UiRect rect, ui::ComboBox& comb
 }
 
 bool FormCanvas::CheckBox(std::string_view name, UiRect rect, std::string_view caption, bool& value) {
-  Register(name, rect, value ? "1" : "0");
+  Register(name, rect, value ? "1" : "0", ControlKind::CheckBox);
   Place(rect);
   const std::string label = Cp1252ToUtf8(caption) + "##" + std::string(name);
   return ImGui::Checkbox(label.c_str(), &value);
 }
 
 bool FormCanvas::OptionButton(std::string_view name, UiRect rect, std::string_view caption, int& group, int value) {
-  Register(name, rect, group == value ? "1" : "0");
+  Register(name, rect, group == value ? "1" : "0", ControlKind::OptionButton);
   Place(rect);
   const std::string label = Cp1252ToUtf8(caption) + "##" + std::string(name);
   return ImGui::RadioButton(label.c_str(), &group, value);
 }
 
 SliderEvents FormCanvas::Slider(std::string_view name, UiRect rect, ui::Slider& slider) {
-  Register(name, rect, std::to_string(slider.value));
+  Register(name, rect, std::to_string(slider.value), ControlKind::Slider);
   Place(rect);
   ImGui::PushItemWidth(rect.w);
   const std::string id = "##" + std::string(name);
@@ -300,14 +382,15 @@ SliderEvents FormCanvas::Slider(std::string_view name, UiRect rect, ui::Slider& 
 bool FormCanvas::TabStrip(std::string_view name, UiRect rect, std::span<const std::string> tabs, int& selected) {
   Register(name, rect, selected >= 0 && selected < static_cast<int>(tabs.size())
                            ? tabs[static_cast<std::size_t>(selected)]
-                           : std::string());
+                           : std::string(),
+           ControlKind::TabStrip);
   if (tabs.empty()) return false;
   bool changed = false;
   const float width = rect.w / static_cast<float>(tabs.size());
   for (int i = 0; i < static_cast<int>(tabs.size()); ++i) {
     const UiRect tab{rect.x + width * static_cast<float>(i), rect.y, width, rect.h};
     const std::string tab_name = std::string(name) + "#" + std::to_string(i);
-    Register(tab_name, tab, tabs[static_cast<std::size_t>(i)]);
+    Register(tab_name, tab, tabs[static_cast<std::size_t>(i)], ControlKind::Tab);
     Place(tab);
     ImGui::PushID(i);
     const bool on = selected == i;
@@ -323,7 +406,7 @@ bool FormCanvas::TabStrip(std::string_view name, UiRect rect, std::span<const st
 }
 
 void FormCanvas::PictureBox(std::string_view name, UiRect rect, std::string_view game_path) {
-  Register(name, rect, std::string(game_path));
+  Register(name, rect, std::string(game_path), ControlKind::Picture);
   const UiRect r = OnScreen(rect);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const Picture picture = game_path.empty() ? Picture{} : manager_.Pictures().Load(game_path);

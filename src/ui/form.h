@@ -102,7 +102,9 @@ enum class Align { Left, Centre, Right };
 // the window's top-left corner; names are the controls' names.
 class FormCanvas {
  public:
-  FormCanvas(WindowManager& manager, Form& form);
+  // `blocked`: a modal window or a message box keeps the player from this
+  // window, and its controls count as disabled.
+  FormCanvas(WindowManager& manager, Form& form, bool blocked = false);
 
   void Label(std::string_view name, UiRect rect, std::string_view text, Colour colour = {}, Align align = Align::Left,
              bool wrap = false);
@@ -132,12 +134,13 @@ class FormCanvas {
  private:
   UiRect OnScreen(UiRect rect) const;
   void Place(UiRect rect) const;
-  void Register(std::string_view name, UiRect rect, std::string text, bool enabled = true);
+  ControlInfo& Register(std::string_view name, UiRect rect, std::string text, ControlKind kind, bool enabled = true);
   // The rows of a list or an open combo box; the row clicked, or -1.
   int Rows(std::string_view name, ui::ListBox& list);
 
   WindowManager& manager_;
   Form& form_;
+  bool blocked_ = false;
 };
 
 }  // namespace qv::ui

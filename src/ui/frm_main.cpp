@@ -316,7 +316,8 @@ void frmMain::DrawWorldView() {
   ImGui::SetCursorPos(ImVec2(v.x, v.y));
   ImGui::InvisibleButton("MainViewShp", ImVec2(v.w, v.h),
                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
-  Windows().Controls().Add(ControlInfo{Name(), "MainViewShp", UiRect{Screen(v).x, Screen(v).y, v.w, v.h}, {}, true});
+  Windows().Controls().Add(ControlInfo{Name(), "MainViewShp", UiRect{Screen(v).x, Screen(v).y, v.w, v.h}, {}, true}).kind =
+      ControlKind::Area;
   if (!ImGui::IsItemHovered()) return;
   const ImVec2 mouse = ImGui::GetIO().MousePos;
   const int px = static_cast<int>(mouse.x - Screen(v).x);
@@ -360,7 +361,7 @@ void frmMain::DrawHeader(FormCanvas& ui) {
   const bool level_clicked = ImGui::InvisibleButton("Label2", ImVec2(120, 18));
   if (ImGui::IsItemHovered()) show_percentage_ = true;
   Windows().Controls().Add(ControlInfo{Name(), "Label2", UiRect{Screen({566, 44, 0, 0}).x, Screen({566, 44, 0, 0}).y,
-                                                                120, 18}, {}, true});
+                                                                120, 18}, {}, true}).kind = ControlKind::Area;
   if (level_clicked) LevelLine();
   if (panel_.Visible("imgAsignarSkill") && ui.Button(imgAsignarSkill)) Windows().Show(kSkillsWindow);
 }
@@ -402,7 +403,10 @@ void frmMain::DrawInventory(FormCanvas& ui) {
       if (!inv->Tooltip().empty()) ImGui::SetTooltip("%s", Cp1252ToUtf8(inv->Tooltip()).c_str());
     }
   }
-  Windows().Controls().Add(ControlInfo{Name(), "picInv", UiRect{Screen(r).x, Screen(r).y, r.w, r.h}, summary, true});
+  ControlInfo& grid =
+      Windows().Controls().Add(ControlInfo{Name(), "picInv", UiRect{Screen(r).x, Screen(r).y, r.w, r.h}, summary, true});
+  grid.kind = ControlKind::ItemGrid;
+  if (inv) grid.slots = GridSlots(*inv, Screen(r).x, Screen(r).y);
 
   // The two indicator boxes: empty while the safety is on and dragging
   // allowed, "X" otherwise.
@@ -439,7 +443,8 @@ void frmMain::DrawBars(FormCanvas& ui) {
     if (w > 0) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + frame.h), row.colour);
     dl->AddRect(p, ImVec2(p.x + frame.w, p.y + frame.h), kPanelEdge);
     Windows().Controls().Add(
-        ControlInfo{Name(), row.bar, UiRect{p.x, p.y, w, frame.h}, std::to_string(static_cast<int>(w + 0.5f)), true});
+        ControlInfo{Name(), row.bar, UiRect{p.x, p.y, w, frame.h}, std::to_string(static_cast<int>(w + 0.5f)), true})
+        .kind = ControlKind::Bar;
     Outlined(ui, row.value, 5, {716, y, 80, 18}, Align::Centre);
     y += 22;
   }

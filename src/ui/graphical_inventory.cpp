@@ -150,6 +150,17 @@ int clsGrapchicalInventory::SlotAt(int px, int py) const {
   return slot > MaxObjs() ? 0 : static_cast<int>(slot);
 }
 
+bool clsGrapchicalInventory::CellOf(int slot, int& x, int& y, int& w, int& h) const {
+  const int columns = Columns();
+  if (slot < 1 || slot > MaxObjs() || columns == 0) return false;
+  const int first = offset_ * columns + 1;
+  if (slot < first || slot >= first + columns * VisibleRows()) return false;
+  CellOrigin(slot, x, y);
+  w = layout_.tile_width;
+  h = layout_.tile_height;
+  return true;
+}
+
 std::string clsGrapchicalInventory::AmountText(std::int32_t amount) const {
   return layout_.format_value ? FormatThousands(amount) : std::to_string(amount);
 }
@@ -234,3 +245,26 @@ std::optional<clsGrapchicalInventory::DragDone> clsGrapchicalInventory::MouseUp(
 }
 
 }  // namespace qv
+
+namespace qv::ui {
+
+std::vector<GridSlotInfo> GridSlots(const clsGrapchicalInventory& grid, float x, float y) {
+  std::vector<GridSlotInfo> slots;
+  for (int slot = 1; slot <= grid.MaxObjs(); ++slot) {
+    int cx = 0, cy = 0, w = 0, h = 0;
+    if (!grid.CellOf(slot, cx, cy, w, h)) continue;
+    GridSlotInfo info;
+    info.slot = slot;
+    info.object = grid.ObjIndex(slot);
+    info.name = grid.ItemName(slot);
+    info.amount = grid.Amount(slot);
+    info.graphic = grid.GrhIndex(slot);
+    info.equipped = grid.Equipped(slot);
+    info.rect = UiRect{x + static_cast<float>(cx), y + static_cast<float>(cy), static_cast<float>(w),
+                       static_cast<float>(h)};
+    slots.push_back(std::move(info));
+  }
+  return slots;
+}
+
+}  // namespace qv::ui

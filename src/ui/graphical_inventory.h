@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/ui_basics.h"
+
 namespace qv {
 
 struct UserState;
@@ -113,6 +115,9 @@ class clsGrapchicalInventory {
   // strip right of or below the last whole cell counts as that cell.
   int SlotAt(int px, int py) const;
   bool InsidePicture(int px, int py) const;
+  // The cell of `slot` in picture pixels (x, y, w, h); false when the slot
+  // is out of range or scrolled out of sight.
+  bool CellOf(int slot, int& x, int& y, int& w, int& h) const;
 
   // The amount as a cell shows it.
   std::string AmountText(std::int32_t amount) const;
@@ -156,3 +161,11 @@ class clsGrapchicalInventory {
 std::string FormatThousands(std::int64_t amount);
 
 }  // namespace qv
+
+namespace qv::ui {
+
+// The cells in sight of a grid whose picture's top-left corner is
+// at (x, y) on screen, for the script player and the state dump.
+std::vector<GridSlotInfo> GridSlots(const clsGrapchicalInventory& grid, float x, float y);
+
+}  // namespace qv::ui

@@ -1,11 +1,12 @@
 #include "ui/input_script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
 #include <limits>
 
-#include "core/clock.h"
+#include "ui/ui_hand.h"
 
 namespace qv {
 
@@ -83,17 +84,102 @@ bool EndsWithPng(std::string_view file) {
   return ext == ".png";
 }
 
+constexpr std::int64_t kMaxTime = std::int64_t{1} << 40;
+
+bool IsAllDigits(std::string_view t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+std::string TrimEnd(std::string_view t) {
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  return std::string(t);
+}
+
+// "<text> [limit]" or "\"<text>\" [limit]" after "wait text".
+std::string ParseWaitText(std::string_view rest, ScriptAction& a) {
+  std::string_view text = rest, limit;
+  if (!rest.empty() && rest.front() == '"') {
+    const std::size_t close = rest.find('"', 1);
+    if (close == std::string_view::npos) return "unclosed quote";
+    text = rest.substr(1, close - 1);
+    Cursor tail{rest.substr(close + 1)};
+    limit = tail.Token();
+    if (!tail.Token().empty()) return "too many arguments for \"wait text\"";
+  } else {
+    const std::string trimmed = TrimEnd(rest);
+    const std::size_t blank = trimmed.find_last_of(" \t");
+    if (blank != std::string::npos && IsAllDigits(std::string_view(trimmed).substr(blank + 1))) {
+      limit = rest.substr(blank + 1, trimmed.size() - blank - 1);
+      text = rest.substr(0, blank);
+    }
+    text = std::string_view(text.data(), TrimEnd(text).size());
+  }
+  if (text.empty()) return "wait text without a text";
+  if (!IsValidUtf8(text)) return "text is not valid UTF-8";
+  a.text = std::string(text);
+  a.limit_ms = kDefaultWaitMs;
+  if (!limit.empty()) {
+    const auto ms = Number(limit, kMaxTime);
+    if (!ms) return "bad time limit \"" + std::string(limit) + "\"";
+    a.limit_ms = *ms;
+  }
+  a.kind = ScriptActionKind::WaitText;
+  return {};
+}
+
+std::string TakeAddress(std::string_view t, ScriptAction& a) {
+  if (t.empty()) return "missing control (WINDOW.CONTROL)";
+  const auto address = ui::ParseControlAddress(t);
+  if (!address) return "bad control \"" + std::string(t) + "\" (WINDOW.CONTROL or WINDOW.CONTROL(I) expected)";
+  a.window = address->window;
+  a.control = address->control;
+  return {};
+}
+
 // Parses one non-comment line; returns the error text, empty when fine.
 std::string ParseLine(std::string_view line, ScriptAction& a) {
-  constexpr std::int64_t kMaxTime = std::int64_t{1} << 40;
   constexpr std::int64_t kMaxCoordinate = 100000;
   Cursor c{line};
-  const std::string_view time = c.Token();
+  std::string_view time = c.Token();
+  a.relative = time.starts_with('+');
+  if (a.relative) time.remove_prefix(1);
   const auto at = Number(time, kMaxTime);
-  if (!at) return "bad time \"" + std::string(time) + "\" (whole milliseconds expected)";
+  if (!at) return "bad time \"" + std::string(time) + "\" (whole milliseconds expected, or +milliseconds)";
   a.at_ms = *at;
   const std::string_view verb = c.Token();
   if (verb.empty()) return "missing action after the time";
+
+  if (verb == "set") {
+    if (auto e = TakeAddress(c.Token(), a); !e.empty()) return e;
+    // One blank parts the control from the text; the rest is the text.
+    if (!c.rest.empty()) c.rest.remove_prefix(1);
+    if (!IsValidUtf8(c.rest)) return "text is not valid UTF-8";
+    a.kind = ScriptActionKind::Set;
+    a.text = std::string(c.rest);
+    return {};
+  }
+  if (verb == "wait") {
+    const std::string_view what = c.Token();
+    if (what == "text") {
+      c.SkipBlanks();
+      return ParseWaitText(c.rest, a);
+    }
+    if (what != "window") return "wait for what? (\"wait window W\" or \"wait text TEXT\")";
+    c.rest = WithoutComment(c.rest);
+    const std::string_view window = c.Token(), limit = c.Token();
+    if (window.empty()) return "missing window name";
+    if (!c.Token().empty()) return "too many arguments for \"wait window\"";
+    if (window.find('.') != std::string_view::npos || !ui::ParseControlAddress(std::string(window) + ".x")) return "bad window name \"" + std::string(window) + "\"";
+    a.kind = ScriptActionKind::WaitWindow;
+    a.window = std::string(window);
+    a.limit_ms = kDefaultWaitMs;
+    if (!limit.empty()) {
+      const auto ms = Number(limit, kMaxTime);
+      if (!ms) return "bad time limit \"" + std::string(limit) + "\"";
+      a.limit_ms = *ms;
+    }
+    return {};
+  }
 
   if (verb == "text") {
     c.SkipBlanks();
@@ -119,6 +205,19 @@ std::string ParseLine(std::string_view line, ScriptAction& a) {
     if (!key || *key == 0) return "bad key code \"" + std::string(args[0]) + "\" (1 to 255)";
     a.kind = verb == "key" ? ScriptActionKind::Key : verb == "down" ? ScriptActionKind::Down : ScriptActionKind::Up;
     a.key = static_cast<int>(*key);
+    return {};
+  }
+  if (verb == "press" || (verb == "dblclick" && args.size() == 1) || verb == "select") {
+    const bool select = verb == "select";
+    if (auto e = want(select ? 2 : 1, select ? 2 : 1); !e.empty()) return e;
+    if (auto e = TakeAddress(args[0], a); !e.empty()) return e;
+    a.kind = verb == "press" ? ScriptActionKind::Press : select ? ScriptActionKind::Select
+                                                                 : ScriptActionKind::DoubleClickControl;
+    if (select) {
+      const auto n = Number(args[1], 100000);
+      if (!n) return "bad row or slot \"" + std::string(args[1]) + "\"";
+      a.n = static_cast<int>(*n);
+    }
     return {};
   }
   if (verb == "click" || verb == "dblclick") {
@@ -172,14 +271,14 @@ InputScript ParseInputScript(std::string_view text) {
     ScriptAction action;
     action.line = number;
     std::string error = ParseLine(probe.rest, action);
-    if (error.empty() && action.at_ms < last_time) error = "time goes back from the line before";
+    if (error.empty() && !action.relative && action.at_ms < last_time) error = "time goes back from the line before";
     if (!error.empty()) {
       script.actions.clear();
       script.error_line = number;
       script.error = "line " + std::to_string(number) + ": " + error;
       return script;
     }
-    last_time = action.at_ms;
+    if (!action.relative) last_time = action.at_ms;
     script.actions.push_back(std::move(action));
   }
   return script;
@@ -202,16 +301,6 @@ InputScript LoadInputScript(const std::filesystem::path& file) {
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return ParseInputScript(text);
-}
-
-void InputScriptPlayer::Start() { start_ = clock_.NowMs(); }
-
-std::vector<ScriptAction> InputScriptPlayer::TakeDue() {
-  std::vector<ScriptAction> due;
-  if (!start_) return due;
-  const std::int64_t elapsed = clock_.NowMs() - *start_;
-  while (next_ < actions_.size() && actions_[next_].at_ms <= elapsed) due.push_back(actions_[next_++]);
-  return due;
 }
 
 }  // namespace qv

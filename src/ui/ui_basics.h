@@ -53,21 +53,74 @@ class NullPictureSource final : public PictureSource {
 // "txtPasswd" with index 1 is "txtPasswd(1)", as control arrays are named.
 std::string Indexed(std::string_view name, int index);
 
-// A control as drawn in the last frame.
+// What sort of control a name stands for; the script player checks it
+// before it acts, and the state dump writes it.
+enum class ControlKind {
+  Label,
+  ClickLabel,    // a label with a click action
+  TextBox,
+  ReadOnlyText,
+  Button,        // picture button or plain button
+  Area,          // a clickable area without a look of its own
+  ListBox,
+  ListRow,       // one row of a list or an open combo box: "lstPjs#2"
+  ComboBox,
+  CheckBox,
+  OptionButton,
+  Slider,
+  TabStrip,
+  Tab,
+  Picture,
+  Bar,
+  ItemGrid,
+};
+
+std::string_view ControlKindName(ControlKind kind);
+// Whether the player's click on it does something.
+bool IsPressable(ControlKind kind);
+
+// One cell of an item grid, from 1, as last drawn.
+struct GridSlotInfo {
+  int slot = 0;
+  int object = 0;
+  std::string name;  // Windows-1252
+  std::int32_t amount = 0;
+  int graphic = 0;
+  bool equipped = false;
+  UiRect rect;       // on screen
+};
+
+// A control as drawn. The registry keeps a loaded window's controls from
+// earlier frames too, marked not visible, so a dump shows a hidden panel's
+// boxes; lookups for the player's hand see only what the last frame drew.
 struct ControlInfo {
   std::string window;
   std::string name;
   UiRect rect;           // on screen
   std::string text;      // Windows-1252: caption, contents or selected item
   bool enabled = true;
+  ControlKind kind = ControlKind::Label;
+  bool visible = true;   // drawn in the last frame
+  bool masked = false;   // a password box: its text never leaves the client
+  std::vector<std::string> rows{};  // lists and combo boxes
+  int selected = -1;              // the selected row, -1 for none
+  std::vector<GridSlotInfo> slots{};  // item grids: the cells in sight
 };
 
 class ControlRegistry {
  public:
+  // Everything drawn so far counts as not visible until drawn again.
+  void BeginFrame();
   void Clear() { controls_.clear(); }
-  void Add(ControlInfo info);
+  ControlInfo& Add(ControlInfo info);
+  // Only controls drawn in the last frame.
   const ControlInfo* Find(std::string_view window, std::string_view name) const;
+  // Drawn in an earlier frame of the window too.
+  const ControlInfo* FindAny(std::string_view window, std::string_view name) const;
+  // Every control of the window ever drawn while it stayed loaded, by name.
   std::vector<const ControlInfo*> InWindow(std::string_view window) const;
+  // Drops the controls of windows `keep` says no to (unloaded ones).
+  void KeepOnly(const std::function<bool(std::string_view window)>& keep);
 
  private:
   std::map<std::pair<std::string, std::string>, ControlInfo, std::less<>> controls_;

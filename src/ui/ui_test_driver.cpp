@@ -17,7 +17,7 @@ int KeyIndex(TestKey key) {
 
 }  // namespace
 
-UiTestDriver::UiTestDriver(WindowManager& windows) : windows_(windows) {
+UiTestDriver::UiTestDriver(WindowManager& windows) : windows_(windows), hand_(windows) {
   previous_ = ImGui::GetCurrentContext();
   context_ = ImGui::CreateContext();
   ImGui::SetCurrentContext(context_);
@@ -89,48 +89,74 @@ bool UiTestDriver::Hover(std::string_view window, std::string_view control) {
   return true;
 }
 
-bool UiTestDriver::Click(std::string_view window, std::string_view control) {
-  const ControlInfo* info = Find(window, control);
-  if (!info) {
-    // Something shown by the last action appears with the next frame.
+bool UiTestDriver::RunHand() {
+  ImGui::SetCurrentContext(context_);
+  while (hand_.Busy()) {
+    hand_.BeforeFrame();
     Frame();
-    info = Find(window, control);
+    hand_.AfterFrame();
   }
-  if (!info) return false;
-  // Near the left edge: a combo box opens from there as well, and a text box
-  // puts the cursor at its end.
-  const float x = info->rect.x + std::min(info->rect.w / 2, 6.0f);
-  const float y = info->rect.CentreY();
-  MoveMouse(x, y);
-  MouseButton(true);
-  MouseButton(false);
-  Frame();  // what the click changed is drawn
-  return true;
+  last_error_ = hand_.Error();
+  return last_error_.empty();
+}
+
+std::optional<ControlAddress> UiTestDriver::Address(std::string_view address) {
+  auto parsed = ParseControlAddress(address);
+  if (!parsed) last_error_ = "bad control address \"" + std::string(address) + "\"";
+  return parsed;
+}
+
+bool UiTestDriver::Click(std::string_view window, std::string_view control) {
+  hand_.Press(ControlAddress{std::string(window), std::string(control)});
+  return RunHand();
 }
 
 bool UiTestDriver::Type(std::string_view window, std::string_view control, std::string_view utf8) {
-  if (!Click(window, control)) return false;
-  ImGuiIO& io = ImGui::GetIO();
-  // Select all, then type over it.
-  io.KeyCtrl = true;
-  io.KeysDown[ImGuiKey_A] = true;
-  Frame();
-  io.KeysDown[ImGuiKey_A] = false;
-  io.KeyCtrl = false;
-  Frame();
-  if (utf8.empty()) {
-    Press(TestKey::Backspace);
-  } else {
-    TypeCharacters(utf8);
-  }
-  Frame();
-  return true;
+  hand_.Set(ControlAddress{std::string(window), std::string(control)}, std::string(utf8));
+  return RunHand();
 }
 
 bool UiTestDriver::Choose(std::string_view window, std::string_view combo, int index) {
-  if (!Click(window, combo)) return false;
-  Frame();  // the list settles in its place
-  return Click(window, std::string(combo) + "#" + std::to_string(index));
+  hand_.Select(ControlAddress{std::string(window), std::string(combo)}, index);
+  return RunHand();
+}
+
+bool UiTestDriver::Press(std::string_view address) {
+  const auto at = Address(address);
+  if (!at) return false;
+  hand_.Press(*at);
+  return RunHand();
+}
+
+bool UiTestDriver::DoubleClick(std::string_view address) {
+  const auto at = Address(address);
+  if (!at) return false;
+  hand_.DoubleClick(*at);
+  return RunHand();
+}
+
+bool UiTestDriver::Set(std::string_view address, std::string_view utf8) {
+  const auto at = Address(address);
+  if (!at) return false;
+  hand_.Set(*at, std::string(utf8));
+  return RunHand();
+}
+
+bool UiTestDriver::Select(std::string_view address, int n) {
+  const auto at = Address(address);
+  if (!at) return false;
+  hand_.Select(*at, n);
+  return RunHand();
+}
+
+const ControlInfo* UiTestDriver::Find(std::string_view address) {
+  const auto at = Address(address);
+  return at ? Find(at->window, at->control) : nullptr;
+}
+
+std::string UiTestDriver::Text(std::string_view address) {
+  const ControlInfo* info = Find(address);
+  return info ? info->text : std::string();
 }
 
 }  // namespace qv::ui

@@ -10,6 +10,7 @@
 namespace qv::ui {
 
 void DrawFormBackground(WindowManager& manager, const Form& form);
+int TextBoxCallback(ImGuiInputTextCallbackData* data);
 
 namespace {
 
@@ -160,7 +161,7 @@ void WindowManager::InputBox(std::string_view prompt, std::string_view caption, 
 std::string WindowManager::MessageBoxText() const { return boxes_.empty() ? std::string() : boxes_.front().text; }
 
 void WindowManager::Draw() {
-  controls_.Clear();
+  controls_.BeginFrame();
   // The topmost visible modal window, if any, is the only one the player reaches.
   const Slot* modal = nullptr;
   for (const Slot& s : slots_)
@@ -177,6 +178,17 @@ void WindowManager::Draw() {
   }
   DrawMessageBox();
   freed_.clear();
+  // What an unloaded window or an answered box drew goes with it.
+  controls_.KeepOnly([this](std::string_view window) {
+    return window == kMessageBoxWindow ? MessageBoxOpen() : IsLoaded(window);
+  });
+}
+
+std::vector<std::string> WindowManager::LoadedWindows() const {
+  std::vector<std::string> names;
+  for (const Slot& s : slots_)
+    if (s.form) names.push_back(s.name);
+  return names;
 }
 
 void WindowManager::DrawForm(const std::string& name, bool blocked) {
@@ -203,7 +215,7 @@ void WindowManager::DrawForm(const std::string& name, bool blocked) {
     if (!blocked && ImGui::IsWindowHovered())
       form.PointerOver(mouse.x - form.Rect().x, mouse.y - form.Rect().y, ImGui::IsAnyItemHovered());
     ImGui::BeginDisabled(blocked);
-    FormCanvas canvas(*this, form);
+    FormCanvas canvas(*this, form, blocked);
     form.DrawBody(canvas);
     ImGui::EndDisabled();
     if (!blocked && FindForm(name) == &form) {
@@ -234,10 +246,11 @@ void WindowManager::DrawMessageBox() {
   ImGui::Begin(title.c_str(), nullptr,
                ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                    ImGuiWindowFlags_NoSavedSettings);
-  const auto add = [&](std::string_view name, const UiRect& rect, std::string text) {
-    controls_.Add(ControlInfo{std::string(kMessageBoxWindow), std::string(name), rect, std::move(text), true});
+  const auto add = [&](std::string_view name, const UiRect& rect, std::string text, ControlKind kind) {
+    controls_.Add(ControlInfo{std::string(kMessageBoxWindow), std::string(name), rect, std::move(text), true}).kind =
+        kind;
   };
-  add("Text", r, box.text);
+  add("Prompt", r, box.text, ControlKind::Label);
   ImGui::TextUnformatted(IconText(box.icon));
   ImGui::SameLine();
   ImGui::PushTextWrapPos(kBoxWidth - 16);
@@ -257,18 +270,23 @@ void WindowManager::DrawMessageBox() {
     const std::string utf8 = Cp1252ToUtf8(box.answer.text).substr(0, sizeof buffer - 1);
     std::copy(utf8.begin(), utf8.end(), buffer);
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-    // Enter in the box answers it; the box is the only control that takes keys.
-    if (ImGui::InputText("##Input", buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue)) answer = true;
+    // Enter in the box answers it; the box is the only control that takes
+    // keys. Its length cap and the characters it takes are a text box's.
+    if (ImGui::InputText("##Text", buffer, sizeof buffer,
+                         ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackCharFilter |
+                             ImGuiInputTextFlags_CallbackEdit,
+                         TextBoxCallback, &box.answer))
+      answer = true;
     box.answer.text = Utf8ToCp1252(buffer);
     ImGui::PopItemWidth();
-    add("Input", UiRect{at.x, at.y, kBoxWidth - 16, 20}, box.answer.text);
+    add("Text", UiRect{at.x, at.y, kBoxWidth - 16, 20}, box.answer.text, ControlKind::TextBox);
   }
 
   ImGui::SetCursorPosY(height - 40);
   const auto button = [&](std::string_view name, const char* caption, float x) {
     ImGui::SetCursorPosX(x);
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    add(name, UiRect{at.x, at.y, kBoxButtonWidth, 24}, caption);
+    add(name, UiRect{at.x, at.y, kBoxButtonWidth, 24}, caption, ControlKind::Button);
     const bool pressed = ImGui::Button(caption, ImVec2(kBoxButtonWidth, 24));
     ImGui::SameLine();
     return pressed;

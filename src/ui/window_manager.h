@@ -25,8 +25,9 @@ namespace qv::ui {
 enum class ShowMode { Modeless, Modal };
 enum class MessageIcon { Information, Question, Error };
 
-// The name under which message boxes register their controls: "OK", "Yes",
-// "No", "Cancel" and the input box "Input".
+// The name under which message boxes register their controls: the buttons
+// "OK", "Yes", "No", "Cancel", the message "Prompt" and the input box's
+// answer "Text".
 inline constexpr std::string_view kMessageBoxWindow = "MsgBox";
 
 class WindowManager {
@@ -50,9 +51,12 @@ class WindowManager {
   void Hide(std::string_view name);
   void Unload(std::string_view name);
   void UnloadAllExcept(std::initializer_list<std::string_view> keep);
+  bool IsRegistered(std::string_view name) const { return FindSlot(name) != nullptr; }
   bool IsLoaded(std::string_view name) const;
   bool IsVisible(std::string_view name) const;
   bool AnyVisible() const;
+  // Names of the loaded windows, in drawing order (last on top).
+  std::vector<std::string> LoadedWindows() const;
 
   template <class T>
   T* Find(std::string_view name) {

@@ -30,7 +30,11 @@ TEST(StateDump, WritesTheWorldInUtf8WithTheLastConsoleLines) {
   std::vector<ConsoleRecord> console;
   for (std::size_t i = 0; i < kDumpConsoleLines + 5; ++i) console.push_back({"l\xEDnea " + std::to_string(i), 1, 2, 3});
 
-  const auto json = nlohmann::json::parse(StateDumpJson(WorldPicture{user, chars, console, {"frmMain"}}));
+  ControlRecord list{"lstPjs", "list", true, true, "Pe\xF1" "a", {"Pe\xF1" "a", "Ana"}, 0, {}};
+  ControlRecord grid{"picInv", "item_grid", true, true, "", {}, -1, {{2, 7, "Espada", 3, 11, true}}};
+  ControlRecord label{"lblVida(0)", "label", false, true, "10/20", {}, -1, {}};
+  const auto json = nlohmann::json::parse(
+      StateDumpJson(WorldPicture{user, chars, console, {WindowRecord{"frmMain", true, {list, grid, label}}}}));
   EXPECT_EQ(json["map"], 2);
   EXPECT_EQ(json["map_name"], "Ba\xC3\xB1o");
   EXPECT_EQ(json["player"]["x"], 10);
@@ -42,7 +46,17 @@ TEST(StateDump, WritesTheWorldInUtf8WithTheLastConsoleLines) {
   ASSERT_EQ(json["console"].size(), kDumpConsoleLines);
   EXPECT_EQ(json["console"][0]["text"], "l\xC3\xADnea 5");
   EXPECT_EQ(json["console"].back()["colour"], nlohmann::json::array({1, 2, 3}));
-  EXPECT_EQ(json["windows"], nlohmann::json::array({"frmMain"}));
+  ASSERT_EQ(json["windows"].size(), 1u);
+  const auto& window = json["windows"][0];
+  EXPECT_EQ(window["name"], "frmMain");
+  ASSERT_EQ(window["controls"].size(), 3u);
+  EXPECT_EQ(window["controls"][0]["rows"], nlohmann::json::array({"Pe\xC3\xB1" "a", "Ana"}));
+  EXPECT_EQ(window["controls"][0]["selected"], 0);
+  EXPECT_EQ(window["controls"][1]["slots"][0],
+            (nlohmann::json{{"slot", 2}, {"object", 7}, {"name", "Espada"}, {"amount", 3}, {"graphic", 11},
+                            {"equipped", true}}));
+  EXPECT_EQ(window["controls"][2]["visible"], false);
+  EXPECT_FALSE(window["controls"][2].contains("rows"));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -271,35 +272,41 @@ class DevServerSession : public ::testing::Test {
   static fs::path ServerOut() { return scratch_->path() / "server.out"; }
   static fs::path ServerErr() { return scratch_->path() / "server.err"; }
 
-  static void EnsureAccount() {
-    static bool made = false;
-    if (made) return;
+  static void EnsureAccount(const std::string& account = kAccount) {
+    static std::set<std::string> made;
+    if (made.contains(account)) return;
     Bot bot(port_, data_);
     ASSERT_TRUE(bot.Connected());
-    bot.Send([](clsByteQueue& q) { msg::AccountCreate(q, kAccount, kPassword, "1234", "prueba@localhost"); });
+    bot.Send([&](clsByteQueue& q) { msg::AccountCreate(q, account, kPassword, "1234", account + "@localhost"); });
     ASSERT_TRUE(bot.PumpUntil([&] { return bot.windows.lists > 0; })) << ReadText(ServerErr());
-    made = true;
+    made.insert(account);
   }
 
   // Creates the character (which enters the game) and quits again.
-  static void MakeCharacter(const std::string& name) {
+  static void MakeCharacter(const std::string& name, const std::string& account = kAccount) {
     Bot bot(port_, data_);
     ASSERT_TRUE(bot.Connected());
-    bot.Send([&](clsByteQueue& q) { msg::AccountCreateChar(q, kAccount, kPassword, name, 1, 1, 1); });
+    bot.Send([&](clsByteQueue& q) { msg::AccountCreateChar(q, account, kPassword, name, 1, 1, 1); });
     ASSERT_TRUE(bot.PumpUntil([&] { return bot.user.InGame; })) << ReadText(ServerErr());
     bot.Send([](clsByteQueue& q) { msg::QuitGame(q); });
     ASSERT_TRUE(bot.PumpUntil([&] { return bot.Closed(); })) << "the server closes after QuitGame";
   }
 
-  std::unique_ptr<Process> StartClient(const std::string& character, int seconds, const fs::path& dump,
-                                       const std::vector<std::string>& extra_args = {}) {
+  // A client that plays `script` and writes `dump` when it ends; logged in
+  // without the windows as `character`, or through them when that is empty.
+  // The time limit only ends a run whose script hangs.
+  std::unique_ptr<Process> StartClient(const std::string& name, const std::string& script, const fs::path& dump,
+                                       bool windowed = false) {
     const fs::path client = BuildDir() / "quorvane";
-    const fs::path home = scratch_->path() / ("home_" + character);
+    const fs::path home = scratch_->path() / ("home_" + name);
     fs::create_directories(home);
-    std::vector<std::string> args{"--headless", "--data-dir", data_.string(), "--host", "127.0.0.1", "--port",
-                                  std::to_string(port_), "--login", kAccount, "--character", character, "--seconds",
-                                  std::to_string(seconds), "--dump", dump.string()};
-    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    const fs::path script_file = scratch_->path() / (name + ".script");
+    std::ofstream(script_file) << script;
+    std::vector<std::string> args{"--headless", "--data-dir", data_.string(), "--host",   "127.0.0.1",
+                                  "--port",     std::to_string(port_),      "--seconds", "120", "--dump",
+                                  dump.string(), "--script", script_file.string()};
+    if (!windowed) args.insert(args.end(), {"--login", kAccount, "--character", name});
+    const std::string& character = name;
     return std::make_unique<Process>(
         client, args,
         scratch_->path() / (character + ".out"), scratch_->path() / (character + ".err"),
@@ -337,9 +344,10 @@ TEST_F(DevServerSession, ClientSeesTheBotWalkSpeakAndLeave) {
   MakeCharacter("Uno");
   MakeCharacter("Dos");
   const fs::path first_dump = scratch_->path() / "uno.json", last_dump = scratch_->path() / "dos.json";
-  // The first client ends while the bot is still there, the second after it left.
-  auto first = StartClient("Uno", 12, first_dump);
-  auto last = StartClient("Dos", 22, last_dump);
+  // The first client ends once the bot has spoken, while it is still there;
+  // the second once another character spoke after the bot had left.
+  auto first = StartClient("Uno", "0 wait text Bot: hola 60000\n+0 quit\n", first_dump);
+  auto last = StartClient("Dos", "0 wait text Bot: hola 60000\n+0 wait text Eco: chau 60000\n+0 quit\n", last_dump);
   ASSERT_TRUE(first->Started() && last->Started());
 
   Bot bot(port_, data_);
@@ -361,10 +369,16 @@ TEST_F(DevServerSession, ClientSeesTheBotWalkSpeakAndLeave) {
   bot.Send([](clsByteQueue& q) { msg::Say(q, "hola"); });
   ASSERT_TRUE(bot.Sync());
 
-  ASSERT_EQ(first->Wait(40s), 0) << ReadText(scratch_->path() / "Uno.err");
+  ASSERT_EQ(first->Wait(60s), 0) << ReadText(scratch_->path() / "Uno.err");
   bot.Send([](clsByteQueue& q) { msg::QuitGame(q); });
   ASSERT_TRUE(bot.PumpUntil([&] { return bot.Closed(); }));
-  ASSERT_EQ(last->Wait(40s), 0) << ReadText(scratch_->path() / "Dos.err");
+  Bot echo(port_, data_);
+  ASSERT_TRUE(echo.Connected());
+  echo.Send([](clsByteQueue& q) { msg::AccountCreateChar(q, kAccount, kPassword, "Eco", 1, 1, 1); });
+  ASSERT_TRUE(echo.PumpUntil([&] { return echo.SeesCharacter("Dos"); }, 20s));
+  echo.Send([](clsByteQueue& q) { msg::Say(q, "chau"); });
+  ASSERT_TRUE(echo.Sync());
+  ASSERT_EQ(last->Wait(60s), 0) << ReadText(scratch_->path() / "Dos.err");
 
   const auto seen = ReadDump(first_dump);
   ASSERT_FALSE(seen.is_discarded()) << ReadText(first_dump);
@@ -416,79 +430,112 @@ TEST_F(DevServerSession, BrokenAndJunkConnectionsLeaveTheServerServingOthers) {
   EXPECT_EQ(log.find(kPassword), std::string::npos) << "passwords never reach the log";
 }
 
-// The server log's lines about one session: "[<id> <peer>] <text>".
-std::vector<std::string> SessionLog(const std::string& log, const std::string& session) {
-  std::vector<std::string> lines;
-  const std::string prefix = "[" + session + " ";
-  for (std::size_t at = 0; at < log.size();) {
-    const std::size_t end = std::min(log.find('\n', at), log.size());
-    const std::string line = log.substr(at, end - at);
-    if (const auto open = line.find(prefix); open != std::string::npos)
-      if (const auto close = line.find("] ", open); close != std::string::npos) lines.push_back(line.substr(close + 2));
-    at = end + 1;
-  }
-  return lines;
-}
-
 // The player's own hands, through a script on the real client logged in
 // headless: three steps north on the arrow key, then "hola" on the chat
-// line. The server must see each step and the speech, and the client must
-// end three tiles further north.
+// line. A bot watches the character arrive and says when it has seen where;
+// the client must end three tiles further north, having said its line.
 TEST_F(DevServerSession, ScriptedClientWalksNorthAndSpeaks) {
   EnsureAccount();
   MakeCharacter("Tres");
-  // The demo map is open ground for a few tiles north of its start.
-  const fs::path script = scratch_->path() / "walk.txt", dump = scratch_->path() / "tres.json";
-  {
-    std::ofstream out(script);
-    // A short press each step, spaced past the view's scroll so each press
-    // makes exactly one step.
-    out << "# north key (VK_UP) three times, then speech\n"
-           "300 down 38\n420 up 38\n"
-           "1000 down 38\n1120 up 38\n"
-           "1700 down 38\n1820 up 38\n"
-           "2300 key 13\n2400 text hola\n2500 key 13\n"
-           "# Z flips the floating clan console off and on again\n"
-           "2800 key 90\n3000 key 90\n"
-           "3500 quit\n";
-  }
-  auto client = StartClient("Tres", 30, dump, {"--script", script.string()});
-  ASSERT_TRUE(client->Started());
-  ASSERT_EQ(client->Wait(60s), 0) << ReadText(scratch_->path() / "Tres.err");
+  Bot watcher(port_, data_);
+  ASSERT_TRUE(watcher.Connected());
+  watcher.Send([](clsByteQueue& q) { msg::AccountCreateChar(q, kAccount, kPassword, "Vigia", 1, 1, 1); });
+  ASSERT_TRUE(watcher.PumpUntil([&] { return watcher.user.InGame; })) << ReadText(ServerErr());
 
-  // Where the server put the character this time, and what it heard since.
-  const std::string log = ReadText(ServerErr());
-  const std::string enters = "Tres enters map 1 at ";
-  const auto entry = log.rfind(enters);
-  ASSERT_NE(entry, std::string::npos) << log;
-  const auto open = log.rfind('[', entry), blank = log.find(' ', open);
-  const std::string session = log.substr(open + 1, blank - open - 1);
+  // The demo map is open ground for a few tiles north of its start. A short
+  // press each step, spaced past the view's scroll so each press makes
+  // exactly one step.
+  const fs::path dump = scratch_->path() / "tres.json";
+  auto client = StartClient("Tres",
+                            "0 wait text Vigia: listo 60000\n"
+                            "# north key (VK_UP) three times, then speech\n"
+                            "+0 down 38\n+120 up 38\n"
+                            "+480 down 38\n+120 up 38\n"
+                            "+480 down 38\n+120 up 38\n"
+                            "+480 key 13\n+100 text hola\n+100 key 13\n"
+                            "+0 wait text Tres: hola\n"
+                            "# Z flips the floating clan console off and on again\n"
+                            "+0 key 90\n+0 wait text desactivada\n+0 key 90\n+0 wait text Consola flotante de clanes activada\n"
+                            "+0 quit\n",
+                            dump);
+  ASSERT_TRUE(client->Started());
   int start_x = 0, start_y = 0;
-  ASSERT_EQ(std::sscanf(log.c_str() + entry + enters.size(), "%d,%d", &start_x, &start_y), 2);
-  int walks = 0, says = 0;
-  bool entered = false;
-  for (const auto& line : SessionLog(log, session)) {
-    entered = entered || line.starts_with(enters);
-    if (!entered) continue;
-    walks += line == "message Walk";
-    says += line == "message Say";
-    EXPECT_EQ(line.find("step refused"), std::string::npos) << line;
-  }
-  EXPECT_EQ(walks, 3) << log;
-  EXPECT_EQ(says, 1) << log;
+  ASSERT_TRUE(watcher.PumpUntil([&] { return watcher.SeesCharacter("Tres"); }, 60s)) << ReadText(ServerErr());
+  for (int i = 1; i <= watcher.chars.HighestIndex(); ++i)
+    if (const Char* c = watcher.chars.Find(i); c && c->Active && c->Name == "Tres") start_x = c->PosX, start_y = c->PosY;
+  watcher.Send([](clsByteQueue& q) { msg::Say(q, "listo"); });
+  ASSERT_TRUE(watcher.Sync());
+  ASSERT_EQ(client->Wait(60s), 0) << ReadText(scratch_->path() / "Tres.err");
 
   const auto seen = ReadDump(dump);
   ASSERT_FALSE(seen.is_discarded()) << ReadText(dump);
   EXPECT_EQ(seen["player"]["x"], start_x);
-  EXPECT_EQ(seen["player"]["y"], start_y - 3);
+  EXPECT_EQ(seen["player"]["y"], start_y - 3) << "three steps, none refused";
   const auto* own = CharacterNamed(seen, "Tres");
   ASSERT_NE(own, nullptr) << seen.dump(1);
   EXPECT_EQ((*own)["y"], start_y - 3);
   EXPECT_EQ((*own)["heading"], 1);
   EXPECT_TRUE(ConsoleHas(seen, "Tres: hola")) << seen["console"].dump(1);
   EXPECT_TRUE(ConsoleHas(seen, "Consola flotante de clanes desactivada.")) << seen["console"].dump(1);
-  EXPECT_TRUE(ConsoleHas(seen, "Consola flotante de clanes activada.")) << seen["console"].dump(1);
-  EXPECT_NE(std::find(seen["windows"].begin(), seen["windows"].end(), "frmMain"), seen["windows"].end());
+  const auto& windows = seen["windows"];
+  EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [](const auto& w) { return w["name"] == "frmMain"; }));
+}
+
+// The whole way in through the windows, by their controls' names: account
+// and password in the connect window, the character chosen in the account
+// window, its name confirmed in the input box. The main window then shows
+// the values the server sent in its labels.
+TEST_F(DevServerSession, WindowedLoginByControlNamesShowsTheServersValues) {
+  EnsureAccount("ventana");
+  MakeCharacter("Cinco", "ventana");
+  const fs::path dump = scratch_->path() / "cinco.json";
+  auto client = StartClient("Cinco",
+                            "0 wait window frmConnect\n"
+                            "+0 set frmConnect.txtNombre ventana\n"
+                            "+0 set frmConnect.txtPasswd " + std::string(kPassword) + "\n"
+                            "+0 press frmConnect.imgConectar\n"
+                            "+0 wait window FrmCuenta 30000\n"
+                            "+0 select FrmCuenta.lstPjs 0\n"
+                            "+0 press FrmCuenta.imgConnect\n"
+                            "+0 wait window MsgBox\n"
+                            "+0 press MsgBox.OK\n"
+                            "+0 wait window frmMain 30000\n"
+                            "+0 wait text Bienvenido a Quorvane, Cinco. 30000\n"
+                            "+0 quit\n",
+                            dump, /*windowed=*/true);
+  ASSERT_TRUE(client->Started());
+  ASSERT_EQ(client->Wait(90s), 0) << ReadText(scratch_->path() / "Cinco.err");
+
+  const std::string text = ReadText(dump);
+  EXPECT_EQ(text.find(kPassword), std::string::npos) << "the password never reaches the dump";
+  const auto seen = ReadDump(dump);
+  ASSERT_FALSE(seen.is_discarded()) << text;
+  const auto& player = seen["player"];
+  const int level = player["level"];
+  // The development server's starting values for the level.
+  EXPECT_EQ(player["max_health"], 15 + 5 * level);
+  EXPECT_EQ(player["max_mana"], 10 * level);
+
+  const nlohmann::json* main = nullptr;
+  for (const auto& w : seen["windows"])
+    if (w["name"] == "frmMain") main = &w;
+  ASSERT_NE(main, nullptr) << seen["windows"].dump(1);
+  EXPECT_EQ((*main)["visible"], true);
+  const auto label = [&](std::string_view name) -> std::string {
+    for (const auto& c : (*main)["controls"])
+      if (c["name"] == name) return c["text"];
+    return "(no " + std::string(name) + ")";
+  };
+  const auto cur_max = [&](const char* cur, const char* max) {
+    return std::to_string(player[cur].get<int>()) + "/" + std::to_string(player[max].get<int>());
+  };
+  EXPECT_EQ(label("lblVida(0)"), cur_max("health", "max_health"));
+  EXPECT_EQ(label("lblMana(0)"), cur_max("mana", "max_mana"));
+  EXPECT_EQ(label("lblEnergia(0)"), cur_max("stamina", "max_stamina"));
+  EXPECT_EQ(label("GldLbl(0)"), std::to_string(player["gold"].get<int>()));
+  EXPECT_EQ(label("lvllbl(0)"), std::to_string(level));
+  // The login windows are gone.
+  for (const auto& w : seen["windows"]) EXPECT_NE(w["name"], "frmConnect");
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // Scripted input: the parser (a good script, each kind of bad line with its
-// number) and the player handing out actions as a fake clock moves.
+// number). The player is tested in script_runner_test.cpp.
 #include <gtest/gtest.h>
 
-#include "core/clock.h"
 #include "ui/input_script.h"
 
 namespace qv {
@@ -20,19 +19,57 @@ TEST(InputScript, GoodScript) {
       "400 click 30 40 right\n"
       "500 dblclick 0 0\n"
       "600 shot out/view.PNG\n"
-      "700 quit");
+      "700 quit\n"
+      "+0 press frmConnect.imgConectar # log in\n"
+      "+25 set frmConnect.txtNombre  Ana # Mar\xC3\xAD" "a\n"
+      "+0 set frmConnect.txtPasswd\n"
+      "800 select FrmCuenta.lstPjs 2\n"
+      "+0 dblclick frmMain.lblVida(0)\n"
+      "+0 wait window MsgBox 3000\n"
+      "+0 wait text Bienvenido a Quorvane\n"
+      "+0 wait text \"Nivel 5\" 200\n"
+      "+0 wait text Nivel 5\n");
   ASSERT_TRUE(s.ok()) << s.error;
-  ASSERT_EQ(s.actions.size(), 9u);
+  ASSERT_EQ(s.actions.size(), 18u);
   const auto& a = s.actions;
-  EXPECT_EQ(a[0], (ScriptAction{0, ScriptActionKind::Down, 38, "", 0, 0, false, 3}));
-  EXPECT_EQ(a[1], (ScriptAction{250, ScriptActionKind::Up, 38, "", 0, 0, false, 4}));
+  EXPECT_EQ(a[0].kind, ScriptActionKind::Down);
+  EXPECT_EQ(a[0].key, 38);
+  EXPECT_EQ(a[0].line, 3);
+  EXPECT_EQ(a[1].at_ms, 250);
+  EXPECT_EQ(a[1].kind, ScriptActionKind::Up);
   EXPECT_EQ(a[2].kind, ScriptActionKind::Key);
   EXPECT_EQ(a[3].text, "hola # mundo \xC3\xA1");  // text keeps "#"
-  EXPECT_EQ(a[4], (ScriptAction{400, ScriptActionKind::Click, 0, "", 10, 20, false, 7}));
+  EXPECT_EQ(a[4].kind, ScriptActionKind::Click);
+  EXPECT_EQ(a[4].x, 10);
+  EXPECT_EQ(a[4].y, 20);
+  EXPECT_FALSE(a[4].right);
   EXPECT_TRUE(a[5].right);
   EXPECT_EQ(a[6].kind, ScriptActionKind::DoubleClick);
   EXPECT_EQ(a[7].text, "out/view.PNG");
-  EXPECT_EQ(a[8], (ScriptAction{700, ScriptActionKind::Quit, 0, "", 0, 0, false, 11}));
+  EXPECT_EQ(a[8].kind, ScriptActionKind::Quit);
+  EXPECT_FALSE(a[8].relative);
+
+  EXPECT_EQ(a[9].kind, ScriptActionKind::Press);
+  EXPECT_TRUE(a[9].relative);
+  EXPECT_EQ(a[9].window, "frmConnect");
+  EXPECT_EQ(a[9].control, "imgConectar");
+  EXPECT_EQ(a[10].at_ms, 25);
+  EXPECT_EQ(a[10].text, " Ana # Mar\xC3\xAD" "a");  // one blank parts it from the control; "#" is text
+  EXPECT_EQ(a[11].kind, ScriptActionKind::Set);
+  EXPECT_EQ(a[11].text, "");  // clears the box
+  EXPECT_EQ(a[12].kind, ScriptActionKind::Select);
+  EXPECT_EQ(a[12].n, 2);
+  EXPECT_EQ(a[13].kind, ScriptActionKind::DoubleClickControl);
+  EXPECT_EQ(a[13].control, "lblVida(0)");
+  EXPECT_EQ(a[14].kind, ScriptActionKind::WaitWindow);
+  EXPECT_EQ(a[14].window, "MsgBox");
+  EXPECT_EQ(a[14].limit_ms, 3000);
+  EXPECT_EQ(a[15].text, "Bienvenido a Quorvane");
+  EXPECT_EQ(a[15].limit_ms, kDefaultWaitMs);
+  EXPECT_EQ(a[16].text, "Nivel 5");
+  EXPECT_EQ(a[16].limit_ms, 200);
+  EXPECT_EQ(a[17].text, "Nivel");  // unquoted, a last number is the limit: quotes keep it
+  EXPECT_EQ(a[17].limit_ms, 5);
 }
 
 TEST(InputScript, MalformedLinesNameTheirLine) {
@@ -59,6 +96,29 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
       {"100 shot view.bmp", ".png"},
       {"100 quit now", "too many"},
       {"5 quit", "time goes back"},
+      {"+x quit", "bad time"},
+      {"100 press", "too few"},
+      {"100 press frmMain", "bad control"},
+      {"100 press .imgX", "bad control"},
+      {"100 press frmMain.", "bad control"},
+      {"100 press frm-Main.imgX", "bad control"},
+      {"100 press frmMain.lblVida(x)", "bad control"},
+      {"100 press frmMain.lblVida(1", "bad control"},
+      {"100 press frmMain.lblVida(1)x", "bad control"},
+      {"100 press frmMain.imgX extra", "too many"},
+      {"100 select frmMain.hlst", "too few"},
+      {"100 select frmMain.hlst -1", "bad row"},
+      {"100 set frmConnect", "bad control"},
+      {"100 set frmConnect.txtNombre \xC3", "UTF-8"},
+      {"100 wait", "wait for what"},
+      {"100 wait door", "wait for what"},
+      {"100 wait window", "missing window"},
+      {"100 wait window frm.Main", "bad window"},
+      {"100 wait window frmMain soon", "bad time limit"},
+      {"100 wait window frmMain 10 20", "too many"},
+      {"100 wait text", "without a text"},
+      {"100 wait text \"abc", "unclosed"},
+      {"100 wait text \"abc\" x", "bad time limit"},
   };
   for (const auto& c : cases) {
     const auto s = ParseInputScript(std::string("# header\n50 key 13\n\n") + c.bad + "\n60 quit\n");
@@ -74,30 +134,6 @@ TEST(InputScript, MissingFile) {
   const auto s = LoadInputScript("/nonexistent/qv/script.txt");
   EXPECT_FALSE(s.ok());
   EXPECT_EQ(s.error_line, 0);
-}
-
-TEST(InputScript, PlayerHandsOutDueActionsOnce) {
-  const auto s = ParseInputScript("0 key 38\n100 key 40\n100 text a\n250 quit\n");
-  ASSERT_TRUE(s.ok());
-  FakeClock clock(5000);
-  InputScriptPlayer player(s.actions, clock);
-  EXPECT_TRUE(player.TakeDue().empty());  // before the main window shows
-  clock.Advance(1000);
-  player.Start();
-  auto due = player.TakeDue();
-  ASSERT_EQ(due.size(), 1u);
-  EXPECT_EQ(due[0].key, 38);
-  clock.Advance(99);
-  EXPECT_TRUE(player.TakeDue().empty());
-  clock.Advance(1);
-  due = player.TakeDue();
-  ASSERT_EQ(due.size(), 2u);
-  EXPECT_EQ(due[1].kind, ScriptActionKind::Text);
-  EXPECT_FALSE(player.Finished());
-  clock.Advance(1000);
-  EXPECT_EQ(player.TakeDue().size(), 1u);
-  EXPECT_TRUE(player.Finished());
-  EXPECT_TRUE(player.TakeDue().empty());
 }
 
 }  // namespace

@@ -206,13 +206,13 @@ TEST_F(AccountWindow, EnterTheGameOnlyWithTheSameNameInAnyCase) {
   driver->Click(kAccountWindow, "lstPjs#0");
   driver->Click(kAccountWindow, "imgConnect");
   EXPECT_EQ(MessageBoxText(), "Ingrese como le gustar\xED" "a que su nick luzca ACTUALMENTE LUCE: 'Gandalf '");
-  EXPECT_EQ(Shown(kMessageBoxWindow, "Input"), "Gandalf");
-  driver->Type(kMessageBoxWindow, "Input", "Saruman");
+  EXPECT_EQ(Shown(kMessageBoxWindow, "Text"), "Gandalf");
+  driver->Type(kMessageBoxWindow, "Text", "Saruman");
   driver->AnswerMessageBox("OK");
   EXPECT_TRUE(Sent().empty());
 
   driver->Click(kAccountWindow, "imgConnect");
-  driver->Type(kMessageBoxWindow, "Input", "GANDALF");
+  driver->Type(kMessageBoxWindow, "Text", "GANDALF");
   driver->AnswerMessageBox("OK");
   EXPECT_EQ(Sent(), Rows{"AccountLoginChar Cuenta clave GANDALF"});
   EXPECT_EQ(game.connects, 1);  // on the open connection

@@ -240,14 +240,14 @@ TEST_F(ToolkitFixture, MessageBoxesBlockTheWindowsAndCallBackWhenAnswered) {
   windows.AskYesNo("\xBF" "Seguro?", "", [&](bool yes) { answers.push_back(yes ? "yes" : "no"); });
   windows.InputBox("Nombre", "", "Pepe", [&](std::optional<std::string> a) { answers.push_back(a.value_or("-")); });
   driver.Frame();
-  EXPECT_EQ(driver.Text(kMessageBoxWindow, "Text"), "Hola");
+  EXPECT_EQ(driver.Text(kMessageBoxWindow, "Prompt"), "Hola");
   driver.Click("frmSample", "imgOk");  // blocked
   EXPECT_EQ(form->clicks, 0);
   driver.AnswerMessageBox("OK");
   driver.AnswerMessageBox("No");
   driver.Frame();
-  EXPECT_EQ(driver.Text(kMessageBoxWindow, "Input"), "Pepe");
-  driver.Type(kMessageBoxWindow, "Input", "PEPE");
+  EXPECT_EQ(driver.Text(kMessageBoxWindow, "Text"), "Pepe");
+  driver.Type(kMessageBoxWindow, "Text", "PEPE");
   driver.Press(TestKey::Enter);
   EXPECT_EQ(answers, (std::vector<std::string>{"ok", "no", "PEPE"}));
   EXPECT_FALSE(windows.MessageBoxOpen());

@@ -1,5 +1,6 @@
 #include "platform/sdl/client_main.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/console_recorder.h"
 #include "audio/audio_adapters.h"
 #include "audio/cls_audio.h"
 #include "core/app_config.h"
@@ -30,7 +32,10 @@
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/sdl_render_engine.h"
+#include "platform/sdl/script_events.h"
+#include "platform/sdl/window_records.h"
 #include "platform/user_settings.h"
+#include "ui/script_runner.h"
 
 namespace qv::sdl {
 
@@ -180,13 +185,33 @@ int RunClient(int argc, char** argv) {
   host.SetEventObserver([&main_input](const SDL_Event& event) { main_input.OnEvent(event); });
   windows.poll_movement_keys = [&main_input] { main_input.PollMovementKeys(); };
   windows.fps_label = [&main_input](std::string_view text) { main_input.Main().SetControlText("lblFPS", text); };
+  // Every console line, for the dump and the script's waits.
+  ConsoleRecorder console(session.Context().console);
+  session.Context().console = &console;
+  // The script plays from the first game window on; when it cannot go on,
+  // the client ends with its status.
+  std::unique_ptr<ui::ScriptRunner> script;
+  int script_status = kExitOk;
   if (options.script) {
-    InputScript script = LoadInputScript(*options.script);
-    if (!script.ok()) {
-      std::fprintf(stderr, "%s: %s: %s\n", program, options.script->c_str(), script.error.c_str());
+    InputScript parsed = LoadInputScript(*options.script);
+    if (!parsed.ok()) {
+      std::fprintf(stderr, "%s: %s: %s\n", program, options.script->c_str(), parsed.error.c_str());
       return kCommandLineErrorStatus;
     }
-    main_input.SetScript(std::move(script.actions));
+    const auto end_main_loop = [&running] {
+      if (running) running->RequestExit();
+    };
+    script = std::make_unique<ui::ScriptRunner>(
+        std::move(parsed.actions),
+        ui::ScriptRunner::Services{
+            session.Windows(), SteadyClock(), [&console](std::string_view text) { return console.Has(text); },
+            [&host, end_main_loop](const ScriptAction& a) { PlayRawScriptAction(host, a, end_main_loop); },
+            [&, program, end_main_loop](int status, const std::string& message) {
+              std::fprintf(stderr, "%s: %s: %s\n", program, options.script->c_str(), message.c_str());
+              script_status = status;
+              end_main_loop();
+            }});
+    host.SetFrameHooks([&script] { script->BeforeFrame(); }, [&script](bool drew) { script->AfterFrame(drew); });
   }
   // --login: the account requests without the login windows, on the same
   // context, so the main window shows and takes input once the server lets
@@ -208,9 +233,18 @@ int RunClient(int argc, char** argv) {
   engine.SetCacheBudgetSource([&app] { return static_cast<int>(app.state().options.surface_memory_mb); });
   int status = app.Main();
   host.SetEventObserver({});
+  host.SetFrameHooks({}, {});
+  if (status == kExitOk && script_status != kExitOk) status = script_status;
 
   if (options.dump) {
-    const WorldPicture picture = login ? login->Picture() : WorldPicture{user, chars, {}, {}};
+    const std::vector<ConsoleRecord> lines = console.Lines();
+    WorldPicture picture{user, chars, lines, DescribeWindows(session.Windows())};
+    // Windows the headless login stood in for have no controls to show.
+    if (login)
+      for (WindowRecord& w : login->Picture().windows)
+        if (std::none_of(picture.windows.begin(), picture.windows.end(),
+                         [&](const WindowRecord& seen) { return seen.name == w.name; }))
+          picture.windows.push_back(std::move(w));
     if (!WriteStateDump(*options.dump, picture, &error)) {
       std::fprintf(stderr, "%s: %s\n", program, error.c_str());
       if (status == kExitOk) status = 1;

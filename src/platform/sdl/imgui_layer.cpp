@@ -62,10 +62,11 @@ bool ImGuiLayer::ProcessEvent(const SDL_Event& event) {
   }
 }
 
-void ImGuiLayer::BeginFrame() {
+void ImGuiLayer::BeginFrame(const std::function<void()>& before_ui_frame) {
   if (!ready_) return;
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  if (before_ui_frame) before_ui_frame();
   ImGui::NewFrame();
 }
 

@@ -5,6 +5,7 @@
 // and EndFrame.
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/sdl/sdl_handles.h"
@@ -26,7 +27,9 @@ class ImGuiLayer {
 
   // True when the UI wants the event for itself (typing in a text box).
   bool ProcessEvent(const SDL_Event& event);
-  void BeginFrame();
+  // `before_ui_frame` runs once the back ends have put the window's input in
+  // and before the UI's frame starts (the script's hand goes in there).
+  void BeginFrame(const std::function<void()>& before_ui_frame = {});
   void EndFrame();
   // The game's own hand pointer for buttons and inventory boxes; without one
   // the system's hand shows.

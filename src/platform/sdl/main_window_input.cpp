@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/support_log.h"
 #include "engine/graphic_index.h"
 #include "engine/surface_cache.h"
 #include "platform/link_opener.h"
@@ -106,11 +105,8 @@ MainWindowInput::~MainWindowInput() {
   messages_.Save();
 }
 
-void MainWindowInput::SetScript(std::vector<ScriptAction> actions) { script_.emplace(std::move(actions), s_.clock); }
-
 void MainWindowInput::MainWindowShown() {
   input_.timers = s_.timers ? s_.timers() : nullptr;
-  if (script_ && !script_->Started()) script_->Start();
 }
 
 void MainWindowInput::OnEvent(const SDL_Event& event) {
@@ -137,93 +133,6 @@ void MainWindowInput::PollMovementKeys() {
   keyboard_->PollMovementKeys();
   if (!scrolling && keyboard_->LastMovementPoll() != last_read) tapped_.fill(false);
   keyboard_->UpdateTimers();
-  if (!script_ || !script_->Started()) return;
-  for (const ScriptAction& action : script_->TakeDue()) Play(action);
-}
-
-void MainWindowInput::Play(const ScriptAction& action) {
-  SDL_Window* window = s_.host.window();
-  const Uint32 id = window ? SDL_GetWindowID(window) : 0;
-  const auto key = [&](Uint32 type, int vk) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.windowID = id;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = VirtualKeyToScancode(vk);
-    e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
-    SDL_PushEvent(&e);
-  };
-  // Script positions are in the 800x600 client area; the window may be
-  // scaled, and SDL maps pushed window positions back as it does real ones.
-  const auto place = [&](int x, int y) {
-    int wx = x, wy = y;
-    if (SDL_Renderer* r = s_.host.renderer()) {
-      int fx = 0, fy = 0;
-      SDL_RenderLogicalToWindow(r, static_cast<float>(x), static_cast<float>(y), &fx, &fy);
-      if (fx > 0 || fy > 0) wx = fx, wy = fy;
-    }
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = id;
-    e.motion.x = wx;
-    e.motion.y = wy;
-    SDL_PushEvent(&e);
-    return std::pair{wx, wy};
-  };
-  const auto button = [&](std::pair<int, int> at, Uint8 which, Uint8 clicks) {
-    for (Uint32 type : {Uint32{SDL_MOUSEBUTTONDOWN}, Uint32{SDL_MOUSEBUTTONUP}}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.windowID = id;
-      e.button.button = which;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = clicks;
-      e.button.x = at.first;
-      e.button.y = at.second;
-      SDL_PushEvent(&e);
-    }
-  };
-  switch (action.kind) {
-    case ScriptActionKind::Key:
-      key(SDL_KEYDOWN, action.key);
-      key(SDL_KEYUP, action.key);
-      break;
-    case ScriptActionKind::Down: key(SDL_KEYDOWN, action.key); break;
-    case ScriptActionKind::Up: key(SDL_KEYUP, action.key); break;
-    case ScriptActionKind::Text: {
-      // A text event holds a few bytes; longer text goes in pieces cut
-      // between characters.
-      std::string_view rest = action.text;
-      while (!rest.empty()) {
-        std::size_t n = std::min(rest.size(), std::size_t{SDL_TEXTINPUTEVENT_TEXT_SIZE - 1});
-        while (n < rest.size() && n > 0 && (static_cast<unsigned char>(rest[n]) & 0xC0) == 0x80) --n;
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = id;
-        std::copy_n(rest.data(), n, e.text.text);
-        SDL_PushEvent(&e);
-        rest.remove_prefix(n);
-      }
-      break;
-    }
-    case ScriptActionKind::Click:
-      button(place(action.x, action.y), action.right ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT, 1);
-      break;
-    case ScriptActionKind::DoubleClick: {
-      const auto at = place(action.x, action.y);
-      button(at, SDL_BUTTON_LEFT, 1);
-      button(at, SDL_BUTTON_LEFT, 2);
-      break;
-    }
-    case ScriptActionKind::Shot: {
-      std::string error;
-      if (!s_.host.SaveLastFrame(action.text, &error)) LogError("Script: " + error);
-      break;
-    }
-    case ScriptActionKind::Quit:
-      if (s_.end_main_loop) s_.end_main_loop();
-      break;
-  }
 }
 
 }  // namespace qv::sdl

@@ -1,9 +1,7 @@
 #pragma once
 // The main window in the SDL client: the chat console, the predefined
 // messages, the key bindings, the inventory and the input code around the
-// main window, fed by the window's SDL key events; and "--script FILE",
-// played through the same SDL events as the player's own hands once the main
-// window shows.
+// main window, fed by the window's SDL key events.
 #include <SDL.h>
 
 #include <array>
@@ -19,7 +17,6 @@
 #include "ui/frm_main.h"
 #include "ui/frm_message_txt.h"
 #include "ui/graphical_inventory.h"
-#include "ui/input_script.h"
 #include "ui/key_bindings.h"
 
 namespace qv {
@@ -63,19 +60,16 @@ class MainWindowInput {
   ui::MainWindow& Main() { return *main_; }
   ConsoleModel& Console() { return console_; }
 
-  // Plays the script once the main window shows.
-  void SetScript(std::vector<ScriptAction> actions);
   // The main window was shown: its input starts working.
   void MainWindowShown();
   // Keys of the client's window.
   void OnEvent(const SDL_Event& event);
   // Once per pass of the main loop while the main window shows: the walking
-  // keys, the work macro and the script's due actions.
+  // keys and the work macro.
   void PollMovementKeys();
 
  private:
   class Host;
-  void Play(const ScriptAction& action);
 
   Setup s_;
   // The virtual keys held down, as the window's key events (the player's
@@ -96,7 +90,6 @@ class MainWindowInput {
   std::unique_ptr<InventoryPanelInput> inventory_input_;
   std::unique_ptr<ui::MainWindow> main_;
   std::unique_ptr<Host> input_host_;
-  std::optional<InputScriptPlayer> script_;
 };
 
 }  // namespace qv::sdl

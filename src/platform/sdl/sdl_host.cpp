@@ -88,7 +88,11 @@ HostEvents SdlHost::PumpEvents(int wait_ms) {
     HandleEvent(event, events);
     have = SDL_PollEvent(&event) != 0;
   }
-  if (HasContent()) RenderFrame();
+  if (HasContent()) {
+    RenderFrame();
+  } else if (after_frame_) {
+    after_frame_(false);
+  }
   return events;
 }
 
@@ -202,7 +206,7 @@ void SdlHost::RenderFrame() {
   if (MainWindowShown() && main_window_painter_) main_window_painter_(r);
   if (loading_ && loading_->visible() && loading_view_) loading_view_->Draw(*loading_);
 
-  imgui_.BeginFrame();
+  imgui_.BeginFrame(before_frame_);
   for (UiLayer* layer : std::vector<UiLayer*>(layers_))  // a layer may remove itself
     if (layer->Visible()) layer->Draw();
   DrawMessageBox();
@@ -214,6 +218,7 @@ void SdlHost::RenderFrame() {
   SDL_RenderCopy(r, frame_.get(), nullptr, nullptr);
   SDL_RenderPresent(r);
   ++frames_drawn_;
+  if (after_frame_) after_frame_(true);
 }
 
 bool SdlHost::SaveLastFrame(const std::filesystem::path& png, std::string* error) {

@@ -72,6 +72,12 @@ class SdlHost final : public Host {
   // Sees every event after the UI has, for the game's own keyboard.
   void SetEventObserver(std::function<void(const SDL_Event&)> observer) { event_observer_ = std::move(observer); }
   void RemoveUiLayer(UiLayer* layer);
+  // Around every pass of the loop: `before` just before the UI's frame
+  // starts, `after` once it is drawn, or with false when nothing was drawn.
+  void SetFrameHooks(std::function<void()> before, std::function<void(bool drew)> after) {
+    before_frame_ = std::move(before);
+    after_frame_ = std::move(after);
+  }
   // A message with an OK button, shown over whatever else is on screen;
   // on_closed runs when it is answered. Texts are Windows-1252.
   void PostMessageBox(std::string_view caption, std::string_view text, std::function<void()> on_closed = {});
@@ -115,6 +121,8 @@ class SdlHost final : public Host {
   Painter main_window_painter_;
   std::vector<UiLayer*> layers_;
   std::function<void(const SDL_Event&)> event_observer_;
+  std::function<void()> before_frame_;
+  std::function<void(bool)> after_frame_;
   std::deque<PendingMessage> messages_;
   ViewPoint view_mouse_;
   std::uint64_t frames_drawn_ = 0;
