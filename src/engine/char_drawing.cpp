@@ -8,7 +8,7 @@
 #include "core/support_log.h"
 #include "engine/surface_cache.h"
 #include "engine/tile_engine.h"
-#include "net/user_state.h"
+#include "world/user_state.h"
 
 namespace qv {
 

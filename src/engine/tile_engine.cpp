@@ -6,7 +6,7 @@
 
 #include "core/clock.h"
 #include "engine/surface_cache.h"
-#include "net/user_state.h"
+#include "world/user_state.h"
 
 namespace qv {
 

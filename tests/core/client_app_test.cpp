@@ -11,7 +11,7 @@
 #include "core/log_watch.h"
 #include "core/temp_dir.h"
 #include "core/windows_version.h"
-#include "net/user_state.h"
+#include "world/user_state.h"
 #include "platform/user_settings.h"
 
 namespace qv {

@@ -15,7 +15,7 @@
 #include "engine/render_target.h"
 #include "engine/surface_cache.h"
 #include "engine/tile_engine.h"
-#include "net/user_state.h"
+#include "world/user_state.h"
 
 namespace qv::engine_test {
 
