@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/colour.h"
 #include "core/settings_files.h"
 #include "net/byte_queue.h"
 #include "world/user_state.h"
@@ -24,9 +25,9 @@ struct PartTables;
 class ClientFolder;
 class Clock;
 
-// A console text colour and style.
+// A console text's colour and style.
 struct TextStyle {
-  std::uint8_t r = 255, g = 255, b = 255;
+  Colour colour;
   bool bold = false;
   bool italic = false;
 
@@ -40,7 +41,7 @@ class ConsoleSink {
   virtual void ConsoleAppend(std::string_view text, std::uint8_t r, std::uint8_t g, std::uint8_t b, bool bold,
                              bool italic) = 0;
   void ConsoleAppend(std::string_view text, const TextStyle& style) {
-    ConsoleAppend(text, style.r, style.g, style.b, style.bold, style.italic);
+    ConsoleAppend(text, style.colour.r, style.colour.g, style.colour.b, style.bold, style.italic);
   }
   // Empties the console.
   virtual void ClearConsole() {}

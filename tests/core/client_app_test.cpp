@@ -196,9 +196,9 @@ TEST_F(ClientAppTest, EmptyFolderStartsRunsAndLeavesTheSettingsFiles) {
     ASSERT_EQ(line.size(), 2u) << i;
     EXPECT_EQ(line[0].text, kLoadingStages[i].status);
     EXPECT_TRUE(line[0].bold);
-    EXPECT_EQ(line[0].colour, (Rgb{255, 255, 255}));
+    EXPECT_EQ(line[0].colour, (Colour{255, 255, 255}));
     EXPECT_EQ(line[1].text, "Hecho");
-    EXPECT_EQ(line[1].colour, (Rgb{255, 0, 0}));
+    EXPECT_EQ(line[1].colour, (Colour{255, 0, 0}));
   }
   EXPECT_EQ(windows_.version, "v0.5 Build: 1");
   EXPECT_EQ(windows_.connect_shown, 1);

@@ -55,7 +55,7 @@ struct Line {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Line& l) {
-  return os << '"' << l.text << "\" (" << int(l.style.r) << "," << int(l.style.g) << "," << int(l.style.b)
+  return os << '"' << l.text << "\" (" << int(l.style.colour.r) << "," << int(l.style.colour.g) << "," << int(l.style.colour.b)
             << (l.style.bold ? ",bold" : "") << (l.style.italic ? ",italic" : "") << ")";
 }
 
@@ -66,11 +66,6 @@ class RecordingConsole final : public ConsoleSink {
     lines.push_back({std::string(text), TextStyle{r, g, b, bold, italic}});
   }
   std::vector<Line> lines;
-};
-
-struct Colour {
-  int r = 0, g = 0, b = 0;
-  bool operator==(const Colour&) const = default;
 };
 
 // Item fields that show in the windows, as one comparable text.

@@ -24,8 +24,7 @@ enum : std::uint8_t {
 std::string Text(const StatusWorld& w, const std::string& control) { return ui::StatusLabels(w.user).Text(control); }
 double Bar(const StatusWorld& w, const std::string& control) { return ui::StatusLabels(w.user).BarWidth(control); }
 Colour Tint(const StatusWorld& w, const std::string& control) {
-  const ui::Colour c = ui::StatusLabels(w.user).Label(control).colour;
-  return Colour{c.r, c.g, c.b};
+  return ui::StatusLabels(w.user).Label(control).colour;
 }
 
 std::vector<std::uint8_t> UserStats(std::int16_t max_hp, std::int16_t hp, std::int16_t max_mana, std::int16_t mana,
