@@ -6,7 +6,7 @@
 #include "core/support_log.h"
 #include "core/windows_version.h"
 #include "net/game_context.h"
-#include "net/user_state.h"
+#include "world/user_state.h"
 #include "platform/text_encoding.h"
 #include "platform/user_settings.h"
 

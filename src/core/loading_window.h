@@ -7,16 +7,13 @@
 #include <string_view>
 #include <vector>
 
-namespace qv {
+#include "base/colour.h"
 
-struct Rgb {
-  std::uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const Rgb&) const = default;
-};
+namespace qv {
 
 struct StatusRun {
   std::string text;  // Windows-1252
-  Rgb colour;
+  Colour colour;
   bool bold = false;
   bool operator==(const StatusRun&) const = default;
 };
@@ -26,8 +23,8 @@ using StatusLine = std::vector<StatusRun>;
 class LoadingWindow {
  public:
   static constexpr int kInitialBarWidth = 1;
-  static constexpr Rgb kStatusColour{255, 255, 255};
-  static constexpr Rgb kDoneColour{255, 0, 0};
+  static constexpr Colour kStatusColour{255, 255, 255};
+  static constexpr Colour kDoneColour{255, 0, 0};
   static constexpr std::string_view kDoneText = "Hecho";
 
   // Loading gives a fresh window: an empty status box and a 1-pixel bar.

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/char_list.h"
-#include "net/user_state.h"
+#include "world/user_state.h"
 #include "platform/text_encoding.h"
 
 namespace qv {

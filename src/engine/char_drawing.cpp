@@ -8,7 +8,7 @@
 #include "core/support_log.h"
 #include "engine/surface_cache.h"
 #include "engine/tile_engine.h"
-#include "net/user_state.h"
+#include "world/user_state.h"
 
 namespace qv {
 
@@ -166,7 +166,7 @@ void TileEngine::DrawCharacter(int char_index, int x, int y) {
   if (draw_name && options_.show_names && !c.Name.empty()) {
     std::string line1, line2;
     SplitName(c.Name, line1, line2);
-    const Rgb colour = NameColour(c);
+    const Colour colour = NameColour(c);
     DrawCenteredText(text_, px + 21, py + 30, line1, colour, true);
     DrawCenteredText(text_, px + 21, py + 45, line2, colour, true);
   }
@@ -203,17 +203,17 @@ void TileEngine::SplitName(std::string_view name, std::string& line1, std::strin
   line2 = std::string(name.substr(tag));
 }
 
-Rgb TileEngine::NameColour(const Char& c) const {
+Colour TileEngine::NameColour(const Char& c) const {
   auto entry = [&](int i) {
     if (!world_.parts || i < 0 || i >= kNameColourCount) return kWhite;
     const qv::NameColour& n = world_.parts->name_colours[static_cast<std::size_t>(i)];
-    return Rgb{n.r, n.g, n.b};
+    return Colour{n.r, n.g, n.b};
   };
   const bool alpha = options_.alpha_blending;
   if (c.Rank != 0) return entry(c.Rank);
-  if (c.FactionMark == 1) return alpha ? Rgb{57, 255, 0} : entry(kCriminalColour);
+  if (c.FactionMark == 1) return alpha ? Colour{57, 255, 0} : entry(kCriminalColour);
   if (c.FactionMark == 2) {
-    if (alpha) return Rgb{224, 255, 37};
+    if (alpha) return Colour{224, 255, 37};
     return entry(c.Criminal ? kCriminalColour : kCitizenColour);
   }
   return entry(c.Criminal ? kCriminalColour : kCitizenColour);

@@ -8,12 +8,12 @@
 
 namespace qv {
 
-void DrawShadowText(TextRenderer& text, int x, int y, std::string_view line, Rgb colour) {
+void DrawShadowText(TextRenderer& text, int x, int y, std::string_view line, Colour colour) {
   if (line.empty()) return;
   text.DrawShadowedText(line, x, y, colour);
 }
 
-void DrawCenteredText(TextRenderer& text, int x, int y, std::string_view line, Rgb colour, bool shadow) {
+void DrawCenteredText(TextRenderer& text, int x, int y, std::string_view line, Colour colour, bool shadow) {
   if (line.empty()) return;
   const int left = x - text.TextWidth(line) / 2;
   if (shadow) {
@@ -61,7 +61,7 @@ std::size_t clsDialogs::Find(int char_index, bool& found) const {
   return static_cast<std::size_t>(it - dialogs_.begin());
 }
 
-void clsDialogs::CreateDialog(std::string_view chat, int char_index, Rgb colour) {
+void clsDialogs::CreateDialog(std::string_view chat, int char_index, Colour colour) {
   bool found = false;
   const std::size_t at = Find(char_index, found);
   if (!found) {
@@ -194,10 +194,10 @@ void ShowDamage(MapGrid& grid, int x, int y, int colour, int amount, int kind) {
   d.rise = 0;
 }
 
-Rgb DamageColour(int kind, int step) {
+Colour DamageColour(int kind, int step) {
   switch (kind) {
-    case 1: return Rgb{255, 255, 184};
-    case 2: return Rgb{static_cast<std::uint8_t>(std::clamp(255 - 3 * step, 0, 255)), 0, 0};
+    case 1: return Colour{255, 255, 184};
+    case 2: return Colour{static_cast<std::uint8_t>(std::clamp(255 - 3 * step, 0, 255)), 0, 0};
     default: return kBlack;
   }
 }
@@ -207,7 +207,7 @@ void DrawDamage(DamageDisplay& d, int px, int py, TextRenderer& text) {
   if (d.step_counter >= kDamageSteps) return;
   d.step_counter = static_cast<std::int16_t>(d.step_counter + 1);
   d.rise = static_cast<std::uint8_t>(RoundHalfEven(d.step_counter / 2.0));
-  const Rgb colour = DamageColour(d.kind, d.step_counter);
+  const Colour colour = DamageColour(d.kind, d.step_counter);
   d.colour = colour.r | colour.g << 8 | colour.b << 16;
   DrawCenteredText(text, px, py - d.rise, std::to_string(d.value), colour, false);
   if (d.step_counter > kDamageSteps - 1) {

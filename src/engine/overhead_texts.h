@@ -18,9 +18,9 @@ class MapGrid;
 struct DamageDisplay;
 
 // Left-aligned text with a black shadow 2 pixels left and 1 up.
-void DrawShadowText(TextRenderer& text, int x, int y, std::string_view line, Rgb colour);
+void DrawShadowText(TextRenderer& text, int x, int y, std::string_view line, Colour colour);
 // Text centred on x, with the same shadow when asked.
-void DrawCenteredText(TextRenderer& text, int x, int y, std::string_view line, Rgb colour, bool shadow);
+void DrawCenteredText(TextRenderer& text, int x, int y, std::string_view line, Colour colour, bool shadow);
 
 // ----- Speech bubbles ------------------------------------------------------------
 
@@ -37,7 +37,7 @@ class clsDialogs {
     std::int64_t start_time = 0;
     std::int64_t lifetime = 0;
     int char_index = 0;
-    Rgb colour;
+    Colour colour;
     bool placed_this_frame = false;
   };
 
@@ -48,7 +48,7 @@ class clsDialogs {
     last_chat_ = std::move(hook);
   }
 
-  void CreateDialog(std::string_view chat, int char_index, Rgb colour);
+  void CreateDialog(std::string_view chat, int char_index, Colour colour);
   void RemoveDialog(int char_index);
   void RemoveAllDialogs() { dialogs_.clear(); }
   // The character's head point this frame.
@@ -78,7 +78,7 @@ class clsGuildDlg {
  public:
   static constexpr int kMaxWidth = 500;  // pixels of one line
   static constexpr int kLineTicks = 7;
-  static constexpr Rgb kColour{0, 255, 0};
+  static constexpr Colour kColour{0, 255, 0};
 
   clsGuildDlg() { lines_.resize(5); }
 
@@ -114,6 +114,6 @@ void ShowDamage(MapGrid& grid, int x, int y, int colour, int amount, int kind);
 // Draws the number and moves it one step on; it ends after 57 drawn frames.
 void DrawDamage(DamageDisplay& damage, int px, int py, TextRenderer& text);
 // The colour of a kind at a step.
-Rgb DamageColour(int kind, int step);
+Colour DamageColour(int kind, int step);
 
 }  // namespace qv

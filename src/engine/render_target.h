@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/loading_window.h"  // Rgb
+#include "base/colour.h"
 
 namespace qv {
 
@@ -20,8 +20,8 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-inline constexpr Rgb kBlack{0, 0, 0};
-inline constexpr Rgb kWhite{255, 255, 255};
+inline constexpr Colour kBlack{0, 0, 0};
+inline constexpr Colour kWhite{255, 255, 255};
 
 // A picture the target can copy from. Only the target that made it knows
 // what lies behind it.
@@ -58,9 +58,9 @@ class RenderTarget {
   // already clipped by the caller. `opacity` counts only for kFaded.
   virtual void Copy(const Texture& texture, const Rect& source, const Rect& dest, CopyMode mode,
                     std::uint8_t opacity) = 0;
-  virtual void Fill(const Rect& area, Rgb colour) = 0;
+  virtual void Fill(const Rect& area, Colour colour) = 0;
   // Multiplies every pixel of the area by the colour (255 keeps a channel).
-  virtual void Darken(const Rect& area, Rgb multiplier) = 0;
+  virtual void Darken(const Rect& area, Colour multiplier) = 0;
 };
 
 // Text in the game's overhead font. Texts are Windows-1252.
@@ -70,10 +70,10 @@ class TextRenderer {
   virtual int TextWidth(std::string_view text) = 0;
   // Height of one line in pixels.
   virtual int LineHeight() const = 0;
-  virtual void DrawText(std::string_view text, int x, int y, Rgb colour) = 0;
+  virtual void DrawText(std::string_view text, int x, int y, Colour colour) = 0;
   // The text over its black shadow 2 pixels left and 1 up. A renderer may
   // keep both as one picture.
-  virtual void DrawShadowedText(std::string_view text, int x, int y, Rgb colour) {
+  virtual void DrawShadowedText(std::string_view text, int x, int y, Colour colour) {
     DrawText(text, x - 2, y - 1, kBlack);
     DrawText(text, x, y, colour);
   }
@@ -91,8 +91,8 @@ class NullRenderTarget : public RenderTarget {
     return std::make_shared<NullTexture>(width, height);
   }
   void Copy(const Texture&, const Rect&, const Rect&, CopyMode, std::uint8_t) override {}
-  void Fill(const Rect&, Rgb) override {}
-  void Darken(const Rect&, Rgb) override {}
+  void Fill(const Rect&, Colour) override {}
+  void Darken(const Rect&, Colour) override {}
 };
 
 // Measures six pixels a character and draws nothing.
@@ -100,7 +100,7 @@ class NullTextRenderer : public TextRenderer {
  public:
   int TextWidth(std::string_view text) override { return static_cast<int>(text.size()) * 6; }
   int LineHeight() const override { return 13; }
-  void DrawText(std::string_view, int, int, Rgb) override {}
+  void DrawText(std::string_view, int, int, Colour) override {}
 };
 
 // Clips a copy of `source` to `dest_pos` against `clip`: both rectangles

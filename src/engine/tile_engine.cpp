@@ -6,7 +6,7 @@
 
 #include "core/clock.h"
 #include "engine/surface_cache.h"
-#include "net/user_state.h"
+#include "world/user_state.h"
 
 namespace qv {
 
@@ -184,11 +184,11 @@ void TileEngine::ComposeView(int cx, int cy, int ox, int oy, int roof_fade) {
   }
 
   const int left = clip_.x, top = clip_.y;
-  if (u->CombatStance) DrawShadowText(text_, left + 4, top + 4, "Modo Combate", Rgb{255, 0, 0});
+  if (u->CombatStance) DrawShadowText(text_, left + 4, top + 4, "Modo Combate", Colour{255, 0, 0});
   if (options_.work_macro) DrawCenteredText(text_, left + 44, top + 4, "(Trabajando)", kWhite, true);
   if (options_.night) ApplyNightEffect();
   if (u->ExchangePointsValue > 0) {
-    DrawShadowText(text_, left + 4, top + 14, "Canjes: " + std::to_string(u->ExchangePointsValue), Rgb{0, 255, 0});
+    DrawShadowText(text_, left + 4, top + 14, "Canjes: " + std::to_string(u->ExchangePointsValue), Colour{0, 255, 0});
   }
 }
 

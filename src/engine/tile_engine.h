@@ -93,7 +93,7 @@ class TileEngine final : public EngineEvents {
   static constexpr double kFrameLimitMs = 15.666666666666668;
   static constexpr double kFastFrameMs = 9.0;
   static constexpr int kStepsPerTile = 32;
-  static constexpr Rgb kNightMultiplier{105, 110, 160};
+  static constexpr Colour kNightMultiplier{105, 110, 160};
   static constexpr std::int32_t kCampFireGraphic = 1521;
   static constexpr int kMaxVisibleCount = 156;
   static constexpr int kHiddenFrames = 400;
@@ -146,7 +146,7 @@ class TileEngine final : public EngineEvents {
   static std::string_view StepSoundFor(std::int32_t floor_bitmap, bool foot);
   // Name lines: the name, and the clan tag in "<>" or "[]" below it.
   static void SplitName(std::string_view name, std::string& line1, std::string& line2);
-  Rgb NameColour(const Char& c) const;
+  Colour NameColour(const Char& c) const;
   static int EffectHeight(int effect_number, int py);
 
   // ---- The player's view scroll ----
@@ -176,7 +176,7 @@ class TileEngine final : public EngineEvents {
   void PlayStepSound(int char_index) override;
   void ResetFireSound() override;
   void CreateDialog(std::string_view text, int char_index, std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
-    dialogs_.CreateDialog(text, char_index, Rgb{r, g, b});
+    dialogs_.CreateDialog(text, char_index, Colour{r, g, b});
   }
   bool ClanMessagesActive() const override { return guild_.Activo; }
   void PushBackClanText(std::string_view text) override { guild_.PushBackText(text, text_); }

@@ -10,7 +10,7 @@
 #include "engine/graphic_index.h"
 #include "engine/map_grid.h"
 #include "engine/tile_engine.h"
-#include "net/user_state.h"
+#include "world/user_state.h"
 #include "platform/client_folder.h"
 
 namespace qv {

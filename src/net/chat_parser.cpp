@@ -80,7 +80,7 @@ struct Command {
   std::string_view arg(std::size_t i) const { return i < args.size() ? args[i] : std::string_view{}; }
 
   void Print(std::string_view text, const TextStyle& style) const {
-    ConsolePrint(ctx, text, style.r, style.g, style.b, style.bold, style.italic);
+    ConsolePrint(ctx, text, style.colour.r, style.colour.g, style.colour.b, style.bold, style.italic);
   }
   void White(std::string_view text) const { Print(text, TextStyle{}); }
   void Info(std::string_view text) const { Print(text, ConsoleStyleAt(ConsoleStyleId::Info)); }

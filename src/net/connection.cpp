@@ -217,7 +217,6 @@ void Connection::ResetSession() {
   u.ClassNumber = 0;
   u.FreeSkillPoints = 0;
   ctx_.windows->StopWorkMacro();
-  ctx_.windows->SetControlText("SkillPoints", "0");
   ctx_.dispatch_held = false;
 }
 

@@ -81,9 +81,9 @@ InlineColouredText ParseInlineColour(std::string_view text) {
   }
   InlineColouredText out;
   out.text = std::string(fields[0]);
-  out.style.r = static_cast<std::uint8_t>(FieldNumber(fields[1]));
-  out.style.g = static_cast<std::uint8_t>(FieldNumber(fields[2]));
-  out.style.b = static_cast<std::uint8_t>(FieldNumber(fields[3]));
+  out.style.colour.r = static_cast<std::uint8_t>(FieldNumber(fields[1]));
+  out.style.colour.g = static_cast<std::uint8_t>(FieldNumber(fields[2]));
+  out.style.colour.b = static_cast<std::uint8_t>(FieldNumber(fields[3]));
   out.style.bold = FieldNumber(fields[4]) != 0;
   out.style.italic = FieldNumber(fields[5]) != 0;
   return out;

@@ -11,9 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/colour.h"
 #include "core/settings_files.h"
 #include "net/byte_queue.h"
-#include "net/user_state.h"
+#include "world/user_state.h"
 
 namespace qv {
 
@@ -24,9 +25,9 @@ struct PartTables;
 class ClientFolder;
 class Clock;
 
-// A console text colour and style.
+// A console text's colour and style.
 struct TextStyle {
-  std::uint8_t r = 255, g = 255, b = 255;
+  Colour colour;
   bool bold = false;
   bool italic = false;
 
@@ -40,7 +41,7 @@ class ConsoleSink {
   virtual void ConsoleAppend(std::string_view text, std::uint8_t r, std::uint8_t g, std::uint8_t b, bool bold,
                              bool italic) = 0;
   void ConsoleAppend(std::string_view text, const TextStyle& style) {
-    ConsoleAppend(text, style.r, style.g, style.b, style.bold, style.italic);
+    ConsoleAppend(text, style.colour.r, style.colour.g, style.colour.b, style.bold, style.italic);
   }
   // Empties the console.
   virtual void ClearConsole() {}
@@ -65,8 +66,10 @@ class SoundSink {
 
 class NullSoundSink final : public SoundSink {};
 
-// What the handlers ask of the windows. Control names and indexes are those
-// of the main window and the game windows (for example "lblVida", 0..4).
+// What the handlers ask of the windows beyond the world picture: opening and
+// closing them, message boxes and a few one-off actions. Labels, bars and
+// lists are not here: each window works them out from the world picture as
+// it draws.
 class WindowEvents {
  public:
   virtual ~WindowEvents() = default;
@@ -102,13 +105,6 @@ class WindowEvents {
   virtual void AddSearchResult(int number, bool is_object, std::string_view text) {
     (void)number, (void)is_object, (void)text;
   }
-  // Generic control updates of the HUD and panels.
-  virtual void SetControlText(std::string_view control, std::string_view text) { (void)control, (void)text; }
-  virtual void SetControlColour(std::string_view control, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    (void)control, (void)r, (void)g, (void)b;
-  }
-  virtual void SetBarWidth(std::string_view control, double width) { (void)control, (void)width; }
-  virtual void SetControlVisible(std::string_view control, bool visible) { (void)control, (void)visible; }
   // Enables or disables the main window's 1050 ms "Second" timer.
   virtual void SetSecondTimer(bool enabled) { (void)enabled; }
   virtual void StopWorkMacro() {}
@@ -116,7 +112,6 @@ class WindowEvents {
   // The main window's pointer becomes the crosshair while a skill waits for
   // its target tile.
   virtual void ShowTargetPointer() {}
-  virtual void SetControlTooltip(std::string_view control, std::string_view text) { (void)control, (void)text; }
   // One cell of the main inventory (slots 1..kInventorySlotCount).
   virtual void SetInventorySlot(int slot, const ItemSlot& item) { (void)slot, (void)item; }
   // One cell of the open bank window's grid.

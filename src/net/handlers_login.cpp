@@ -35,15 +35,9 @@ std::string GetTextFieldImpl(std::string_view text, int n, char sep) {
 void SetConnected(GameContext& ctx) {
   UserState& u = *ctx.user;
   ctx.windows->UnloadLoginWindows();
-  ctx.windows->SetControlText("Label8", u.CharacterName);
-  ctx.windows->ShowMainWindow();
   const Char* own = ctx.chars->Find(u.CharIndex);
-  const bool staff = own && own->Rank >= 1 && own->Rank <= 5;
-  for (const char* label : {"Labelgm3", "Labelgm4", "Labelgm44", "Label5", "Label1"}) {
-    ctx.windows->SetControlVisible(label, staff);
-  }
-  ctx.windows->SetControlVisible("ControlSM3", false);
-  ctx.windows->SetControlVisible("ControlSM4", false);
+  u.Staff = own && own->Rank >= 1 && own->Rank <= 5;
+  ctx.windows->ShowMainWindow();
   u.ShowFps = true;
   u.MovementLocked = false;
   u.EchoValues = {};

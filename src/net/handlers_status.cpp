@@ -45,13 +45,9 @@ std::string RoundedRatioText(std::int64_t numerator, std::int64_t denominator, i
   return text;
 }
 
-std::string CurMaxText(int current, int maximum) {
-  return std::to_string(current) + "/" + std::to_string(maximum);
-}
-
-void SetClanLabels(GameContext& ctx, std::string_view name) {
+void StoreClanTag(UserState& user, std::string_view name) {
   const std::size_t tag = name.find('<');
-  ctx.windows->SetControlText("lblClan", tag == std::string_view::npos ? std::string_view{} : name.substr(tag));
+  user.ClanTag = tag == std::string_view::npos ? std::string_view{} : name.substr(tag);
 }
 
 int HandlerErrorNumber(const std::exception& error) {
@@ -61,15 +57,13 @@ int HandlerErrorNumber(const std::exception& error) {
 void ControlSM(GameContext& ctx, int index, bool shown) {
   if (index < 0 || index >= kStatusIndicatorCount) return;
   ctx.user->StatusIndicators[static_cast<std::size_t>(index)] = shown;
+  ctx.user->StatusIndicatorsSet[static_cast<std::size_t>(index)] = true;
   constexpr TextStyle kGreenBold{0, 255, 0, true, false};
   constexpr TextStyle kRedBold{255, 0, 0, true, false};
   if (index == 1) {
     ctx.console->ConsoleAppend(shown ? "SEGURO ACTIVADO" : "SEGURO DESACTIVADO", shown ? kGreenBold : kRedBold);
-    ctx.windows->SetControlTooltip("picSM(1)", shown ? "Seguro activado." : "Seguro desactivado.");
-    ctx.windows->SetControlText("IconoSeg", shown ? "" : "X");
   } else if (index == 2) {
     ctx.console->ConsoleAppend(shown ? "DRAG DESACTIVADO" : "DRAG ACTIVADO", shown ? kRedBold : kGreenBold);
-    ctx.windows->SetControlText("IconosegD", shown ? "X" : "");
   }
 }
 
@@ -84,30 +78,6 @@ namespace {
 
 // ---- Helpers ----------------------------------------------------------------
 
-// Width of a bar showing cur of max; an empty limit draws nothing, and so does
-// a negative share.
-double BarWidth(double full, double current, double maximum) {
-  if (maximum <= 0) return 0.0;
-  return std::max(0.0, full * current / maximum);
-}
-
-double ManaBarWidth(int mana, int max_mana) {
-  if (max_mana <= 0) return 0.0;
-  return std::max(0.0, kHudBarWidth * (mana + 0.01) / (max_mana + 0.01));
-}
-
-void ShowStamina(GameContext& ctx) {
-  const UserState& u = *ctx.user;
-  ctx.windows->SetBarWidth("STAShp", BarWidth(kHudBarWidth, u.Stamina, u.MaxStamina));
-  ctx.windows->SetControlText("lblEnergia", CurMaxText(u.Stamina, u.MaxStamina));
-}
-
-void ShowMana(GameContext& ctx) {
-  const UserState& u = *ctx.user;
-  ctx.windows->SetBarWidth("MANShp", ManaBarWidth(u.Mana, u.MaxMana));
-  ctx.windows->SetControlText("lblMana", CurMaxText(u.Mana, u.MaxMana));
-}
-
 // Dead follows health; dying ends the work macro.
 void UpdateDead(GameContext& ctx) {
   if (ctx.user->Health == 0) {
@@ -116,24 +86,6 @@ void UpdateDead(GameContext& ctx) {
   } else {
     ctx.user->Dead = 0;
   }
-}
-
-void ShowGold(GameContext& ctx) { ctx.windows->SetControlText("GldLbl", std::to_string(ctx.user->Gold)); }
-
-// Strength fades from green to red as it falls; agility from yellow to red.
-std::uint8_t AttributeShade(int value) { return static_cast<std::uint8_t>(std::min(7 * value, 255)); }
-
-void ShowStrength(GameContext& ctx) {
-  const int v = ctx.user->Strength;
-  const std::uint8_t g = AttributeShade(v);
-  ctx.windows->SetControlText("lblStrg", std::to_string(v));
-  ctx.windows->SetControlColour("lblStrg", static_cast<std::uint8_t>(255 - g), g, 0);
-}
-
-void ShowAgility(GameContext& ctx) {
-  const int v = ctx.user->Agility;
-  ctx.windows->SetControlText("lblDext", std::to_string(v));
-  ctx.windows->SetControlColour("lblDext", 255, AttributeShade(v), 0);
 }
 
 void CheckSlot(int slot, int count, const char* table) {
@@ -165,14 +117,14 @@ void HandleMountSwitch(GameContext& ctx) {
 }
 
 // The switches without fields flip their flag (SailingSwitch, RestingSwitch...).
-template <bool UserState::*Flag>
+template <auto Flag>
 void HandleToggle(GameContext& ctx) {
   ctx.incoming->ReadByte();
   ctx.user->*Flag = !(ctx.user->*Flag);
 }
 
 // BlindStart/BlindEnd and DizzyStart/DizzyEnd: no fields.
-template <bool UserState::*Flag, bool Value>
+template <auto Flag, bool Value>
 void HandleSet(GameContext& ctx) {
   ctx.incoming->ReadByte();
   ctx.user->*Flag = Value;
@@ -199,14 +151,12 @@ void HandleStoreUserNumber(GameContext& ctx) {
 void HandleSetStamina(GameContext& ctx) {
   ctx.incoming->ReadByte();
   ctx.user->Stamina = ctx.incoming->ReadInteger();
-  ShowStamina(ctx);
 }
 
 // SetMana: Integer mana.
 void HandleSetMana(GameContext& ctx) {
   ctx.incoming->ReadByte();
   ctx.user->Mana = ctx.incoming->ReadInteger();
-  ShowMana(ctx);
 }
 
 // SetHealth: Integer health.
@@ -214,40 +164,23 @@ void HandleSetHealth(GameContext& ctx) {
   ctx.incoming->ReadByte();
   UserState& u = *ctx.user;
   u.Health = ctx.incoming->ReadInteger();
-  // Rounded half to even, as the panel always drew it.
-  ctx.windows->SetBarWidth("Hpshp", std::nearbyint(BarWidth(kHudBarWidth, u.Health, u.MaxHealth)));
+  u.HealthReported = ReportedWith::Alone;
   UpdateDead(ctx);
-  ctx.windows->SetControlText("lblVida", CurMaxText(u.Health, u.MaxHealth));
 }
 
 // SetGold: Long gold. The label turns red whatever the amount.
 void HandleSetGold(GameContext& ctx) {
   ctx.incoming->ReadByte();
   ctx.user->Gold = ctx.incoming->ReadLong();
-  ShowGold(ctx);
-  ctx.windows->SetControlColour("GldLbl", 255, 0, 0);
+  ctx.user->GoldReported = ReportedWith::Alone;
 }
 
 // UpdateExp: Long experience.
 void HandleUpdateExp(GameContext& ctx) {
   ctx.incoming->ReadByte();
   const std::int32_t experience = ctx.incoming->ReadLong();
-  int step = 1;
-  try {
-    UserState& u = *ctx.user;
-    u.Experience = experience;
-    step = 2;
-    if (u.ExpToNext <= 0) {
-      ctx.windows->SetControlText("lblporclvl", "0%");
-    } else {
-      const std::string p = RoundedRatioText(std::int64_t{u.Experience} * 100, u.ExpToNext, 2);
-      ctx.windows->SetControlText("lblporclvl", "(" + p + "%)");
-    }
-  } catch (const NotEnoughDataError&) {
-    throw;
-  } catch (const std::exception&) {
-    LogError("Hubo error linea " + std::to_string(step) + " procedimiento UpdateExp");
-  }
+  ctx.user->Experience = experience;
+  ctx.user->ExperienceReported = ReportedWith::Alone;
 }
 
 // UpdateUserStats: Integer max health, Integer health, Integer max mana,
@@ -284,41 +217,16 @@ void HandleUpdateUserStats(GameContext& ctx) {
   u.Experience = experience;
   u.HiddenMarker = hidden_marker;
   u.CombatStance = combat_stance;
+  u.HealthReported = u.GoldReported = u.ExperienceReported = ReportedWith::WholeSet;
 
-  int step = 1;
+  // The clan tag comes from the character list, which may not hold the index
+  // yet (line 1 of the old error report); the values above still stand.
   try {
-    if (char_index == u.CharIndex) SetClanLabels(ctx, ctx.chars->At(char_index).Name);
-    step = 2;
-    if (u.ExpToNext < 1) {
-      ctx.windows->SetControlText("lblporclvl", "0%");
-    } else {
-      ctx.windows->SetControlText("lblporclvl",
-                                  RoundedRatioText(std::int64_t{u.Experience} * 100, u.ExpToNext, 0) + "%");
-    }
-    step = 3;
-    ShowGold(ctx);
-    ctx.windows->SetControlText("lvllbl", std::to_string(u.Level));
-    step = 4;
-    ctx.windows->SetBarWidth("Hpshp", BarWidth(kHudBarWidth, u.Health, u.MaxHealth));
-    ctx.windows->SetBarWidth("MANShp", ManaBarWidth(u.Mana, u.MaxMana));
-    ctx.windows->SetBarWidth("STAShp", BarWidth(kHudBarWidth, u.Stamina, u.MaxStamina));
-    step = 5;
-    ctx.windows->SetControlText("lblEnergia", CurMaxText(u.Stamina, u.MaxStamina));
-    ctx.windows->SetControlText("lblMana", CurMaxText(u.Mana, u.MaxMana));
-    ctx.windows->SetControlText("lblVida", CurMaxText(u.Health, u.MaxHealth));
-    step = 6;
-    UpdateDead(ctx);
-    step = 7;
-    if (u.Gold < std::int32_t{u.Level} * 100000) {
-      ctx.windows->SetControlColour("GldLbl", 255, 0, 0);
-    } else {
-      ctx.windows->SetControlColour("GldLbl", 255, 255, 0);
-    }
-  } catch (const NotEnoughDataError&) {
-    throw;
+    if (char_index == u.CharIndex) StoreClanTag(u, ctx.chars->At(char_index).Name);
   } catch (const std::exception& e) {
-    LogUpdateUserStatsError(e, step);
+    LogUpdateUserStatsError(e, 1);
   }
+  UpdateDead(ctx);
 }
 
 // HungerThirst: Byte max thirst, Byte thirst, Byte max hunger, Byte hunger.
@@ -334,10 +242,6 @@ void HandleHungerThirst(GameContext& ctx) {
   u.Thirst = thirst;
   u.MaxHunger = max_hunger;
   u.Hunger = hunger;
-  ctx.windows->SetBarWidth("AGUAsp", BarWidth(kHudBarWidth, thirst, max_thirst));
-  ctx.windows->SetBarWidth("COMIDAsp", BarWidth(kHudBarWidth, hunger, max_hunger));
-  ctx.windows->SetControlText("Lblham", CurMaxText(hunger, max_hunger));
-  ctx.windows->SetControlText("lblsed", CurMaxText(thirst, max_thirst));
 }
 
 // StrengthAgility: Byte strength, Byte agility.
@@ -347,22 +251,18 @@ void HandleStrengthAgility(GameContext& ctx) {
   const std::uint8_t agility = ctx.incoming->ReadByte();
   ctx.user->Strength = strength;
   ctx.user->Agility = agility;
-  ShowStrength(ctx);
-  ShowAgility(ctx);
 }
 
 // StrengthOnly: Byte strength.
 void HandleStrengthOnly(GameContext& ctx) {
   ctx.incoming->ReadByte();
   ctx.user->Strength = ctx.incoming->ReadByte();
-  ShowStrength(ctx);
 }
 
 // AgilityOnly: Byte agility.
 void HandleAgilityOnly(GameContext& ctx) {
   ctx.incoming->ReadByte();
   ctx.user->Agility = ctx.incoming->ReadByte();
-  ShowAgility(ctx);
 }
 
 // ---- Skills and statistics --------------------------------------------------
@@ -456,18 +356,18 @@ void ReadItemLooks(clsByteQueue& in, ItemSlot& item) {
   item.MinDefence = in.ReadInteger();
 }
 
-struct EquipmentLabel {
+struct EquipmentKind {
   int object_type;
-  const char* label;
-  std::uint8_t UserState::*slot;
+  std::uint8_t Equipment::*slot;
+  std::int16_t Equipment::*figure;
   bool shows_hit;  // else the maximum defence
 };
 // In the order an unequipped slot is matched against them.
-constexpr EquipmentLabel kEquipmentLabels[] = {
-    {2, "lblWeapon", &UserState::WeaponSlot, true},
-    {3, "lblarmor", &UserState::ArmourSlot, false},
-    {16, "lblShielder", &UserState::ShieldSlot, false},
-    {17, "lblhelm", &UserState::HelmetSlot, false},
+constexpr EquipmentKind kEquipmentKinds[] = {
+    {2, &Equipment::WeaponSlot, &Equipment::WeaponHit, true},
+    {3, &Equipment::ArmourSlot, &Equipment::ArmourDefence, false},
+    {16, &Equipment::ShieldSlot, &Equipment::ShieldDefence, false},
+    {17, &Equipment::HelmetSlot, &Equipment::HelmetDefence, false},
 };
 
 // InventorySlot: Byte slot, Integer object number, Integer amount, Boolean
@@ -489,20 +389,20 @@ void HandleInventorySlot(GameContext& ctx) {
   CheckSlot(slot, kInventorySlotCount, "inventory");
   if (item.ObjectNumber > 0) item.Name = ObjectName(ctx, item.ObjectNumber);
 
-  // An equipped weapon, armour, shield or helmet shows on its label; an item
-  // put into the slot of one that was equipped clears that label.
-  UserState& u = *ctx.user;
+  // An equipped weapon, armour, shield or helmet is remembered with its
+  // figure as it was put on; an item put into the slot of one that was
+  // equipped takes that one off.
+  Equipment& u = *ctx.user;
   if (item.Equipped) {
-    for (const EquipmentLabel& e : kEquipmentLabels) {
+    for (const EquipmentKind& e : kEquipmentKinds) {
       if (item.ObjectType != e.object_type) continue;
-      ctx.windows->SetControlText(e.label, std::to_string(e.shows_hit ? item.MaxHit : item.MaxDefence));
+      u.*e.figure = e.shows_hit ? item.MaxHit : item.MaxDefence;
       u.*e.slot = static_cast<std::uint8_t>(slot);
       break;
     }
   } else {
-    for (const EquipmentLabel& e : kEquipmentLabels) {
+    for (const EquipmentKind& e : kEquipmentKinds) {
       if (u.*e.slot != slot) continue;
-      ctx.windows->SetControlText(e.label, "N/A");
       u.*e.slot = 0;
       break;
     }
@@ -584,15 +484,14 @@ void HandleFollowedStats(GameContext& ctx) {
   const std::int16_t health = in.ReadInteger();
   const std::int16_t max_mana = in.ReadInteger();
   const std::int16_t mana = in.ReadInteger();
-  ctx.windows->SetControlText("frmPanelSeguimiento.lblVida", CurMaxText(health, max_health));
-  ctx.windows->SetControlText("frmPanelSeguimiento.lblMana", CurMaxText(mana, max_mana));
+  FollowedCharacter& f = *ctx.user;
+  f.FollowedMaxHealth = max_health;
+  f.FollowedHealth = health;
+  f.FollowedMaxMana = max_mana;
+  f.FollowedMana = mana;
   // A bar against an empty limit keeps its width.
-  if (mana != 0 && max_mana != 0) {
-    ctx.windows->SetBarWidth("frmPanelSeguimiento.ImgMana", kFollowBarWidth * mana / max_mana);
-  }
-  if (health != 0 && max_health != 0) {
-    ctx.windows->SetBarWidth("frmPanelSeguimiento.ImgVida", kFollowBarWidth * health / max_health);
-  }
+  if (mana != 0 && max_mana != 0) f.FollowedBarMana = mana, f.FollowedBarMaxMana = max_mana;
+  if (health != 0 && max_health != 0) f.FollowedBarHealth = health, f.FollowedBarMaxHealth = max_health;
 }
 
 // FollowPanel: Boolean show.

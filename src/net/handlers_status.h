@@ -11,14 +11,9 @@
 
 namespace qv {
 
-// Full width of a status-panel bar, in the window's units.
-constexpr double kHudBarWidth = 95.0;
-// Full width of a bar of the game master's follow panel.
-constexpr double kFollowBarWidth = 1400.0;
-
-// Shows state indication `index` (0..4) of the status panel on or off:
-// 1 is the safety, 2 the drag lock; 0, 3 and 4 are only recorded. Indexes
-// outside 0..4 are ignored.
+// Sets state indication `index` (0..4) of the status panel on or off and
+// prints the change: 1 is the safety, 2 the drag lock; 0, 3 and 4 are only
+// recorded. Indexes outside 0..4 are ignored.
 void ControlSM(GameContext& ctx, int index, bool shown);
 
 // A skill waits for a target tile: remembers it, turns the pointer into the
@@ -30,12 +25,9 @@ void ApplyTargetRequest(GameContext& ctx, int skill);
 // The denominator must be above 0.
 std::string RoundedRatioText(std::int64_t numerator, std::int64_t denominator, int decimals);
 
-// "cur/max".
-std::string CurMaxText(int current, int maximum);
-
-// The clan labels of the status panel from the player's name: "<" and what
-// follows the first "<", or empty when the name has no clan tag.
-void SetClanLabels(GameContext& ctx, std::string_view name);
+// Keeps the clan part of the own character's name: "<" and what follows the
+// first "<", or empty when the name has no clan tag.
+void StoreClanTag(UserState& user, std::string_view name);
 
 // Error number and description for the lines the self-logging handlers write:
 // 9 for a value outside its table, 5 for anything else.

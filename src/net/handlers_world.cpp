@@ -90,13 +90,10 @@ CharList& Chars(GameContext& ctx) {
 
 void CheckedTile(int x, int y) { CheckTile(x, y); }
 
-// "Mapa 1 [50,50]" and the map name, and whether the player's tile is roofed.
+// Whether the player's tile is roofed.
 void OwnPlaceTail(GameContext& ctx) {
   UserState& u = *ctx.user;
   u.UnderRoof = ctx.map->IsUnderRoof(u.PosX, u.PosY);
-  ctx.windows->SetControlText("Coord", "Mapa " + std::to_string(u.MapNumber) + " [" + std::to_string(u.PosX) +
-                                           "," + std::to_string(u.PosY) + "]");
-  ctx.windows->SetControlText("lblmapaname", u.MapName);
 }
 
 // 12: Byte x, Byte y, Long amount, Byte kind.
@@ -194,7 +191,7 @@ void HandleCharacterCreate(GameContext& ctx) {
   chars.SetCharacterEffect(index, effect, loops);
   Char& c = chars.At(index);
   c.Name = std::move(name);
-  if (index == ctx.user->CharIndex) SetClanLabels(ctx, c.Name);
+  if (index == ctx.user->CharIndex) StoreClanTag(*ctx.user, c.Name);
   ApplyStatusBits(c, status);
   c.Rank = static_cast<std::uint8_t>(CharacterRank(rank));
   chars.PlaceCharacter(world, index, body, head, heading, x, y, weapon, shield, helmet);

@@ -35,19 +35,10 @@ class WindowEventsRelay : public WindowEvents {
   void AddSearchResult(int number, bool is_object, std::string_view text) override {
     To().AddSearchResult(number, is_object, text);
   }
-  void SetControlText(std::string_view control, std::string_view text) override { To().SetControlText(control, text); }
-  void SetControlColour(std::string_view control, std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
-    To().SetControlColour(control, r, g, b);
-  }
-  void SetBarWidth(std::string_view control, double width) override { To().SetBarWidth(control, width); }
-  void SetControlVisible(std::string_view control, bool visible) override { To().SetControlVisible(control, visible); }
   void SetSecondTimer(bool enabled) override { To().SetSecondTimer(enabled); }
   void StopWorkMacro() override { To().StopWorkMacro(); }
   void ClearInventory() override { To().ClearInventory(); }
   void ShowTargetPointer() override { To().ShowTargetPointer(); }
-  void SetControlTooltip(std::string_view control, std::string_view text) override {
-    To().SetControlTooltip(control, text);
-  }
   void SetInventorySlot(int slot, const ItemSlot& item) override { To().SetInventorySlot(slot, item); }
   void SetBankWindowSlot(int slot, const ItemSlot& item) override { To().SetBankWindowSlot(slot, item); }
   int SpellListCount() const override { return To().SpellListCount(); }

@@ -36,9 +36,9 @@ void ConsoleModel::Append(std::string_view text, int red, int green, int blue, b
   style.italic = italic;
   if (red != kKeepColour) {
     const auto channel = [](int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); };
-    style.r = channel(red);
-    style.g = channel(green);
-    style.b = channel(blue);
+    style.colour.r = channel(red);
+    style.colour.g = channel(green);
+    style.colour.b = channel(blue);
   }
   caret_ = style;
 

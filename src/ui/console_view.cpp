@@ -132,7 +132,7 @@ bool ConsoleView::Draw(WindowManager& windows, const Form& form, std::string_vie
       }
       const ImVec2 at(start.x + x, start.y + y);
       const TextStyle& st = *piece.style;
-      const ImU32 colour = IM_COL32(st.r, st.g, st.b, 255);
+      const ImU32 colour = IM_COL32(st.colour.r, st.colour.g, st.colour.b, 255);
       // One font face only: bold is drawn twice a pixel apart, italic as a
       // small slant of the second copy.
       dl->AddText(font, size, at, colour, utf8.c_str());

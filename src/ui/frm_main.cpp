@@ -158,20 +158,6 @@ void MainWindow::ConsoleChanged(bool client_active) {
 void MainWindow::ShowMainWindow() { windows_.Show(kMainWindow); }
 void MainWindow::HideMainWindow() { windows_.Hide(kMainWindow); }
 
-void MainWindow::SetControlText(std::string_view control, std::string_view text) { panel_.SetText(control, text); }
-
-void MainWindow::SetControlColour(std::string_view control, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  panel_.SetColour(control, Colour{r, g, b});
-}
-
-void MainWindow::SetBarWidth(std::string_view control, double width) { panel_.SetBarWidth(control, width); }
-
-void MainWindow::SetControlVisible(std::string_view control, bool visible) { panel_.SetVisible(control, visible); }
-
-void MainWindow::SetControlTooltip(std::string_view control, std::string_view text) {
-  panel_.SetTooltip(control, text);
-}
-
 void MainWindow::ClearInventory() {
   if (s_.input.inventory) s_.input.inventory->ClearAllSlots();
 }
@@ -209,7 +195,8 @@ void MainWindowInputHost::ShowWindow(GameWindow w) {
   }
 }
 
-bool MainWindowInputHost::SafetyIconVisible() const { return main_.Panel().Visible("IconoSeg"); }
+// The safety indicator is drawn with the inventory tab only.
+bool MainWindowInputHost::SafetyIconVisible() const { return main_.Panel().tab == PanelTab::Inventory; }
 
 std::string MainWindowInputHost::PredefinedMessage(int n) const { return main_.Services().messages.Message(n); }
 
@@ -257,6 +244,8 @@ void frmMain::DrawBody(FormCanvas& ui) {
     dl->AddRect(Screen(v), ImVec2(o.x + v.x + v.w, o.y + v.y + v.h), kPanelEdge);
     dl->AddLine(ImVec2(o.x + 560, o.y + 4), ImVec2(o.x + 560, o.y + kClientHeight - 4), kPanelEdge);
   }
+  // Every value the panel shows comes from the world picture as it is now.
+  labels_ = StatusLabels(*s_.game.user);
   DrawWorldView();
   DrawConsoleAndLines(ui);
   DrawHeader(ui);
@@ -333,7 +322,7 @@ void frmMain::DrawWorldView() {
 }
 
 void frmMain::Outlined(FormCanvas& ui, std::string_view name, int copies, UiRect rect, Align align) {
-  const StatusLabel& label = panel_.Label(name);
+  const StatusLabel& label = labels_.Label(name);
   if (!label.visible) return;
   // Copies 1.. in the dark colour, each a pixel off, outline the top copy.
   static constexpr std::array<std::array<float, 2>, 4> kOffsets = {{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}};
@@ -363,7 +352,7 @@ void frmMain::DrawHeader(FormCanvas& ui) {
   Windows().Controls().Add(ControlInfo{Name(), "Label2", UiRect{Screen({566, 44, 0, 0}).x, Screen({566, 44, 0, 0}).y,
                                                                 120, 18}, {}, true}).kind = ControlKind::Area;
   if (level_clicked) LevelLine();
-  if (panel_.Visible("imgAsignarSkill") && ui.Button(imgAsignarSkill)) Windows().Show(kSkillsWindow);
+  if (labels_.Visible("imgAsignarSkill") && ui.Button(imgAsignarSkill)) Windows().Show(kSkillsWindow);
 }
 
 void frmMain::DrawTabs(FormCanvas& ui) {
@@ -414,9 +403,9 @@ void frmMain::DrawInventory(FormCanvas& ui) {
     const ImVec2 p = Screen(box);
     ImGui::GetWindowDrawList()->AddRect(p, ImVec2(p.x + box.w, p.y + box.h), kPanelEdge);
   }
-  if (ClickSound(ui.ClickLabel("IconoSeg", {576, 348, 14, 18}, panel_.Text("IconoSeg"), Colour{255, 60, 60})))
+  if (ClickSound(ui.ClickLabel("IconoSeg", {576, 348, 14, 18}, labels_.Text("IconoSeg"), Colour{255, 60, 60})))
     msg::SafetySwitch(*s_.game.outgoing);
-  if (ClickSound(ui.ClickLabel("IconosegD", {598, 348, 14, 18}, panel_.Text("IconosegD"), Colour{255, 60, 60})))
+  if (ClickSound(ui.ClickLabel("IconosegD", {598, 348, 14, 18}, labels_.Text("IconosegD"), Colour{255, 60, 60})))
     msg::DragSafetySwitch(*s_.game.outgoing);
   if (ui.ClickLabel("Label6", {618, 348, 140, 18}, "Seguro / Drag", kCaptionText))
     ParseChatLine(s_.game, "/ONLINE");
@@ -439,7 +428,7 @@ void frmMain::DrawBars(FormCanvas& ui) {
     const UiRect frame{618, y + 3, StatusPanel::kBarWidth, 12};
     const ImVec2 p = Screen(frame);
     dl->AddRectFilled(p, ImVec2(p.x + frame.w, p.y + frame.h), kBarBack);
-    const float w = panel_.BarWidth(row.bar);
+    const float w = labels_.BarWidth(row.bar);
     if (w > 0) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + frame.h), row.colour);
     dl->AddRect(p, ImVec2(p.x + frame.w, p.y + frame.h), kPanelEdge);
     Windows().Controls().Add(
@@ -470,17 +459,17 @@ void frmMain::DrawStats(FormCanvas& ui) {
   // The map name and the coordinates share a place; hovering one shows the other.
   const UiRect place{566, 522, 228, 18};
   if (show_coord_) {
-    const StatusLabel& coord = panel_.Label("Coord");
+    const StatusLabel& coord = labels_.Label("Coord");
     if (ClickSound(ui.ClickLabel("Coord", place, coord.text, coord.colour)))
       Print("Presiona doble click para abrir el mapa del mundo.", 0, 200, 200);
     if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) Windows().Show(kWorldMapWindow);
     show_coord_ = ImGui::IsItemHovered();
   } else {
-    const StatusLabel& name = panel_.Label("lblmapaname");
+    const StatusLabel& name = labels_.Label("lblmapaname");
     ui.ClickLabel("lblmapaname", place, name.text, name.colour);
     if (ImGui::IsItemHovered()) show_coord_ = true;
   }
-  if (ui.ClickLabel("lblFPS", {500, 574, 52, 20}, panel_.Text("lblFPS"), kCaptionText)) Windows().Show(kDuelWindow);
+  if (ui.ClickLabel("lblFPS", {500, 574, 52, 20}, panel_.fps_text, kCaptionText)) Windows().Show(kDuelWindow);
 }
 
 void frmMain::DrawButtons(FormCanvas& ui) {
@@ -509,7 +498,7 @@ void frmMain::DrawStaffLabels(FormCanvas& ui) {
   const Colour gm{255, 200, 60};
   float x = 140;
   const auto label = [&](const char* name, std::string_view text) {
-    const bool shown = panel_.Visible(name);
+    const bool shown = labels_.Visible(name);
     const bool clicked = shown && ui.ClickLabel(name, {x, 574, 70, 20}, text, gm);
     x += 72;
     return clicked;

@@ -93,11 +93,8 @@ class MainWindow final : public WindowEvents {
   // WindowEvents for the main window.
   void ShowMainWindow() override;
   void HideMainWindow() override;
-  void SetControlText(std::string_view control, std::string_view text) override;
-  void SetControlColour(std::string_view control, std::uint8_t r, std::uint8_t g, std::uint8_t b) override;
-  void SetBarWidth(std::string_view control, double width) override;
-  void SetControlVisible(std::string_view control, bool visible) override;
-  void SetControlTooltip(std::string_view control, std::string_view text) override;
+  // lblFPS, as the main loop reports the frame rate.
+  void SetFpsText(std::string_view text) { panel_.fps_text = text; }
   void StopWorkMacro() override { s_.keyboard.StopWorkMacroIfRunning(); }
   void ClearInventory() override;
   void ShowTargetPointer() override { s_.input.host->SetMainPointer(MousePointer::Crosshair); }
@@ -169,6 +166,7 @@ class frmMain final : public Form {
   MainWindow& main_;
   MainWindowServices& s_;
   StatusPanel& panel_;
+  StatusLabels labels_;  // worked out at the start of each draw
   bool show_percentage_ = false;  // over the level: the percentage instead
   bool show_coord_ = false;       // over the map name: the coordinates instead
   std::string pmsg_picture_, cmsg_picture_;

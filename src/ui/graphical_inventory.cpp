@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "net/user_state.h"
+#include "world/user_state.h"
 
 namespace qv {
 

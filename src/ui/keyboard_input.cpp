@@ -328,13 +328,6 @@ void KeyboardInput::GmLineKeyUp(int key, bool global) {
 
 bool KeyboardInput::Held(int action) const { return ctx_.host->IsKeyDown(ctx_.keys->BindedKey(action)); }
 
-void KeyboardInput::UpdateLocationLabels() {
-  const UserState& u = *ctx_.game->user;
-  ctx_.game->windows->SetControlText("Coord", "Mapa " + std::to_string(u.MapNumber) + " [" + std::to_string(u.PosX) +
-                                                  "," + std::to_string(u.PosY) + "]");
-  ctx_.game->windows->SetControlText("lblmapaname", u.MapName);
-}
-
 void KeyboardInput::MoveListener() {
   const UserState& u = *ctx_.game->user;
   ctx_.host->MoveAudioListener(u.PosX, u.PosY);
@@ -361,7 +354,6 @@ void KeyboardInput::PollMovementKeys() {
   if (!u.Dizzy) {
     if (heading != 0) {
       StepInDirection(heading);
-      UpdateLocationLabels();
     } else {
       MoveListener();
     }
@@ -371,7 +363,6 @@ void KeyboardInput::PollMovementKeys() {
     StepAtRandom();
   else
     MoveListener();
-  UpdateLocationLabels();
 }
 
 void KeyboardInput::StepAtRandom() {

@@ -92,7 +92,6 @@ class KeyboardInput {
   void PrintFontType3(std::string_view text) { Print(text, 65, 190, 156); }
   bool IsDead() const;
   bool Held(int action) const;
-  void UpdateLocationLabels();
   void MoveListener();
   int SelectedSlot() const;
 

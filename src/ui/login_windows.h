@@ -124,23 +124,10 @@ class LoginWindows final : public WindowEvents {
   void AddSearchResult(int number, bool is_object, std::string_view text) override {
     others_.AddSearchResult(number, is_object, text);
   }
-  void SetControlText(std::string_view control, std::string_view text) override {
-    others_.SetControlText(control, text);
-  }
-  void SetControlColour(std::string_view control, std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
-    others_.SetControlColour(control, r, g, b);
-  }
-  void SetBarWidth(std::string_view control, double width) override { others_.SetBarWidth(control, width); }
-  void SetControlVisible(std::string_view control, bool visible) override {
-    others_.SetControlVisible(control, visible);
-  }
   void SetSecondTimer(bool enabled) override { others_.SetSecondTimer(enabled); }
   void StopWorkMacro() override { others_.StopWorkMacro(); }
   void ClearInventory() override { others_.ClearInventory(); }
   void ShowTargetPointer() override { others_.ShowTargetPointer(); }
-  void SetControlTooltip(std::string_view control, std::string_view text) override {
-    others_.SetControlTooltip(control, text);
-  }
   void SetInventorySlot(int slot, const ItemSlot& item) override { others_.SetInventorySlot(slot, item); }
   void SetBankWindowSlot(int slot, const ItemSlot& item) override { others_.SetBankWindowSlot(slot, item); }
   int SpellListCount() const override { return others_.SpellListCount(); }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/colour.h"
+
 namespace qv::ui {
 
 // The one client area every game window lives in.
@@ -22,10 +24,6 @@ struct UiRect {
   bool Contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
   float CentreX() const { return x + w / 2; }
   float CentreY() const { return y + h / 2; }
-};
-
-struct Colour {
-  std::uint8_t r = 255, g = 255, b = 255;
 };
 
 // A picture ready to draw: the texture handle the UI's renderer understands.

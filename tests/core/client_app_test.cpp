@@ -11,7 +11,7 @@
 #include "core/log_watch.h"
 #include "core/temp_dir.h"
 #include "core/windows_version.h"
-#include "net/user_state.h"
+#include "world/user_state.h"
 #include "platform/user_settings.h"
 
 namespace qv {
@@ -196,9 +196,9 @@ TEST_F(ClientAppTest, EmptyFolderStartsRunsAndLeavesTheSettingsFiles) {
     ASSERT_EQ(line.size(), 2u) << i;
     EXPECT_EQ(line[0].text, kLoadingStages[i].status);
     EXPECT_TRUE(line[0].bold);
-    EXPECT_EQ(line[0].colour, (Rgb{255, 255, 255}));
+    EXPECT_EQ(line[0].colour, (Colour{255, 255, 255}));
     EXPECT_EQ(line[1].text, "Hecho");
-    EXPECT_EQ(line[1].colour, (Rgb{255, 0, 0}));
+    EXPECT_EQ(line[1].colour, (Colour{255, 0, 0}));
   }
   EXPECT_EQ(windows_.version, "v0.5 Build: 1");
   EXPECT_EQ(windows_.connect_shown, 1);

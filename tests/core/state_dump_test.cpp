@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/char_list.h"
-#include "net/user_state.h"
+#include "world/user_state.h"
 
 namespace qv {
 namespace {

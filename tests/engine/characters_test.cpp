@@ -107,7 +107,7 @@ TEST(DrawCharacter, NamesAreCentredUnderTheCharacterInTheirColours) {
   struct Case {
     int rank, faction, criminal;
     bool alpha;
-    Rgb colour;
+    Colour colour;
   } cases[] = {
       {3, 1, 1, false, {1, 2, 3}},   {0, 1, 0, false, {1, 2, 50}},     {0, 2, 0, false, {1, 2, 49}},
       {0, 2, 1, false, {1, 2, 50}},  {0, 0, 1, false, {1, 2, 50}},     {0, 0, 0, false, {1, 2, 49}},

@@ -15,7 +15,7 @@
 #include "engine/render_target.h"
 #include "engine/surface_cache.h"
 #include "engine/tile_engine.h"
-#include "net/user_state.h"
+#include "world/user_state.h"
 
 namespace qv::engine_test {
 
@@ -46,11 +46,11 @@ class RecordingTarget final : public RenderTarget {
   void Copy(const Texture& t, const Rect& source, const Rect& dest, CopyMode mode, std::uint8_t opacity) override {
     copies.push_back({static_cast<const TaggedTexture&>(t).tag, source, dest, mode, opacity});
   }
-  void Fill(const Rect& area, Rgb colour) override { fills.push_back({area, colour}); }
-  void Darken(const Rect& area, Rgb) override { darkened.push_back(area); }
+  void Fill(const Rect& area, Colour colour) override { fills.push_back({area, colour}); }
+  void Darken(const Rect& area, Colour) override { darkened.push_back(area); }
 
   std::vector<CopyCall> copies;
-  std::vector<std::pair<Rect, Rgb>> fills;
+  std::vector<std::pair<Rect, Colour>> fills;
   std::vector<Rect> darkened;
   int created = 0;
   int fail_creates = 0;
@@ -59,14 +59,14 @@ class RecordingTarget final : public RenderTarget {
 struct TextCall {
   std::string text;
   int x, y;
-  Rgb colour;
+  Colour colour;
 };
 
 class RecordingText final : public TextRenderer {
  public:
   int TextWidth(std::string_view text) override { return static_cast<int>(text.size()) * 6; }
   int LineHeight() const override { return 13; }
-  void DrawText(std::string_view text, int x, int y, Rgb colour) override {
+  void DrawText(std::string_view text, int x, int y, Colour colour) override {
     calls.push_back({std::string(text), x, y, colour});
   }
   std::vector<TextCall> calls;

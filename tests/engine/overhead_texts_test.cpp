@@ -33,10 +33,10 @@ TEST(Bubbles, KeptInCharacterOrderOnePerCharacterAtMostAHundred) {
   EXPECT_EQ(dialogs.dialogs()[0].lifetime, 5400);
 
   clock.Advance(500);
-  dialogs.CreateDialog("otra cosa", 12, Rgb{1, 2, 3});  // replaces and restarts
+  dialogs.CreateDialog("otra cosa", 12, Colour{1, 2, 3});  // replaces and restarts
   EXPECT_EQ(dialogs.dialogs().size(), 3u);
   EXPECT_EQ(dialogs.dialogs()[1].start_time, 1500);
-  EXPECT_EQ(dialogs.dialogs()[1].colour, (Rgb{1, 2, 3}));
+  EXPECT_EQ(dialogs.dialogs()[1].colour, (Colour{1, 2, 3}));
 
   for (int c = 100; dialogs.dialogs().size() < 100; ++c) dialogs.CreateDialog("x", c, kWhite);
   dialogs.CreateDialog("uno mas", 9999, kWhite);
@@ -55,7 +55,7 @@ TEST(Bubbles, DrawnOnlyWhereTheirCharacterWasAndUntilTheirTimeIsUp) {
   FakeClock clock(0);
   clsDialogs dialogs(clock);
   RecordingText text;
-  dialogs.CreateDialog("aaaaaa bbbbbb cccccc dddddd", 5, Rgb{9, 9, 9});  // two lines, 7700 ms
+  dialogs.CreateDialog("aaaaaa bbbbbb cccccc dddddd", 5, Colour{9, 9, 9});  // two lines, 7700 ms
   dialogs.Render(text);
   EXPECT_TRUE(text.calls.empty()) << "its character was not drawn this frame";
 
@@ -88,7 +88,7 @@ TEST(ClanOverlay, LinesFillFromTheTopAndAgeOut) {
   ASSERT_EQ(text.calls.size(), 10u);
   EXPECT_EQ(text.calls[1].x, 260);
   EXPECT_EQ(text.calls[1].y, 615);
-  EXPECT_EQ(text.calls[1].colour, (Rgb{0, 255, 0}));
+  EXPECT_EQ(text.calls[1].colour, (Colour{0, 255, 0}));
 
   for (int pass = 0; pass < 7; ++pass) guild.PassTimer();
   EXPECT_EQ(guild.lines()[4].text, "nueva");
@@ -131,7 +131,7 @@ TEST(DamageNumbers, RiseDarkenAndEndAfter57DrawnFrames) {
   DamageDisplay& d = grid.At(10, 10).damage;
   for (int step = 1; step <= 10; ++step) DrawDamage(d, 100, 200, text);
   ASSERT_EQ(text.calls.size(), 10u);
-  EXPECT_EQ(text.calls.back().colour, (Rgb{225, 0, 0}));
+  EXPECT_EQ(text.calls.back().colour, (Colour{225, 0, 0}));
   EXPECT_EQ(text.calls.back().y, 195);
   EXPECT_EQ(text.calls.back().text, "42");
   EXPECT_EQ(text.calls.back().x, 100 - 6);
@@ -142,7 +142,7 @@ TEST(DamageNumbers, RiseDarkenAndEndAfter57DrawnFrames) {
   DrawDamage(d, 100, 200, text);
   EXPECT_EQ(text.calls.size(), 57u);
 
-  EXPECT_EQ(DamageColour(1, 30), (Rgb{255, 255, 184}));
+  EXPECT_EQ(DamageColour(1, 30), (Colour{255, 255, 184}));
   EXPECT_EQ(DamageColour(7, 30), kBlack);
 }
 

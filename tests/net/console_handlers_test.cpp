@@ -398,25 +398,23 @@ TEST(ConsoleMessages, SafetyAndDragIndicators) {
            [](const StatusWorld& w) {
              EXPECT_EQ(w.console.lines,
                        (std::vector<Line>{{"SEGURO ACTIVADO", kGreenBold}, {"SEGURO DESACTIVADO", kRedBold}}));
-             EXPECT_EQ(w.windows.tooltips.at("picSM(1)"), "Seguro desactivado.");
-             EXPECT_EQ(w.windows.texts.at("IconoSeg"), "X");
+             EXPECT_TRUE(w.user.StatusIndicatorsSet[1]);
              EXPECT_FALSE(w.user.StatusIndicators[1]);
            }},
           false);
   RunCase({"safety on", nullptr, Msg(kFixedNotice).Byte(6), [](const StatusWorld& w) {
-             EXPECT_EQ(w.windows.tooltips.at("picSM(1)"), "Seguro activado.");
-             EXPECT_EQ(w.windows.texts.at("IconoSeg"), "");
              EXPECT_TRUE(w.user.StatusIndicators[1]);
+             EXPECT_FALSE(w.user.StatusIndicatorsSet[2]);
            }});
   RunCase({"drag lock on, then off", nullptr, Join({Msg(kFixedNotice).Byte(8), Msg(kFixedNotice).Byte(9)}),
            [](const StatusWorld& w) {
              EXPECT_EQ(w.console.lines,
                        (std::vector<Line>{{"DRAG DESACTIVADO", kRedBold}, {"DRAG ACTIVADO", kGreenBold}}));
-             EXPECT_EQ(w.windows.texts.at("IconosegD"), "");
+             EXPECT_TRUE(w.user.StatusIndicatorsSet[2]);
+             EXPECT_FALSE(w.user.StatusIndicators[2]);
            }},
           false);
   RunCase({"drag lock on", nullptr, Msg(kFixedNotice).Byte(8), [](const StatusWorld& w) {
-             EXPECT_EQ(w.windows.texts.at("IconosegD"), "X");
              EXPECT_TRUE(w.user.StatusIndicators[2]);
            }});
   RunCase({"indicator 0 is recorded silently", nullptr, Msg(kFixedNotice).Byte(11), [](const StatusWorld& w) {

@@ -37,14 +37,14 @@ const MessageCase kCases[] = {
        EXPECT_TRUE(w.user.ShowFps);
        EXPECT_FALSE(w.user.MovementLocked);
        EXPECT_EQ(w.user.EchoValues[2], 0);
-       EXPECT_TRUE(w.log.Has("Label8=Pepe"));
-       EXPECT_TRUE(w.log.Has("Labelgm3 hidden"));
+       EXPECT_TRUE(w.log.Has("show main"));
+       EXPECT_FALSE(w.user.Staff);
        EXPECT_EQ(std::count(w.log.events.begin(), w.log.events.end(), "tip 1"), 1);
        EXPECT_FALSE(w.user.FirstLoginSinceStart);
      }},
     {"a staff character sees the staff labels",
      [](World& w) { w.Place(3, 50, 50); w.chars.At(3).Rank = 2; w.user.CharIndex = 3; },
-     Msg(7), [](const World& w) { EXPECT_TRUE(w.log.Has("Labelgm44 shown")); }},
+     Msg(7), [](const World& w) { EXPECT_TRUE(w.user.Staff); }},
     {"logged out by the server",
      [](World& w) {
        w.user.CombatStance = w.user.Sailing = w.user.Dizzy = w.user.Trading = w.user.TravellingHome = true;
@@ -169,8 +169,9 @@ TEST(LoginMessages, LoginSequenceEndsTheSameWholeSplitAndBytewise) {
   EXPECT_EQ(w.user.Level, 5);
   EXPECT_EQ(w.user.WeaponSlot, 1);
   EXPECT_EQ(w.user.SpellNumber[1], 10);
-  EXPECT_TRUE(w.log.Has("lblClan=<Los Lobos>"));
-  EXPECT_TRUE(w.log.Has("Coord=Mapa 1 [50,50]"));
+  EXPECT_EQ(w.user.ClanTag, "<Los Lobos>");
+  EXPECT_EQ(w.user.PosX, 50);
+  EXPECT_EQ(w.user.PosY, 50);
   EXPECT_EQ(w.support_log, std::vector<std::string>{});
   EXPECT_EQ(w.State(), state);
 }

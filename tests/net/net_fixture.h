@@ -116,12 +116,6 @@ class LogWindows final : public WindowEvents {
   void AddSearchResult(int number, bool is_object, std::string_view text) override {
     log_.Add("search " + std::to_string(number) + (is_object ? " object " : " creature ") + std::string(text));
   }
-  void SetControlText(std::string_view control, std::string_view text) override {
-    log_.Add(std::string(control) + "=" + std::string(text));
-  }
-  void SetControlVisible(std::string_view control, bool visible) override {
-    log_.Add(std::string(control) + (visible ? " shown" : " hidden"));
-  }
   void SetSecondTimer(bool enabled) override { log_.Add(enabled ? "second timer on" : "second timer off"); }
   void StopWorkMacro() override { log_.Add("stop work macro"); }
   void ClearInventory() override { log_.Add("clear inventory"); }

@@ -25,7 +25,7 @@ struct Printed {
 };
 
 std::ostream& operator<<(std::ostream& os, const Printed& p) {
-  return os << '"' << p.text << "\" (" << int(p.style.r) << ',' << int(p.style.g) << ',' << int(p.style.b)
+  return os << '"' << p.text << "\" (" << int(p.style.colour.r) << ',' << int(p.style.colour.g) << ',' << int(p.style.colour.b)
             << (p.style.bold ? " bold" : "") << (p.style.italic ? " italic" : "") << ')';
 }
 

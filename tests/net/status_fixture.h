@@ -1,7 +1,8 @@
 #pragma once
 // A game context with recording sinks for the tests of the status and console
 // messages: messages are built byte by byte, fed through the real dispatcher,
-// and what the handlers did is kept in comparable records.
+// and what the handlers did (the world picture, console lines, window events)
+// is kept in comparable records.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,7 +22,7 @@
 #include "net/byte_queue.h"
 #include "net/dispatch.h"
 #include "net/game_context.h"
-#include "net/user_state.h"
+#include "world/user_state.h"
 
 namespace qv::status_test {
 
@@ -54,7 +55,7 @@ struct Line {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Line& l) {
-  return os << '"' << l.text << "\" (" << int(l.style.r) << "," << int(l.style.g) << "," << int(l.style.b)
+  return os << '"' << l.text << "\" (" << int(l.style.colour.r) << "," << int(l.style.colour.g) << "," << int(l.style.colour.b)
             << (l.style.bold ? ",bold" : "") << (l.style.italic ? ",italic" : "") << ")";
 }
 
@@ -65,11 +66,6 @@ class RecordingConsole final : public ConsoleSink {
     lines.push_back({std::string(text), TextStyle{r, g, b, bold, italic}});
   }
   std::vector<Line> lines;
-};
-
-struct Colour {
-  int r = 0, g = 0, b = 0;
-  bool operator==(const Colour&) const = default;
 };
 
 // Item fields that show in the windows, as one comparable text.
@@ -83,16 +79,6 @@ inline std::string DescribeItem(const ItemSlot& i) {
 
 class RecordingWindows final : public WindowEvents {
  public:
-  void SetControlText(std::string_view control, std::string_view text) override {
-    texts[std::string(control)] = std::string(text);
-  }
-  void SetControlColour(std::string_view control, std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
-    colours[std::string(control)] = Colour{r, g, b};
-  }
-  void SetBarWidth(std::string_view control, double width) override { bars[std::string(control)] = width; }
-  void SetControlTooltip(std::string_view control, std::string_view text) override {
-    tooltips[std::string(control)] = std::string(text);
-  }
   void StopWorkMacro() override { ++macro_stops; }
   void ShowTargetPointer() override { ++target_pointers; }
   void SetInventorySlot(int slot, const ItemSlot& item) override { inventory[slot] = DescribeItem(item); }
@@ -105,15 +91,10 @@ class RecordingWindows final : public WindowEvents {
   void SetFollowPanelVisible(bool visible) override { follow_panel = visible; }
 
   bool operator==(const RecordingWindows& o) const {
-    return texts == o.texts && colours == o.colours && bars == o.bars && tooltips == o.tooltips &&
-           macro_stops == o.macro_stops && target_pointers == o.target_pointers && inventory == o.inventory &&
+    return macro_stops == o.macro_stops && target_pointers == o.target_pointers && inventory == o.inventory &&
            bank_window == o.bank_window && spells == o.spells && follow_panel == o.follow_panel;
   }
 
-  std::map<std::string, std::string> texts;
-  std::map<std::string, Colour> colours;
-  std::map<std::string, double> bars;
-  std::map<std::string, std::string> tooltips;
   int macro_stops = 0;
   int target_pointers = 0;
   std::map<int, std::string> inventory;
@@ -162,14 +143,20 @@ inline std::string DescribeUser(const UserState& u) {
      << u.Stamina << ' ' << u.Gold << ' ' << u.Level << ' ' << u.ExpToNext << ' ' << u.Experience << ' '
      << int(u.HiddenMarker) << u.CombatStance << int(u.Dead) << ' ' << int(u.MaxThirst) << ' ' << int(u.Thirst)
      << ' ' << int(u.MaxHunger) << ' ' << int(u.Hunger) << ' ' << int(u.Strength) << ' ' << int(u.Agility) << ' '
-     << u.FreeSkillPoints << ' ' << u.ClassNumber << " skills";
+     << u.FreeSkillPoints << ' ' << u.ClassNumber << " reported " << int(u.HealthReported)
+     << int(u.GoldReported) << int(u.ExperienceReported) << " clan " << u.ClanTag << " staff " << u.Staff
+     << " skills";
   for (int s = 1; s <= kSkillCount; ++s) os << ' ' << int(u.SkillValue[s]) << '/' << int(u.SkillPercent[s]);
   os << " rep";
   for (auto f : u.ReputationFigures) os << ' ' << f;
   const KillFigureRecord& k = u.KillFigures;
   os << " kills " << k.CitizensKilled << ' ' << k.CriminalsKilled << ' ' << k.UsersKilled << ' '
      << k.CreaturesKilled << ' ' << k.ClassName << ' ' << k.JailTimeLeft << " slots " << int(u.WeaponSlot) << ' '
-     << int(u.ArmourSlot) << ' ' << int(u.ShieldSlot) << ' ' << int(u.HelmetSlot) << " spells";
+     << int(u.ArmourSlot) << ' ' << int(u.ShieldSlot) << ' ' << int(u.HelmetSlot) << " figures " << u.WeaponHit
+     << ' ' << u.ArmourDefence << ' ' << u.ShieldDefence << ' ' << u.HelmetDefence << " followed "
+     << u.FollowedMaxHealth << ' ' << u.FollowedHealth << ' ' << u.FollowedMaxMana << ' ' << u.FollowedMana << ' '
+     << u.FollowedBarMaxHealth << ' ' << u.FollowedBarHealth << ' ' << u.FollowedBarMaxMana << ' '
+     << u.FollowedBarMana << " spells";
   for (auto n : u.SpellNumber) os << ' ' << n;
   for (int i = 1; i <= kBankSlotCount; ++i) os << " b" << DescribeItem(u.BankSlots[i]);
   for (int i = 1; i <= kMerchantSlotCount; ++i) os << " m" << DescribeItem(u.MerchantSlots[i]);
@@ -178,6 +165,7 @@ inline std::string DescribeUser(const UserState& u) {
      << u.SkillsReady << u.StatsReady << ' ' << u.ServerUserNumber << ' ' << u.DescribedNpc << ' ' << u.PingSentAt
      << " ind";
   for (bool b : u.StatusIndicators) os << b;
+  for (bool b : u.StatusIndicatorsSet) os << b;
   return os.str();
 }
 

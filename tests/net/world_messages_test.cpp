@@ -50,7 +50,7 @@ const MessageCase kCases[] = {
        EXPECT_EQ(w.map->At(10, 10).blocked, 1);  // from the map file
        EXPECT_TRUE(w.support_log.empty());
      }},
-    {"own index then own position moves the player and labels the place",
+    {"own index then own position moves the player",
      [](World& w) { w.Place(3, 50, 49); w.user.MapName = "Ulla"; },
      Join({Msg(39).Int(3), Msg(33).Byte(50).Byte(50)}),
      [](const World& w) {
@@ -61,9 +61,7 @@ const MessageCase kCases[] = {
        EXPECT_EQ(w.map->At(50, 50).char_index, 3);
        EXPECT_EQ(w.chars.At(3).PosY, 50);
        EXPECT_TRUE(w.user.UnderRoof);
-       EXPECT_TRUE(w.log.Has("Coord=Mapa 1 [50,49]"));
-       EXPECT_TRUE(w.log.Has("Coord=Mapa 1 [50,50]"));
-       EXPECT_TRUE(w.log.Has("lblmapaname=Ulla"));
+       EXPECT_EQ(w.user.MapName, "Ulla");
      }},
     {"own position leaves an old tile that holds another character",
      [](World& w) { Own(w, 3, 20, 20); w.Place(4, 20, 20); },
@@ -73,7 +71,7 @@ const MessageCase kCases[] = {
        EXPECT_EQ(w.map->At(21, 20).char_index, 3);
        EXPECT_FALSE(w.user.UnderRoof);
      }},
-    {"own character created with a clan tag fills the clan labels",
+    {"own character created with a clan tag keeps the tag",
      [](World& w) { w.user.CharIndex = 7; },
      Create(7, 1, 2, 3, 30, 31, "Pepe <Los Lobos>", 1 | 8, 4),
      [](const World& w) {
@@ -85,14 +83,13 @@ const MessageCase kCases[] = {
        EXPECT_EQ(c.FactionMark, 1);
        EXPECT_EQ(c.Rank, 2);
        EXPECT_EQ(w.map->At(30, 31).char_index, 7);
-       EXPECT_TRUE(w.log.Has("lblClan=<Los Lobos>"));
+       EXPECT_EQ(w.user.ClanTag, "<Los Lobos>");
      }},
-    {"own character without a tag empties the clan labels; others leave them",
-     [](World& w) { w.user.CharIndex = 7; },
+    {"own character without a tag clears the tag; others leave it",
+     [](World& w) { w.user.CharIndex = 7, w.user.ClanTag = "<Viejo>"; },
      Join({Create(7, 1, 2, 3, 30, 31, "Pepe"), Create(8, 1, 2, 3, 31, 31, "Otro <X>", 16)}),
      [](const World& w) {
-       EXPECT_TRUE(w.log.Has("lblClan="));
-       EXPECT_FALSE(w.log.Has("lblClan=<X>"));
+       EXPECT_EQ(w.user.ClanTag, "");
        EXPECT_EQ(w.chars.At(8).FactionMark, 2);
        EXPECT_EQ(w.chars.HighestIndex(), 8);
      }},

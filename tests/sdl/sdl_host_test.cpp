@@ -150,17 +150,17 @@ TEST_F(SdlHostTest, PostedMessageKeepsFramesComingUntilAnswered) {
 TEST_F(SdlHostTest, TextIsRenderedOncePerTextAndColour) {
   TextCache cache(host_.renderer(), kBoldFontFile, 12);
   ASSERT_TRUE(cache.has_font());
-  const auto first = cache.Get("Hecho", Rgb{255, 0, 0});
+  const auto first = cache.Get("Hecho", Colour{255, 0, 0});
   EXPECT_GT(first.width, 0);
-  EXPECT_EQ(cache.Get("Hecho", Rgb{255, 0, 0}).texture, first.texture);
+  EXPECT_EQ(cache.Get("Hecho", Colour{255, 0, 0}).texture, first.texture);
   EXPECT_EQ(cache.renders(), 1u);
-  cache.Get("Hecho", Rgb{255, 255, 255});
-  cache.Get("gr\xE1" "fico", Rgb{255, 255, 255});
+  cache.Get("Hecho", Colour{255, 255, 255});
+  cache.Get("gr\xE1" "fico", Colour{255, 255, 255});
   EXPECT_EQ(cache.renders(), 3u);
-  EXPECT_EQ(cache.Get("", Rgb{}).texture, nullptr);
+  EXPECT_EQ(cache.Get("", Colour{}).texture, nullptr);
 
   // Ever-changing texts cannot grow the cache without end.
-  for (std::size_t i = 0; i < TextCache::kMaxEntries + 10; ++i) cache.Get(std::to_string(i), Rgb{});
+  for (std::size_t i = 0; i < TextCache::kMaxEntries + 10; ++i) cache.Get(std::to_string(i), Colour{});
   EXPECT_LE(cache.size(), TextCache::kMaxEntries);
 }
 

@@ -50,7 +50,7 @@ TEST_F(SdlRenderTest, CopyModesTreatBlackAsTheyShould) {
   const auto texture = target.CreateTexture(pixels, 2, 1);
   ASSERT_TRUE(texture);
   target.BeginFrame();
-  target.Fill(Rect{100, 200, 8, 4}, Rgb{0, 0, 200});
+  target.Fill(Rect{100, 200, 8, 4}, Colour{0, 0, 200});
   target.Copy(*texture, Rect{0, 0, 2, 1}, Rect{100, 200, 2, 1}, CopyMode::kKeyed, 255);
   target.Copy(*texture, Rect{0, 0, 2, 1}, Rect{102, 201, 2, 1}, CopyMode::kOpaque, 255);
   target.Copy(*texture, Rect{0, 0, 2, 1}, Rect{104, 202, 2, 1}, CopyMode::kFaded, 0);
@@ -70,8 +70,8 @@ TEST_F(SdlRenderTest, CopyModesTreatBlackAsTheyShould) {
 TEST_F(SdlRenderTest, NightDarkensEveryPixelOfTheArea) {
   SdlRenderTarget target(renderer_.get(), Rect{0, 0, 4, 4});
   target.BeginFrame();
-  target.Fill(Rect{0, 0, 4, 4}, Rgb{200, 200, 200});
-  target.Darken(Rect{0, 0, 2, 4}, Rgb{128, 128, 128});
+  target.Fill(Rect{0, 0, 4, 4}, Colour{200, 200, 200});
+  target.Darken(Rect{0, 0, 2, 4}, Colour{128, 128, 128});
   target.EndFrame();
   EXPECT_EQ(Pixel(target, 3, 3), 0xC8C8C8u);
   const std::uint32_t dark = Pixel(target, 1, 1);

@@ -73,17 +73,6 @@ class LogSound final : public SoundSink {
   Log& log_;
 };
 
-class LogWindows final : public WindowEvents {
- public:
-  explicit LogWindows(Log& log) : log_(log) {}
-  void SetControlText(std::string_view control, std::string_view text) override {
-    log_.lines.push_back(std::string(control) + " = " + std::string(text));
-  }
-
- private:
-  Log& log_;
-};
-
 // The engine's part of a step: the player's tile moves at once and the
 // view scrolls until the test says it has finished.
 class FakeHost final : public InputHost {
@@ -134,7 +123,7 @@ class InputFixture : public ::testing::Test {
  protected:
   static constexpr int kOwn = 1;
 
-  InputFixture() : timers(clock), item_uses(clock), host(log, user), console(log), sound(log), windows(log) {
+  InputFixture() : timers(clock), item_uses(clock), host(log, user), console(log), sound(log) {
     clock.Set(100000);
     timers.SetUpActionTimers();
     game.incoming = &incoming;
@@ -195,7 +184,7 @@ class InputFixture : public ::testing::Test {
   FakeHost host;
   LogConsole console;
   LogSound sound;
-  LogWindows windows;
+  NullWindowEvents windows;
   NullEngineEvents engine;
   NullConnectionControl connection;
   GameContext game;

@@ -6,6 +6,7 @@
 
 #include "input_fixture.h"
 #include "net/chat_parser.h"
+#include "ui/status_panel.h"
 
 namespace qv::input_test {
 namespace {
@@ -306,8 +307,9 @@ TEST_F(Keyboard, WalkingKeyPriorityAndTheWaitForTheScroll) {
   EXPECT_EQ(Sent(), Expect([](Q& q) { msg::Walk(q, 1); }));
   EXPECT_EQ(user.PosY, 49);
   EXPECT_EQ(chars.At(kOwn).PosY, 49);
-  EXPECT_TRUE(log.Has("Coord = Mapa 7 [50,49]"));
-  EXPECT_TRUE(log.Has("lblmapaname = Bosque"));
+  // The panel's place labels follow the step.
+  EXPECT_EQ(ui::StatusLabels(user).Text("Coord"), "Mapa 7 [50,49]");
+  EXPECT_EQ(ui::StatusLabels(user).Text("lblmapaname"), "Bosque");
 
   // Held keys give one step per finished scroll, at most one poll per 53 ms.
   clock.Advance(60);
@@ -389,7 +391,7 @@ TEST_F(Keyboard, DizzyStepsAtRandom) {
   keyboard.PollMovementKeys();
   EXPECT_TRUE(Sent().empty());
   EXPECT_TRUE(log.Has("listener 50,51"));
-  EXPECT_TRUE(log.Has("Coord = Mapa 7 [50,51]"));
+  EXPECT_EQ(ui::StatusLabels(user).Text("Coord"), "Mapa 7 [50,51]");
 }
 
 TEST_F(Keyboard, NoWalkingWhileTyping) {

@@ -57,9 +57,9 @@ TEST_F(MainWindowTest, PanelShowsWhatTheStatusMessagesSay) {
 }
 
 TEST_F(MainWindowTest, BarsStayInsideTheirFrameWhateverTheServerSends) {
-  main.SetBarWidth("Hpshp", 1e9);
-  main.SetBarWidth("MANShp", -40);
-  main.SetBarWidth("STAShp", std::numeric_limits<double>::quiet_NaN());
+  user.MaxHealth = 100, user.Health = 30000;
+  user.MaxMana = 100, user.Mana = -40;
+  user.MaxStamina = -5, user.Stamina = 5;
   driver.Frame();
   EXPECT_FLOAT_EQ(driver.Find(kMainWindow, "Hpshp")->rect.w, StatusPanel::kBarWidth);
   EXPECT_FLOAT_EQ(driver.Find(kMainWindow, "MANShp")->rect.w, 0.0f);
@@ -217,7 +217,8 @@ TEST_F(MainWindowTest, LevelLineShowsExperienceUpTo46AndTheBannerAbove) {
 
 TEST_F(MainWindowTest, StaffLabelsOnlyForStaffAndCloseAsksFirst) {
   EXPECT_FALSE(driver.Drawn(kMainWindow, "Labelgm4"));
-  for (const char* name : {"Labelgm3", "Labelgm4", "Labelgm44", "Label5", "Label1"}) main.SetControlVisible(name, true);
+  user.Staff = true;
+  driver.Frame();
   ASSERT_TRUE(driver.Click(kMainWindow, "Label5"));
   EXPECT_EQ(Sent(), Expect([](clsByteQueue& q) { msg::WorkingList(q); }));
 

@@ -203,10 +203,8 @@ int main(int argc, char** argv) {
   Feed(game, server::ConsoleLine("Foro y noticias: https://quorvane.example.org/foro", 3));
   Feed(game, server::ConsoleLine("Eldran: hola a todos!~220~220~255~0~0", 0));
   Feed(game, server::ConsoleLine("Has ganado 350 puntos de experiencia.~255~0~0~1~0", 0));
-  main_window.SetControlText("lblmapaname", scene.user.MapName.empty() ? "Bosque de Ullathorpe" : scene.user.MapName);
-  main_window.SetControlText("Coord", "Mapa 1 [" + std::to_string(scene.user.PosX) + ", " +
-                                          std::to_string(scene.user.PosY) + "]");
-  main_window.SetControlText("lblFPS", "60");
+  if (scene.user.MapName.empty()) scene.user.MapName = "Bosque de Ullathorpe";
+  main_window.SetFpsText("60");
 
   for (int frame = 0; frame < 6; ++frame) {
     host.PumpEvents(0);

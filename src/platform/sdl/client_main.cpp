@@ -21,7 +21,7 @@
 #include "engine/game_data.h"
 #include "engine/map_grid.h"
 #include "net/net_trace.h"
-#include "net/user_state.h"
+#include "world/user_state.h"
 #include "platform/client_folder.h"
 #include "platform/game_socket.h"
 #include "platform/secret_store.h"
@@ -184,7 +184,7 @@ int RunClient(int argc, char** argv) {
   main_window.SetMainWindow(&main_input.Main(), [&main_input] { main_input.MainWindowShown(); });
   host.SetEventObserver([&main_input](const SDL_Event& event) { main_input.OnEvent(event); });
   windows.poll_movement_keys = [&main_input] { main_input.PollMovementKeys(); };
-  windows.fps_label = [&main_input](std::string_view text) { main_input.Main().SetControlText("lblFPS", text); };
+  windows.fps_label = [&main_input](std::string_view text) { main_input.Main().SetFpsText(text); };
   // Every console line, for the dump and the script's waits.
   ConsoleRecorder console(session.Context().console);
   session.Context().console = &console;

@@ -15,7 +15,7 @@ void Outline(SDL_Renderer* r, const SDL_Rect& rect, SDL_Color c) {
   SDL_RenderDrawRect(r, &rect);
 }
 
-void DrawCentred(TextCache& cache, std::string_view text, Rgb colour, int centre_x, int y) {
+void DrawCentred(TextCache& cache, std::string_view text, Colour colour, int centre_x, int y) {
   cache.Draw(text, colour, centre_x - cache.Get(text, colour).width / 2, y);
 }
 
@@ -27,7 +27,7 @@ LoadingWindowView::LoadingWindowView(SDL_Renderer* renderer)
 void LoadingWindowView::Draw(const LoadingWindow& window) {
   Fill(renderer_, kPanel, SDL_Color{34, 40, 56, 255});
   Outline(renderer_, kPanel, SDL_Color{110, 120, 150, 255});
-  DrawCentred(title_, "Quorvane KV", Rgb{235, 220, 180}, kPanel.x + kPanel.w / 2, kPanel.y + 12);
+  DrawCentred(title_, "Quorvane KV", Colour{235, 220, 180}, kPanel.x + kPanel.w / 2, kPanel.y + 12);
 
   Fill(renderer_, kStatusBox, SDL_Color{0, 0, 0, 255});
   Outline(renderer_, kStatusBox, SDL_Color{70, 78, 100, 255});

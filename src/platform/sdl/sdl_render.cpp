@@ -75,14 +75,14 @@ void SdlRenderTarget::Copy(const Texture& texture, const Rect& source, const Rec
   SDL_RenderCopy(renderer_, t, &from, &to);
 }
 
-void SdlRenderTarget::Fill(const Rect& area, Rgb colour) {
+void SdlRenderTarget::Fill(const Rect& area, Colour colour) {
   const SDL_Rect to = ToView(area);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
   SDL_RenderFillRect(renderer_, &to);
 }
 
-void SdlRenderTarget::Darken(const Rect& area, Rgb multiplier) {
+void SdlRenderTarget::Darken(const Rect& area, Colour multiplier) {
   const SDL_Rect to = ToView(area);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_MOD);
   SDL_SetRenderDrawColor(renderer_, multiplier.r, multiplier.g, multiplier.b, 255);

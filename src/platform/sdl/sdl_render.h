@@ -45,8 +45,8 @@ class SdlRenderTarget final : public RenderTarget {
   std::shared_ptr<Texture> CreateTexture(std::span<const std::uint32_t> pixels, int width, int height) override;
   void Copy(const Texture& texture, const Rect& source, const Rect& dest, CopyMode mode,
             std::uint8_t opacity) override;
-  void Fill(const Rect& area, Rgb colour) override;
-  void Darken(const Rect& area, Rgb multiplier) override;
+  void Fill(const Rect& area, Colour colour) override;
+  void Darken(const Rect& area, Colour multiplier) override;
 
  private:
   SDL_Rect ToView(const Rect& r) const { return SDL_Rect{r.x - shown_.x, r.y - shown_.y, r.w, r.h}; }

@@ -13,12 +13,12 @@ SdlTextRenderer::SdlTextRenderer(SDL_Renderer* renderer, const std::filesystem::
 
 int SdlTextRenderer::LineHeight() const { return font_ ? TTF_FontLineSkip(font_.get()) : 0; }
 
-SurfacePtr SdlTextRenderer::Render(std::string_view text, Rgb colour) {
+SurfacePtr SdlTextRenderer::Render(std::string_view text, Colour colour) {
   const std::string utf8 = Cp1252ToUtf8(text);
   return SurfacePtr(TTF_RenderUTF8_Blended(font_.get(), utf8.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255}));
 }
 
-const SdlTextRenderer::Entry* SdlTextRenderer::Get(std::string_view text, Rgb colour, bool shadowed) {
+const SdlTextRenderer::Entry* SdlTextRenderer::Get(std::string_view text, Colour colour, bool shadowed) {
   if (!font_ || text.empty()) return nullptr;
   std::string key;
   key.reserve(text.size() + 4);
@@ -71,11 +71,11 @@ void SdlTextRenderer::Copy(const Entry* entry, int x, int y) {
   SDL_RenderCopy(renderer_, entry->texture.get(), nullptr, &to);
 }
 
-void SdlTextRenderer::DrawText(std::string_view text, int x, int y, Rgb colour) {
+void SdlTextRenderer::DrawText(std::string_view text, int x, int y, Colour colour) {
   Copy(Get(text, colour, false), x, y);
 }
 
-void SdlTextRenderer::DrawShadowedText(std::string_view text, int x, int y, Rgb colour) {
+void SdlTextRenderer::DrawShadowedText(std::string_view text, int x, int y, Colour colour) {
   Copy(Get(text, colour, true), x - 2, y - 1);
 }
 

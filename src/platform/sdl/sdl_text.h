@@ -31,8 +31,8 @@ class SdlTextRenderer final : public TextRenderer {
   bool has_font() const { return font_ != nullptr; }
   int TextWidth(std::string_view text) override;
   int LineHeight() const override;
-  void DrawText(std::string_view text, int x, int y, Rgb colour) override;
-  void DrawShadowedText(std::string_view text, int x, int y, Rgb colour) override;
+  void DrawText(std::string_view text, int x, int y, Colour colour) override;
+  void DrawShadowedText(std::string_view text, int x, int y, Colour colour) override;
 
   std::size_t renders() const { return renders_; }
 
@@ -42,8 +42,8 @@ class SdlTextRenderer final : public TextRenderer {
     int width = 0;
     int height = 0;
   };
-  const Entry* Get(std::string_view text, Rgb colour, bool shadowed);
-  SurfacePtr Render(std::string_view text, Rgb colour);
+  const Entry* Get(std::string_view text, Colour colour, bool shadowed);
+  SurfacePtr Render(std::string_view text, Colour colour);
   void Copy(const Entry* entry, int x, int y);
 
   SDL_Renderer* renderer_;

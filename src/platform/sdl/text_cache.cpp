@@ -12,7 +12,7 @@ TextCache::TextCache(SDL_Renderer* renderer, const std::filesystem::path& font_f
 
 int TextCache::line_height() const { return font_ ? TTF_FontLineSkip(font_.get()) : 0; }
 
-TextCache::Text TextCache::Get(std::string_view cp1252, Rgb colour) {
+TextCache::Text TextCache::Get(std::string_view cp1252, Colour colour) {
   if (!font_ || cp1252.empty()) return {};
   Key key{std::string(cp1252), colour.r, colour.g, colour.b};
   if (auto it = entries_.find(key); it != entries_.end())
@@ -30,7 +30,7 @@ TextCache::Text TextCache::Get(std::string_view cp1252, Rgb colour) {
   return {entry.texture.get(), entry.width, entry.height};
 }
 
-void TextCache::Draw(std::string_view cp1252, Rgb colour, int x, int y) {
+void TextCache::Draw(std::string_view cp1252, Colour colour, int x, int y) {
   const Text text = Get(cp1252, colour);
   if (!text.texture) return;
   const SDL_Rect to{x, y, text.width, text.height};

@@ -38,8 +38,8 @@ class TextCache {
   int line_height() const;
 
   // Text is Windows-1252.
-  Text Get(std::string_view cp1252, Rgb colour);
-  void Draw(std::string_view cp1252, Rgb colour, int x, int y);
+  Text Get(std::string_view cp1252, Colour colour);
+  void Draw(std::string_view cp1252, Colour colour, int x, int y);
 
   std::size_t renders() const { return renders_; }
   std::size_t size() const { return entries_.size(); }

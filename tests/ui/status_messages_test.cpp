@@ -1,9 +1,11 @@
 // Player-status messages through the real dispatcher: each is decoded into
-// its effect on UserState and the status panel, whole and split at every byte.
+// its effect on UserState, whole and split at every byte, and the status
+// panel's labels and bars are read as the main window works them out from it.
 #include <gtest/gtest.h>
 
 #include "net/handlers_status.h"
-#include "status_fixture.h"
+#include "net/status_fixture.h"
+#include "ui/status_panel.h"
 
 namespace qv::status_test {
 namespace {
@@ -19,13 +21,10 @@ enum : std::uint8_t {
   kWorkEnded = 118,
 };
 
-std::string Text(const StatusWorld& w, const std::string& control) {
-  auto it = w.windows.texts.find(control);
-  return it == w.windows.texts.end() ? "<unset>" : it->second;
-}
-double Bar(const StatusWorld& w, const std::string& control) {
-  auto it = w.windows.bars.find(control);
-  return it == w.windows.bars.end() ? -1.0 : it->second;
+std::string Text(const StatusWorld& w, const std::string& control) { return ui::StatusLabels(w.user).Text(control); }
+double Bar(const StatusWorld& w, const std::string& control) { return ui::StatusLabels(w.user).BarWidth(control); }
+Colour Tint(const StatusWorld& w, const std::string& control) {
+  return ui::StatusLabels(w.user).Label(control).colour;
 }
 
 std::vector<std::uint8_t> UserStats(std::int16_t max_hp, std::int16_t hp, std::int16_t max_mana, std::int16_t mana,
@@ -89,14 +88,14 @@ TEST(StatusMessages, VitalBarsAndLabels) {
       {"stamina", [](StatusWorld& w) { w.user.MaxStamina = 200; }, Msg(kSetStamina).Int(50),
        [](const StatusWorld& w) {
          EXPECT_EQ(w.user.Stamina, 50);
-         EXPECT_DOUBLE_EQ(Bar(w, "STAShp"), 95.0 * 50 / 200);
+         EXPECT_FLOAT_EQ(Bar(w, "STAShp"), 95.0 * 50 / 200);
          EXPECT_EQ(Text(w, "lblEnergia"), "50/200");
        }},
       {"stamina against an empty limit draws nothing", nullptr, Msg(kSetStamina).Int(5),
        [](const StatusWorld& w) { EXPECT_EQ(Bar(w, "STAShp"), 0.0); }},
       {"mana", [](StatusWorld& w) { w.user.MaxMana = 300; }, Msg(kSetMana).Int(100),
        [](const StatusWorld& w) {
-         EXPECT_DOUBLE_EQ(Bar(w, "MANShp"), 95.0 * 100.01 / 300.01);
+         EXPECT_FLOAT_EQ(Bar(w, "MANShp"), 95.0 * 100.01 / 300.01);
          EXPECT_EQ(Text(w, "lblMana"), "100/300");
        }},
       {"mana with no limit", nullptr, Msg(kSetMana).Int(10),
@@ -125,14 +124,14 @@ TEST(StatusMessages, VitalBarsAndLabels) {
       {"gold is always red", [](StatusWorld& w) { w.user.Level = 1; }, Msg(kSetGold).Long(5000000),
        [](const StatusWorld& w) {
          EXPECT_EQ(Text(w, "GldLbl"), "5000000");
-         EXPECT_EQ(w.windows.colours.at("GldLbl"), (Colour{255, 0, 0}));
+         EXPECT_EQ(Tint(w, "GldLbl"), (Colour{255, 0, 0}));
        }},
       {"hunger and thirst", nullptr, Msg(kHungerThirst).Byte(100).Byte(40).Byte(50).Byte(25),
        [](const StatusWorld& w) {
          EXPECT_EQ(w.user.Thirst, 40);
          EXPECT_EQ(w.user.MaxHunger, 50);
-         EXPECT_DOUBLE_EQ(Bar(w, "AGUAsp"), 38.0);
-         EXPECT_DOUBLE_EQ(Bar(w, "COMIDAsp"), 47.5);
+         EXPECT_FLOAT_EQ(Bar(w, "AGUAsp"), 38.0);
+         EXPECT_FLOAT_EQ(Bar(w, "COMIDAsp"), 47.5);
          EXPECT_EQ(Text(w, "lblsed"), "40/100");
          EXPECT_EQ(Text(w, "Lblham"), "25/50");
        }},
@@ -153,18 +152,20 @@ TEST(StatusMessages, AttributeColours) {
   for (const Row& r : rows) {
     StatusWorld w;
     w.Feed(Msg(kStrengthAgility).Byte(static_cast<std::uint8_t>(r.value)).Byte(static_cast<std::uint8_t>(r.value)));
-    EXPECT_EQ(w.windows.colours.at("lblStrg"), r.strength) << r.value;
-    EXPECT_EQ(w.windows.colours.at("lblDext"), r.agility) << r.value;
+    EXPECT_EQ(Tint(w, "lblStrg"), r.strength) << r.value;
+    EXPECT_EQ(Tint(w, "lblDext"), r.agility) << r.value;
     EXPECT_EQ(Text(w, "lblStrg"), std::to_string(r.value));
   }
   RunCase({"strength only", nullptr, Msg(kStrengthOnly).Byte(20), [](const StatusWorld& w) {
              EXPECT_EQ(w.user.Strength, 20);
              EXPECT_EQ(w.user.Agility, 0);
-             EXPECT_EQ(Text(w, "lblDext"), "<unset>");
+             EXPECT_EQ(Text(w, "lblStrg"), "20");
+             EXPECT_EQ(Text(w, "lblDext"), "0");
            }});
   RunCase({"agility only", nullptr, Msg(kAgilityOnly).Byte(21), [](const StatusWorld& w) {
              EXPECT_EQ(w.user.Agility, 21);
-             EXPECT_EQ(Text(w, "lblStrg"), "<unset>");
+             EXPECT_EQ(Text(w, "lblDext"), "21");
+             EXPECT_EQ(Text(w, "lblStrg"), "0");
            }});
 }
 
@@ -226,20 +227,21 @@ TEST(StatusMessages, UpdateUserStats) {
              EXPECT_EQ(Text(w, "lblporclvl"), "20%");
              EXPECT_EQ(Text(w, "GldLbl"), "200000");
              EXPECT_EQ(Text(w, "lvllbl"), "2");
-             EXPECT_DOUBLE_EQ(Bar(w, "Hpshp"), 47.5);  // not rounded here
-             EXPECT_DOUBLE_EQ(Bar(w, "MANShp"), 95.0 * 100.01 / 200.01);
-             EXPECT_DOUBLE_EQ(Bar(w, "STAShp"), 47.5);
+             EXPECT_FLOAT_EQ(Bar(w, "Hpshp"), 47.5);  // not rounded here
+             EXPECT_FLOAT_EQ(Bar(w, "MANShp"), 95.0 * 100.01 / 200.01);
+             EXPECT_FLOAT_EQ(Bar(w, "STAShp"), 47.5);
              EXPECT_EQ(Text(w, "lblVida"), "150/300");
              EXPECT_EQ(Text(w, "lblMana"), "100/200");
              EXPECT_EQ(Text(w, "lblEnergia"), "40/80");
-             EXPECT_EQ(w.windows.colours.at("GldLbl"), (Colour{255, 255, 0}));
+             EXPECT_EQ(Tint(w, "GldLbl"), (Colour{255, 255, 0}));
              EXPECT_EQ(u.Dead, 0);
            }});
   RunCase({"gold below level x 100000 is red, other characters leave the clan labels, zero health is death",
-           [](StatusWorld& w) { w.user.CharIndex = 7; }, UserStats(300, 0, 0, 0, 0, 0, 199999, 2, 0, 0, 8),
+           [](StatusWorld& w) { w.user.CharIndex = 7, w.user.ClanTag = "<Viejo>"; },
+           UserStats(300, 0, 0, 0, 0, 0, 199999, 2, 0, 0, 8),
            [](const StatusWorld& w) {
-             EXPECT_EQ(w.windows.colours.at("GldLbl"), (Colour{255, 0, 0}));
-             EXPECT_EQ(Text(w, "lblClan"), "<unset>");
+             EXPECT_EQ(Tint(w, "GldLbl"), (Colour{255, 0, 0}));
+             EXPECT_EQ(Text(w, "lblClan"), "<Viejo>");
              EXPECT_EQ(w.user.Dead, 1);
              EXPECT_EQ(w.windows.macro_stops, 1);
              EXPECT_EQ(Bar(w, "MANShp"), 0.0);
@@ -262,6 +264,7 @@ TEST(StatusMessages, UpdateUserStatsLogsABadCharIndexAndGoesOn) {
   EXPECT_EQ(w.log[0].rfind("Error en UpdateUserStats. N\xFAmero 9 Descripci\xF3n: ", 0), 0u) << w.log[0];
   EXPECT_NE(w.log[0].find(" LINEA: 1"), std::string::npos) << w.log[0];
   EXPECT_EQ(w.user.Health, 50);  // stored before the failing step
+  EXPECT_EQ(Text(w, "lblVida"), "50/100");
   EXPECT_TRUE(MarkerSeen(w));
 }
 
@@ -368,17 +371,19 @@ TEST(StatusMessages, InventorySlots) {
              WithObjects()(w);
              w.user.WeaponSlot = 6;
              w.user.ArmourSlot = 6;  // only the first match is reset
+             w.user.ArmourDefence = 20;
            },
            InvItem(6, 5, false, 2, 15, 0),
            [](const StatusWorld& w) {
              EXPECT_EQ(Text(w, "lblWeapon"), "N/A");
              EXPECT_EQ(w.user.WeaponSlot, 0);
              EXPECT_EQ(w.user.ArmourSlot, 6);
-             EXPECT_EQ(Text(w, "lblarmor"), "<unset>");
+             EXPECT_EQ(Text(w, "lblarmor"), "20");
            }});
   RunCase({"an equipped object of another type changes no label", WithObjects(), InvItem(7, 5, true, 5, 9, 9),
            [](const StatusWorld& w) {
-             EXPECT_TRUE(w.windows.texts.empty());
+             for (const char* label : {"lblWeapon", "lblarmor", "lblShielder", "lblhelm"})
+               EXPECT_EQ(Text(w, label), "N/A") << label;
              EXPECT_EQ(w.windows.inventory.at(7), "5|Objeto 5|700|5|5|9|3|9|4|12.5|1|0|0");
            }});
   RunCase({"an empty slot is four fields long", WithObjects(),
@@ -475,23 +480,109 @@ TEST(StatusMessages, SpellSlots) {
           false);
 }
 
+std::string FollowText(const StatusWorld& w, const char* control) {
+  return ui::FollowPanelLabels(w.user).Text(control);
+}
+double FollowBar(const StatusWorld& w, const char* control) { return ui::FollowPanelLabels(w.user).BarWidth(control); }
+
 TEST(StatusMessages, FollowPanel) {
   RunCase({"followed stats", nullptr, Msg(kFollowedStats).Int(200).Int(50).Int(100).Int(25),
            [](const StatusWorld& w) {
-             EXPECT_EQ(Text(w, "frmPanelSeguimiento.lblVida"), "50/200");
-             EXPECT_EQ(Text(w, "frmPanelSeguimiento.lblMana"), "25/100");
-             EXPECT_DOUBLE_EQ(Bar(w, "frmPanelSeguimiento.ImgVida"), 350.0);
-             EXPECT_DOUBLE_EQ(Bar(w, "frmPanelSeguimiento.ImgMana"), 350.0);
+             EXPECT_EQ(FollowText(w, "lblVida"), "50/200");
+             EXPECT_EQ(FollowText(w, "lblMana"), "25/100");
+             EXPECT_FLOAT_EQ(FollowBar(w, "ImgVida"), 350.0);
+             EXPECT_FLOAT_EQ(FollowBar(w, "ImgMana"), 350.0);
            }});
-  RunCase({"zero values and empty limits leave the bars", nullptr,
+  RunCase({"zero values and empty limits draw no bar", nullptr,
            Msg(kFollowedStats).Int(0).Int(0).Int(0).Int(5),
            [](const StatusWorld& w) {
-             EXPECT_EQ(Text(w, "frmPanelSeguimiento.lblMana"), "5/0");
-             EXPECT_TRUE(w.windows.bars.empty());
+             EXPECT_EQ(FollowText(w, "lblMana"), "5/0");
+             EXPECT_EQ(FollowBar(w, "ImgVida"), 0.0);
+             EXPECT_EQ(FollowBar(w, "ImgMana"), 0.0);
            }});
+  RunCase({"zero values and empty limits keep the bars drawn before", nullptr,
+           Join({Msg(kFollowedStats).Int(200).Int(50).Int(100).Int(25), Msg(kFollowedStats).Int(0).Int(0).Int(0).Int(5)}),
+           [](const StatusWorld& w) {
+             EXPECT_EQ(FollowText(w, "lblVida"), "0/0");
+             EXPECT_FLOAT_EQ(FollowBar(w, "ImgVida"), 350.0);
+             EXPECT_FLOAT_EQ(FollowBar(w, "ImgMana"), 350.0);
+           }},
+          false);
   RunCase({"show then unload", nullptr, Join({Msg(kFollowPanel).Bool(true), Msg(kFollowPanel).Byte(2)}),
            [](const StatusWorld& w) { EXPECT_EQ(w.windows.follow_panel, false); }},
           false);
+}
+
+// The panel draws some values differently by the message that brought them;
+// the later message decides.
+TEST(StatusMessages, TheLastReportDecidesTheLook) {
+  struct Row {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* experience;
+    Colour gold;
+    double health_bar;
+  };
+  const auto stats = UserStats(10, 3, 0, 0, 0, 0, 100000, 1, 8, 1, 99);
+  const Row rows[] = {
+      {"nothing reported", {}, "0%", Colour{255, 255, 255}, 0.0},
+      {"whole set", stats, "12%", Colour{255, 255, 0}, 28.5},
+      {"then each alone", Join({stats, Msg(kSetGold).Long(100000), Msg(kUpdateExp).Long(1), Msg(kSetHealth).Int(3)}),
+       "(12.5%)", Colour{255, 0, 0}, 28.0},
+      {"each alone, then the whole set",
+       Join({Msg(kSetGold).Long(100000), Msg(kUpdateExp).Long(1), Msg(kSetHealth).Int(3), stats}), "12%",
+       Colour{255, 255, 0}, 28.5},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    StatusWorld w;
+    w.Feed(r.bytes);
+    EXPECT_EQ(Text(w, "lblporclvl"), r.experience);
+    EXPECT_EQ(Tint(w, "GldLbl"), r.gold);
+    EXPECT_FLOAT_EQ(Bar(w, "Hpshp"), r.health_bar);
+  }
+}
+
+TEST(StatusMessages, SafetyAndDragIndicatorLabels) {
+  struct Row {
+    const char* name;
+    std::vector<std::pair<int, bool>> switches;
+    const char* safety;
+    const char* tooltip;
+    const char* drag;
+  };
+  const Row rows[] = {
+      {"blank until the server sets them", {}, "", "", ""},
+      {"safety on", {{1, true}}, "", "Seguro activado.", ""},
+      {"safety off", {{1, true}, {1, false}}, "X", "Seguro desactivado.", ""},
+      {"drag lock on", {{2, true}}, "", "", "X"},
+      {"drag lock off", {{2, true}, {2, false}}, "", "", ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    StatusWorld w;
+    for (const auto& [index, shown] : r.switches) ControlSM(w.ctx, index, shown);
+    const ui::StatusLabels labels(w.user);
+    EXPECT_EQ(labels.Text("IconoSeg"), r.safety);
+    EXPECT_EQ(labels.Label("picSM(1)").tooltip, r.tooltip);
+    EXPECT_EQ(labels.Text("IconosegD"), r.drag);
+  }
+}
+
+TEST(StatusMessages, PlaceStaffAndSkillPointLabels) {
+  StatusWorld w;
+  ui::StatusLabels before(w.user);
+  EXPECT_FALSE(before.Visible("Labelgm4"));
+  EXPECT_FALSE(before.Visible("imgAsignarSkill"));
+  w.user.MapNumber = 34, w.user.PosX = 12, w.user.PosY = 87, w.user.MapName = "Nix";
+  w.user.Staff = true, w.user.FreeSkillPoints = 2, w.user.CharacterName = "Pepe";
+  const ui::StatusLabels after(w.user);
+  EXPECT_EQ(after.Text("Coord"), "Mapa 34 [12,87]");
+  EXPECT_EQ(after.Text("lblmapaname"), "Nix");
+  EXPECT_EQ(after.Text("Label8(3)"), "Pepe");  // every copy of a set shows one text
+  for (const char* staff : {"Labelgm4", "Labelgm44", "Label1", "Labelgm3", "Label5"})
+    EXPECT_TRUE(after.Visible(staff)) << staff;
+  EXPECT_TRUE(after.Visible("imgAsignarSkill"));
 }
 
 TEST(StatusMessages, AStreamOfStatusMessagesOneByteAtATime) {
