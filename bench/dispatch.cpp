@@ -14,12 +14,12 @@
 #include <random>
 #include <vector>
 
-#include "core/clock.h"
-#include "core/settings_files.h"
-#include "core/support_log.h"
-#include "engine/char_list.h"
-#include "engine/graphic_index.h"
-#include "engine/map_grid.h"
+#include "base/clock.h"
+#include "base/settings_files.h"
+#include "base/support_log.h"
+#include "world/char_list.h"
+#include "world/graphic_index.h"
+#include "world/map_grid.h"
 #include "net/dispatch.h"
 #include "net/game_context.h"
 

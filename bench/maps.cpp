@@ -14,10 +14,10 @@
 
 #include <unistd.h>
 
-#include "engine/graphic_index.h"
-#include "engine/map_grid.h"
+#include "world/graphic_index.h"
+#include "world/map_grid.h"
 #include "engine/map_writer.h"
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 
 namespace qv {
 namespace {

@@ -18,7 +18,7 @@
 
 #include <unistd.h>
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "engine/world_scene.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_render_engine.h"

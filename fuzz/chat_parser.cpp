@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/clock.h"
-#include "engine/char_list.h"
+#include "base/clock.h"
+#include "world/char_list.h"
 #include "net/byte_queue.h"
 #include "net/chat_parser.h"
 #include "net/client_message_table.h"

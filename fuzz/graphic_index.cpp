@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/graphic_index.h"
+#include "world/graphic_index.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);

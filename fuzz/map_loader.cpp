@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/map_grid.h"
+#include "world/map_grid.h"
 
 namespace {
 

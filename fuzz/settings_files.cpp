@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "core/ini_file.h"
-#include "core/settings_files.h"
+#include "base/ini_file.h"
+#include "base/settings_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);

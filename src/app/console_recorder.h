@@ -5,7 +5,7 @@
 #include <deque>
 #include <string_view>
 
-#include "core/state_dump.h"
+#include "app/state_dump.h"
 #include "net/game_context.h"
 
 namespace qv {

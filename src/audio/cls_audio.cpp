@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "audio/positional_sound.h"
-#include "core/support_log.h"
-#include "platform/text_encoding.h"
+#include "base/support_log.h"
+#include "base/text_encoding.h"
 
 namespace qv {
 namespace {

@@ -14,7 +14,7 @@
 #include "audio/audio_backend.h"
 #include "audio/sound_mixer.h"
 #include "audio/wave_player.h"
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 
 namespace qv {
 

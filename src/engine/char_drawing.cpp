@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "audio/game_sounds.h"
-#include "core/support_log.h"
+#include "base/support_log.h"
 #include "engine/surface_cache.h"
 #include "engine/tile_engine.h"
 #include "world/user_state.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/bytes_writer.h"
+#include "base/bytes_writer.h"
 
 namespace qv {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "engine/bytes_writer.h"
-#include "engine/span_reader.h"
+#include "base/bytes_writer.h"
+#include "base/span_reader.h"
 
 namespace qv {
 namespace {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/map_grid.h"
+#include "world/map_grid.h"
 
 namespace qv {
 

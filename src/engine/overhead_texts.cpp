@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/clock.h"
-#include "engine/map_grid.h"
+#include "base/clock.h"
+#include "world/map_grid.h"
 
 namespace qv {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/graphic_index.h"
+#include "world/graphic_index.h"
 
 namespace qv {
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "core/clock.h"
-#include "core/support_log.h"
+#include "base/clock.h"
+#include "base/support_log.h"
 #include "packs/resource_pack.h"
 
 namespace qv {

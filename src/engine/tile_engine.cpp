@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "engine/surface_cache.h"
 #include "world/user_state.h"
 

@@ -15,12 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/char_list.h"
-#include "engine/graphic_index.h"
-#include "engine/map_grid.h"
+#include "world/char_list.h"
+#include "world/graphic_index.h"
+#include "world/map_grid.h"
 #include "engine/overhead_texts.h"
 #include "engine/render_target.h"
-#include "net/game_context.h"
+#include "world/world_events.h"
 
 namespace qv {
 

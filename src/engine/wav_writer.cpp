@@ -1,6 +1,6 @@
 #include "engine/wav_writer.h"
 
-#include "engine/bytes_writer.h"
+#include "base/bytes_writer.h"
 
 namespace qv {
 

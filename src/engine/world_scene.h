@@ -6,12 +6,12 @@
 #include <random>
 #include <string>
 
-#include "engine/char_list.h"
-#include "engine/graphic_index.h"
-#include "engine/map_grid.h"
+#include "world/char_list.h"
+#include "world/graphic_index.h"
+#include "world/map_grid.h"
 #include "engine/tile_engine.h"
 #include "world/user_state.h"
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 
 namespace qv {
 

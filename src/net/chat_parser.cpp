@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/clock.h"
-#include "engine/char_list.h"
+#include "base/clock.h"
+#include "world/char_list.h"
 #include "net/client_messages.h"
 #include "net/console_styles.h"
-#include "platform/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace qv {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "core/support_log.h"
+#include "base/support_log.h"
 #include "net/byte_queue.h"
 
 namespace qv::msg {

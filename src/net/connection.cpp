@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/clock.h"
-#include "core/support_log.h"
-#include "engine/char_list.h"
+#include "base/clock.h"
+#include "base/support_log.h"
+#include "world/char_list.h"
 #include "net/client_messages.h"
 #include "net/dispatch.h"
 #include "net/net_trace.h"

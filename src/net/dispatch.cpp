@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/support_log.h"
+#include "base/support_log.h"
 #include "net/handlers_status.h"
 #include "net/net_trace.h"
 

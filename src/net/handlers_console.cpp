@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/clock.h"
-#include "core/support_log.h"
-#include "engine/char_list.h"
+#include "base/clock.h"
+#include "base/support_log.h"
+#include "world/char_list.h"
 #include "net/console_styles.h"
 #include "net/dispatch.h"
 #include "net/handlers_status.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/random.h"
-#include "engine/char_list.h"
+#include "base/random.h"
+#include "world/char_list.h"
 #include "net/client_messages.h"
 #include "net/dispatch.h"
 

@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/support_log.h"
-#include "engine/char_list.h"
+#include "base/support_log.h"
+#include "world/char_list.h"
 #include "net/console_styles.h"
 #include "net/dispatch.h"
 #include "net/notices.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/char_list.h"
-#include "engine/graphic_index.h"
-#include "engine/map_grid.h"
+#include "world/char_list.h"
+#include "world/graphic_index.h"
+#include "world/map_grid.h"
 #include "net/dispatch.h"
 #include "net/handlers_status.h"
 #include "net/world_access.h"

@@ -7,7 +7,7 @@
 
 #include "net/client_message_table.h"
 #include "net/server_message_table.h"
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 
 namespace qv {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/char_list.h"
+#include "world/char_list.h"
 #include "net/game_context.h"
 
 namespace qv {

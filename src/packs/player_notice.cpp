@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/support_log.h"
+#include "base/support_log.h"
 
 namespace qv {
 namespace {

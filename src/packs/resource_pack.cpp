@@ -10,10 +10,10 @@
 #include <map>
 #include <string>
 
-#include "core/support_log.h"
+#include "base/support_log.h"
 #include "packs/player_notice.h"
-#include "platform/client_folder.h"
-#include "platform/text_encoding.h"
+#include "base/client_folder.h"
+#include "base/text_encoding.h"
 
 namespace qv {
 namespace fs = std::filesystem;

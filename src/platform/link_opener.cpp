@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace qv {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/text_encoding.h"
+#include "base/text_encoding.h"
 
 #ifdef QV_HAVE_LIBSECRET
 #include <gio/gio.h>

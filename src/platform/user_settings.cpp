@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "core/ini_file.h"
+#include "base/ini_file.h"
 
 namespace qv {
 namespace {

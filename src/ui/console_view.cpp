@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/text_encoding.h"
+#include "base/text_encoding.h"
 #include "ui/console_model.h"
 #include "ui/window_manager.h"
 

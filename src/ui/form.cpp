@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "platform/text_encoding.h"
+#include "base/text_encoding.h"
 #include "ui/window_manager.h"
 
 namespace qv::ui {

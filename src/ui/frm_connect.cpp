@@ -1,5 +1,5 @@
 // The connect window and the new-account window.
-#include "core/remembered_account.h"
+#include "platform/remembered_account.h"
 #include "ui/game_lists.h"
 #include "ui/login_windows.h"
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/ini_file.h"
+#include "base/ini_file.h"
 #include "net/client_requests.h"
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 #include "ui/game_lists.h"
 #include "ui/login_windows.h"
 

@@ -2,7 +2,7 @@
 // deleting one, creating one, and adding an existing character.
 #include "ui/game_lists.h"
 #include "ui/login_windows.h"
-#include "platform/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace qv::ui {
 namespace {

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <array>
 
-#include "core/timers.h"
-#include "engine/char_list.h"
+#include "base/timers.h"
+#include "world/char_list.h"
 #include "net/chat_parser.h"
 #include "net/client_messages.h"
 #include "net/console_styles.h"
 #include "net/handlers_status.h"
-#include "platform/text_encoding.h"
+#include "base/text_encoding.h"
 #include "ui/console_model.h"
 #include "ui/frm_custom_keys.h"
 #include "ui/frm_message_txt.h"

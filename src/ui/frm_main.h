@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/mod_general.h"
+#include "world/view_geometry.h"
 #include "net/game_context.h"
 #include "ui/console_view.h"
 #include "ui/form.h"

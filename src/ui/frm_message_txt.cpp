@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 #include "ui/window_manager.h"
 
 namespace qv::ui {

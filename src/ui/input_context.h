@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/random.h"
+#include "base/random.h"
 
 namespace qv {
 

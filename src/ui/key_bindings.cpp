@@ -1,7 +1,7 @@
 #include "ui/key_bindings.h"
 
-#include "core/support_log.h"
-#include "platform/client_folder.h"
+#include "base/support_log.h"
+#include "base/client_folder.h"
 
 namespace qv {
 

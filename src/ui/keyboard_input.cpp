@@ -3,14 +3,14 @@
 #include <string>
 
 #include "audio/cls_audio.h"
-#include "core/timers.h"
-#include "engine/char_list.h"
-#include "engine/map_grid.h"
+#include "base/timers.h"
+#include "world/char_list.h"
+#include "world/map_grid.h"
 #include "net/chat_parser.h"
 #include "net/client_messages.h"
 #include "net/game_context.h"
 #include "net/world_access.h"
-#include "platform/text_encoding.h"
+#include "base/text_encoding.h"
 #include "ui/graphical_inventory.h"
 #include "ui/key_bindings.h"
 

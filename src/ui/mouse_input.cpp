@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/timers.h"
-#include "engine/map_grid.h"
+#include "base/timers.h"
+#include "world/map_grid.h"
 #include "net/chat_parser.h"
 #include "net/client_messages.h"
 #include "net/game_context.h"

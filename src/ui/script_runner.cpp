@@ -1,7 +1,7 @@
 #include "ui/script_runner.h"
 
-#include "core/clock.h"
-#include "platform/text_encoding.h"
+#include "base/clock.h"
+#include "base/text_encoding.h"
 
 namespace qv::ui {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "net/handlers_status.h"
-#include "platform/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace qv::ui {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "net/game_context.h"
-#include "platform/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace qv::ui {
 

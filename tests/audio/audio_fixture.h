@@ -9,7 +9,7 @@
 
 #include "audio/audio_backend.h"
 #include "audio/cls_audio.h"
-#include "core/temp_dir.h"
+#include "base/temp_dir.h"
 #include "engine/wav_writer.h"
 
 namespace qv::test {

@@ -4,7 +4,7 @@
 
 #include "audio/positional_sound.h"
 #include "audio_fixture.h"
-#include "core/log_watch.h"
+#include "base/log_watch.h"
 
 namespace qv::test {
 namespace {

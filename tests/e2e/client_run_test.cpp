@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "build_config.h"
-#include "core/temp_dir.h"
+#include "base/temp_dir.h"
 #include "e2e/png_pixels.h"
 
 extern char** environ;

@@ -22,12 +22,12 @@
 
 #include "audio/wave_file.h"
 #include "build_config.h"
-#include "core/settings_files.h"
-#include "engine/graphic_index.h"
-#include "engine/map_grid.h"
+#include "base/settings_files.h"
+#include "world/graphic_index.h"
+#include "world/map_grid.h"
 #include "engine/map_writer.h"
 #include "packs/resource_pack.h"
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 
 extern char** environ;
 

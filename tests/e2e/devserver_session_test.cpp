@@ -28,17 +28,17 @@
 #include <vector>
 
 #include "build_config.h"
-#include "core/temp_dir.h"
-#include "core/clock.h"
-#include "core/settings_files.h"
-#include "engine/char_list.h"
-#include "engine/graphic_index.h"
-#include "engine/map_grid.h"
+#include "base/temp_dir.h"
+#include "base/clock.h"
+#include "base/settings_files.h"
+#include "world/char_list.h"
+#include "world/graphic_index.h"
+#include "world/map_grid.h"
 #include "net/byte_queue.h"
 #include "net/client_messages.h"
 #include "net/dispatch.h"
 #include "net/game_context.h"
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 #include "platform/game_socket.h"
 
 extern char** environ;

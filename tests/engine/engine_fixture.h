@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/clock.h"
-#include "engine/char_list.h"
-#include "engine/graphic_index.h"
-#include "engine/map_grid.h"
+#include "base/clock.h"
+#include "world/char_list.h"
+#include "world/graphic_index.h"
+#include "world/map_grid.h"
 #include "engine/render_target.h"
 #include "engine/surface_cache.h"
 #include "engine/tile_engine.h"

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "engine/bmp_writer.h"
-#include "engine/graphic_index.h"
+#include "world/graphic_index.h"
 #include "engine/graphic_index_writer.h"
-#include "engine/map_grid.h"
+#include "world/map_grid.h"
 #include "engine/map_writer.h"
 #include "engine/midi_writer.h"
 #include "engine/part_table_writer.h"

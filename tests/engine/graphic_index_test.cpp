@@ -1,4 +1,4 @@
-#include "engine/graphic_index.h"
+#include "world/graphic_index.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/log_watch.h"
-#include "engine/bytes_writer.h"
+#include "base/log_watch.h"
+#include "base/bytes_writer.h"
 #include "engine/graphic_index_writer.h"
 
 namespace qv {

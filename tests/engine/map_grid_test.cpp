@@ -1,4 +1,4 @@
-#include "engine/map_grid.h"
+#include "world/map_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <set>
 #include <vector>
 
-#include "core/log_watch.h"
-#include "core/temp_dir.h"
+#include "base/log_watch.h"
+#include "base/temp_dir.h"
 #include "engine/graphic_index_writer.h"
 #include "engine/map_writer.h"
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 
 namespace qv {
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/log_watch.h"
-#include "core/temp_dir.h"
-#include "engine/graphic_index.h"
+#include "base/log_watch.h"
+#include "base/temp_dir.h"
+#include "world/graphic_index.h"
 #include "engine/graphic_index_writer.h"
 #include "engine/part_table_writer.h"
 #include "packs/player_notice.h"
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 
 namespace qv {
 namespace {

@@ -3,7 +3,7 @@
 // that are missing; the static cache; turning bitmap files into pixels.
 #include "engine/surface_cache.h"
 
-#include "core/log_watch.h"
+#include "base/log_watch.h"
 #include "engine/bmp_writer.h"
 #include "engine_fixture.h"
 #include "packs/resource_pack.h"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <random>
 
-#include "core/clock.h"
-#include "core/log_watch.h"
-#include "engine/char_list.h"
-#include "engine/map_grid.h"
+#include "base/clock.h"
+#include "base/log_watch.h"
+#include "world/char_list.h"
+#include "world/map_grid.h"
 #include "net/dispatch.h"
 #include "net/game_context.h"
 #include "net/server_messages.h"

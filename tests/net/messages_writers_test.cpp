@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/support_log.h"
+#include "base/support_log.h"
 #include "net/byte_queue.h"
 #include "net/client_message_table.h"
 #include "net/client_messages.h"

@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "core/clock.h"
-#include "core/log_watch.h"
-#include "core/temp_dir.h"
-#include "engine/char_list.h"
-#include "engine/graphic_index.h"
-#include "engine/map_grid.h"
+#include "base/clock.h"
+#include "base/log_watch.h"
+#include "base/temp_dir.h"
+#include "world/char_list.h"
+#include "world/graphic_index.h"
+#include "world/map_grid.h"
 #include "engine/map_writer.h"
 #include "net/byte_queue.h"
 #include "net/dispatch.h"
 #include "net/game_context.h"
 #include "net/world_access.h"
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 #include "status_fixture.h"
 
 namespace qv::net_test {

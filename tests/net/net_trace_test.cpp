@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/command_line.h"
 #include "net/client_messages.h"
 #include "net/connection.h"
 #include "net/net_trace.h"
@@ -108,18 +107,12 @@ TEST(NetTrace, OffUnlessAskedFor) {
   EXPECT_FALSE(std::filesystem::exists(w.folder.Resolve(kNetTraceFile)));
 }
 
-TEST(NetTrace, AskedForOnTheCommandLineOrInTheEnvironmentValue) {
+TEST(NetTrace, AskedForByArea) {
   EXPECT_TRUE(TraceRequestsNet("net"));
   EXPECT_TRUE(TraceRequestsNet("ui,net"));
   EXPECT_FALSE(TraceRequestsNet(""));
   EXPECT_FALSE(TraceRequestsNet("network"));
 
-  const std::vector<std::string> good = {"--trace", "net"};
-  const CommandLineResult parsed = ParseCommandLine(good);
-  ASSERT_EQ(parsed.action, CommandLineResult::Action::kRun);
-  EXPECT_EQ(parsed.options.trace, "net");
-  const std::vector<std::string> bad = {"--trace=nett"};
-  EXPECT_EQ(ParseCommandLine(bad).action, CommandLineResult::Action::kError);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/clock.h"
-#include "engine/char_list.h"
+#include "base/clock.h"
+#include "world/char_list.h"
 #include "net/byte_queue.h"
 #include "net/chat_parser.h"
 #include "net/client_messages.h"

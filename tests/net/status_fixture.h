@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "core/clock.h"
-#include "core/settings_files.h"
-#include "core/log_watch.h"
-#include "engine/char_list.h"
+#include "base/clock.h"
+#include "base/settings_files.h"
+#include "base/log_watch.h"
+#include "world/char_list.h"
 #include "net/byte_queue.h"
 #include "net/dispatch.h"
 #include "net/game_context.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/log_watch.h"
+#include "base/log_watch.h"
 #include "engine/bmp_writer.h"
-#include "engine/bytes_writer.h"
+#include "base/bytes_writer.h"
 #include "packs/resource_pack.h"
 
 namespace qv {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "build_config.h"
-#include "core/temp_dir.h"
+#include "base/temp_dir.h"
 #include "engine/bmp_writer.h"
 #include "packs/resource_pack.h"
 

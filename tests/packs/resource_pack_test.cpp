@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "build_config.h"
-#include "core/log_watch.h"
-#include "core/temp_dir.h"
+#include "base/log_watch.h"
+#include "base/temp_dir.h"
 #include "engine/bmp_writer.h"
 #include "packs/player_notice.h"
 

@@ -1,9 +1,9 @@
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 
 #include <gtest/gtest.h>
 
-#include "core/log_watch.h"
-#include "core/temp_dir.h"
+#include "base/log_watch.h"
+#include "base/temp_dir.h"
 
 namespace qv {
 namespace {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "core/temp_dir.h"
+#include "base/temp_dir.h"
 
 namespace qv {
 namespace {

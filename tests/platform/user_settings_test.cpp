@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "core/temp_dir.h"
+#include "base/temp_dir.h"
 
 namespace qv {
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "audio/cls_audio.h"
-#include "core/temp_dir.h"
+#include "base/temp_dir.h"
 #include "engine/midi_writer.h"
 #include "engine/wav_writer.h"
 #include "platform/sdl/sdl_audio.h"

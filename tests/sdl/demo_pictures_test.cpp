@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/support_log.h"
+#include "base/support_log.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "ui/game_lists.h"
 

@@ -11,13 +11,13 @@
 #include <memory>
 #include <random>
 
-#include "core/clock.h"
-#include "engine/char_list.h"
-#include "engine/map_grid.h"
+#include "base/clock.h"
+#include "world/char_list.h"
+#include "world/map_grid.h"
 #include "net/chat_parser.h"
 #include "platform/sdl/script_events.h"
 #include "platform/sdl/sdl_host.h"
-#include "platform/sdl/window_records.h"
+#include "app/window_records.h"
 #include "ui/script_runner.h"
 #include "ui/ui_test_driver.h"
 

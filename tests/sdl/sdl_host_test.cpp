@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "core/loading_window.h"
+#include "app/loading_window.h"
 #include "platform/sdl/loading_window_view.h"
 #include "platform/sdl/text_cache.h"
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "core/temp_dir.h"
-#include "platform/client_folder.h"
+#include "base/temp_dir.h"
+#include "base/client_folder.h"
 #include "ui/key_bindings.h"
 
 namespace qv {

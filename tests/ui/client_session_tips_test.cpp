@@ -2,11 +2,11 @@
 // start-up's tip switch is on, and the tip window's check box changes it.
 #include <gtest/gtest.h>
 
-#include "engine/graphic_index.h"
+#include "world/graphic_index.h"
 #include "engine/part_table_writer.h"
 #include "login_fixture.h"
 #include "net/server_messages.h"
-#include "ui/client_session.h"
+#include "app/client_session.h"
 
 namespace qv::ui::test {
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/clock.h"
-#include "core/timers.h"
-#include "engine/char_list.h"
-#include "engine/map_grid.h"
+#include "base/clock.h"
+#include "base/timers.h"
+#include "world/char_list.h"
+#include "world/map_grid.h"
 #include "net/byte_queue.h"
 #include "net/client_messages.h"
 #include "net/game_context.h"

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "core/clock.h"
-#include "core/temp_dir.h"
-#include "engine/char_list.h"
-#include "engine/map_grid.h"
+#include "base/clock.h"
+#include "base/temp_dir.h"
+#include "world/char_list.h"
+#include "world/map_grid.h"
 #include "net/byte_queue.h"
 #include "net/client_message_table.h"
 #include "net/connection.h"
 #include "net/game_context.h"
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 #include "platform/game_socket.h"
 #include "platform/secret_store.h"
 #include "ui/login_windows.h"

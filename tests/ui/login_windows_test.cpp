@@ -3,7 +3,7 @@
 // comes next.
 #include <gtest/gtest.h>
 
-#include "core/remembered_account.h"
+#include "platform/remembered_account.h"
 #include "login_fixture.h"
 #include "ui/game_lists.h"
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/clock.h"
-#include "core/temp_dir.h"
-#include "core/timers.h"
-#include "engine/char_list.h"
-#include "engine/map_grid.h"
+#include "base/clock.h"
+#include "base/temp_dir.h"
+#include "base/timers.h"
+#include "world/char_list.h"
+#include "world/map_grid.h"
 #include "net/byte_queue.h"
 #include "net/chat_parser.h"
 #include "net/client_messages.h"
@@ -22,7 +22,7 @@
 #include "net/game_context.h"
 #include "net/server_messages.h"
 #include "net/world_access.h"
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 #include "ui/console_model.h"
 #include "ui/frm_main.h"
 #include "ui/frm_message_txt.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "net/game_context.h"
 #include "ui/graphical_inventory.h"
 #include "ui/script_runner.h"

@@ -12,13 +12,13 @@
 #include <string_view>
 
 #include "build_config.h"
-#include "core/settings_files.h"
+#include "base/settings_files.h"
 #include "engine/bmp_writer.h"
-#include "engine/map_grid.h"
+#include "world/map_grid.h"
 #include "engine/wav_writer.h"
 #include "kit.h"
 #include "packs/resource_pack.h"
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 #include "portrait_art.h"
 #include "text_tables.h"
 #include "window_art.h"

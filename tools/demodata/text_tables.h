@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/settings_files.h"
-#include "engine/graphic_index.h"
+#include "base/settings_files.h"
+#include "world/graphic_index.h"
 
 namespace qv::demo {
 

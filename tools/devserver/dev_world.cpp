@@ -6,7 +6,7 @@
 #include <exception>
 #include <utility>
 
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 #include "ui/game_lists.h"
 
 namespace qv::devserver {

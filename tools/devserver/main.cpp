@@ -15,7 +15,7 @@
 
 #include "account_store.h"
 #include "dev_world.h"
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 
 namespace qv::devserver {
 namespace {

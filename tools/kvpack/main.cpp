@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "build_config.h"
-#include "core/app_config.h"
+#include "app/app_config.h"
 #include "packs/player_notice.h"
 #include "packs/resource_pack.h"
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include "core/clock.h"
-#include "core/settings_files.h"
-#include "core/timers.h"
+#include "base/clock.h"
+#include "base/settings_files.h"
+#include "base/timers.h"
 #include "engine/world_scene.h"
 #include "net/dispatch.h"
 #include "net/game_context.h"
 #include "net/server_messages.h"
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/sdl_render_engine.h"

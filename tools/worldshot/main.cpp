@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/clock.h"
-#include "core/mod_general.h"
+#include "base/clock.h"
+#include "app/mod_general.h"
 #include "engine/world_scene.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_render_engine.h"

@@ -8,7 +8,7 @@
 #include "net/game_context.h"
 #include "net/window_events_relay.h"
 #include "platform/sdl/sdl_host.h"
-#include "ui/client_session.h"
+#include "app/client_session.h"
 
 namespace qv::sdl {
 

@@ -3,7 +3,7 @@
 // progress bar, drawn from the LoadingWindow the start-up fills.
 #include <SDL.h>
 
-#include "core/loading_window.h"
+#include "app/loading_window.h"
 #include "platform/sdl/text_cache.h"
 
 namespace qv::sdl {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/graphic_index.h"
+#include "world/graphic_index.h"
 #include "engine/surface_cache.h"
 #include "platform/link_opener.h"
 #include "platform/sdl/sdl_host.h"

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "core/timers.h"
+#include "base/timers.h"
 #include "net/game_context.h"
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 #include "ui/console_model.h"
 #include "ui/frm_main.h"
 #include "ui/frm_message_txt.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/support_log.h"
+#include "base/support_log.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_keymap.h"
 

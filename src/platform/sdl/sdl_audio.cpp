@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/support_log.h"
+#include "base/support_log.h"
 
 namespace qv {
 namespace {

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/mod_general.h"
+#include "app/mod_general.h"
 #include "platform/sdl/loading_window_view.h"
 #include "platform/sdl/sdl_render_display.h"
-#include "platform/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace qv::sdl {
 namespace {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/services.h"
+#include "app/services.h"
 #include "platform/sdl/imgui_layer.h"
 #include "platform/sdl/sdl_handles.h"
 

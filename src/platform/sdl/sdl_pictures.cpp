@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "core/support_log.h"
-#include "platform/text_encoding.h"
+#include "base/support_log.h"
+#include "base/text_encoding.h"
 
 namespace qv::sdl {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 #include "platform/sdl/sdl_handles.h"
 #include "ui/ui_basics.h"
 

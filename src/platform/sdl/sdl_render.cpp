@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/support_log.h"
+#include "base/support_log.h"
 
 namespace qv::sdl {
 

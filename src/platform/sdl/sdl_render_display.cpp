@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/display_mode.h"
-#include "platform/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace qv::sdl {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/clock.h"
-#include "core/support_log.h"
+#include "base/clock.h"
+#include "base/support_log.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/text_cache.h"
 

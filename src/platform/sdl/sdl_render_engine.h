@@ -11,11 +11,11 @@
 #include <memory>
 #include <optional>
 
-#include "core/mod_general.h"
-#include "core/services.h"
+#include "app/mod_general.h"
+#include "app/services.h"
 #include "engine/surface_cache.h"
 #include "engine/tile_engine.h"
-#include "platform/client_folder.h"
+#include "base/client_folder.h"
 #include "platform/sdl/sdl_render.h"
 #include "platform/sdl/sdl_text.h"
 

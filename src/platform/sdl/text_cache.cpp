@@ -1,7 +1,7 @@
 #include "platform/sdl/text_cache.h"
 
-#include "core/support_log.h"
-#include "platform/text_encoding.h"
+#include "base/support_log.h"
+#include "base/text_encoding.h"
 
 namespace qv::sdl {
 

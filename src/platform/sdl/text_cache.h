@@ -11,7 +11,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "core/loading_window.h"
+#include "app/loading_window.h"
 #include "platform/sdl/sdl_handles.h"
 
 namespace qv::sdl {
