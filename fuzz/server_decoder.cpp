@@ -32,7 +32,7 @@ WorldMaps SmallWorld() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static AccountStore store(":memory:", 1);
+  static AccountStore store(":memory:", CheapestCost());
   static const bool ready = [] {
     store.CreateAccount("a", "b", "c", "d@e");
     CharacterRecord r;

@@ -7,7 +7,7 @@ packages=(
   g++ make cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libimgui-dev libasio-dev zlib1g-dev libjpeg62-turbo-dev libmd-dev
-  libsecret-1-dev libsqlite3-dev nlohmann-json3-dev
+  libsecret-1-dev libsqlite3-dev libsodium-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core timgm6mb-soundfont
   xvfb xauth lame

@@ -1,10 +1,11 @@
 #include "account_store.h"
 
+#include <fcntl.h>
+#include <sodium.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <stdexcept>
-
-#include "password_hash.h"
 
 namespace qv::devserver {
 namespace {
@@ -33,11 +34,15 @@ class Statement {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+    Fail();
   }
-  bool Run() {
+  void Run() { Step(); }
+  // False when a uniqueness rule refused the row (the name is taken).
+  bool Insert() {
     const int rc = sqlite3_step(stmt_);
-    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    if (rc == SQLITE_DONE) return true;
+    if ((rc & 0xFF) == SQLITE_CONSTRAINT) return false;
+    Fail();
   }
   int Int(int col) { return sqlite3_column_int(stmt_, col); }
   std::string Text(int col) {
@@ -47,8 +52,45 @@ class Statement {
   }
 
  private:
+  [[noreturn]] void Fail() {
+    throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+  }
   sqlite3_stmt* stmt_ = nullptr;
 };
+
+// BEGIN IMMEDIATE ... COMMIT, rolled back when left by an exception.
+class Transaction {
+ public:
+  explicit Transaction(AccountStore& store, void (AccountStore::*exec)(const char*)) : store_(store), exec_(exec) {
+    (store_.*exec_)("BEGIN IMMEDIATE");
+  }
+  ~Transaction() {
+    if (open_) {
+      try {
+        (store_.*exec_)("ROLLBACK");
+      } catch (const std::exception&) {
+        // Nothing was written; the error that brought us here is reported.
+      }
+    }
+  }
+  void Commit() {
+    (store_.*exec_)("COMMIT");
+    open_ = false;
+  }
+
+ private:
+  AccountStore& store_;
+  void (AccountStore::*exec_)(const char*);
+  bool open_ = true;
+};
+
+// Makes a missing database file readable by its owner only: SQLite would
+// create it (and its journal, which copies the file's mode) by the umask.
+void CreatePrivateFile(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.starts_with("file:")) return;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
 
 constexpr const char* kCharacterColumns =
     "name, slot, class, race, gender, level, body, head, map, x, y, heading, gold, experience";
@@ -74,7 +116,8 @@ CharacterRecord ReadCharacter(Statement& s) {
 
 }  // namespace
 
-AccountStore::AccountStore(const std::string& path, std::uint32_t hash_iterations) : iterations_(hash_iterations) {
+AccountStore::AccountStore(const std::string& path, HashCost cost, int busy_timeout_ms) : cost_(cost) {
+  CreatePrivateFile(path);
   if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
     std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
@@ -89,9 +132,13 @@ AccountStore::AccountStore(const std::string& path, std::uint32_t hash_iteration
       " name TEXT PRIMARY KEY COLLATE NOCASE, account TEXT NOT NULL COLLATE NOCASE, slot INTEGER NOT NULL,"
       " class INTEGER, race INTEGER, gender INTEGER, level INTEGER, body INTEGER, head INTEGER,"
       " map INTEGER, x INTEGER, y INTEGER, heading INTEGER, gold INTEGER, experience INTEGER);");
+  sqlite3_busy_timeout(db_, busy_timeout_ms);
+  std::string secret(32, '\0');
+  randombytes_buf(secret.data(), secret.size());
+  decoy_hash_ = HashPassword(secret, cost_);
 }
 
-AccountStore::~AccountStore() { sqlite3_close(db_); }
+AccountStore::~AccountStore() { sqlite3_close_v2(db_); }
 
 void AccountStore::Exec(const char* sql) {
   char* error = nullptr;
@@ -113,25 +160,48 @@ bool AccountStore::AccountExists(std::string_view name) {
   return Text("SELECT name FROM accounts WHERE name = ?", name, 0).has_value();
 }
 
+std::optional<std::string> AccountStore::PasswordHash(std::string_view name) {
+  return Text("SELECT password FROM accounts WHERE name = ?", name, 0);
+}
+
+std::optional<AccountStore::Recovery> AccountStore::RecoveryData(std::string_view name) {
+  Statement s(db_, "SELECT pin, email FROM accounts WHERE name = ?");
+  s.Bind(1, name);
+  if (!s.Step()) return std::nullopt;
+  return Recovery{s.Text(0), s.Text(1)};
+}
+
+bool AccountStore::InsertAccount(std::string_view name, std::string_view password_hash, std::string_view pin_hash,
+                                 std::string_view email) {
+  Statement s(db_, "INSERT INTO accounts (name, password, pin, email) VALUES (?, ?, ?, ?)");
+  s.Bind(1, name).Bind(2, password_hash).Bind(3, pin_hash).Bind(4, email);
+  return s.Insert();
+}
+
+void AccountStore::SetPasswordHash(std::string_view name, std::string_view hash) {
+  Statement s(db_, "UPDATE accounts SET password = ? WHERE name = ?");
+  s.Bind(1, hash).Bind(2, name);
+  s.Run();
+}
+
 bool AccountStore::CreateAccount(std::string_view name, std::string_view password, std::string_view pin,
                                  std::string_view email) {
   if (AccountExists(name)) return false;
-  Statement s(db_, "INSERT INTO accounts (name, password, pin, email) VALUES (?, ?, ?, ?)");
-  s.Bind(1, name).Bind(2, HashPassword(password, iterations_)).Bind(3, HashPassword(pin, iterations_)).Bind(4, email);
-  return s.Run();
+  return InsertAccount(name, HashPassword(password, cost_), HashPassword(pin, cost_), email);
 }
 
 bool AccountStore::CheckPassword(std::string_view name, std::string_view password) {
-  const auto stored = Text("SELECT password FROM accounts WHERE name = ?", name, 0);
-  return stored && VerifyPassword(password, *stored);
+  const auto stored = PasswordHash(name);
+  const auto verdict = VerifyPassword(password, stored ? *stored : decoy_hash_, cost_);
+  if (!stored || verdict == PasswordCheck::Wrong) return false;
+  if (verdict == PasswordCheck::RightStale) SetPasswordHash(name, HashPassword(password, cost_));
+  return true;
 }
 
 bool AccountStore::CheckRecovery(std::string_view name, std::string_view pin, std::string_view email) {
-  Statement s(db_, "SELECT pin, email FROM accounts WHERE name = ?");
-  s.Bind(1, name);
-  if (!s.Step()) return false;
-  const std::string stored_pin = s.Text(0);
-  return s.Text(1) == email && VerifyPassword(pin, stored_pin);
+  const auto data = RecoveryData(name);
+  const bool pin_ok = VerifyPassword(pin, data ? data->pin_hash : decoy_hash_, cost_) != PasswordCheck::Wrong;
+  return data && pin_ok && data->email == email;
 }
 
 std::vector<CharacterRecord> AccountStore::Characters(std::string_view account) {
@@ -161,19 +231,25 @@ bool AccountStore::CreateCharacter(std::string_view account, CharacterRecord& r)
   s.Bind(1, r.name).Bind(2, r.slot).Bind(3, r.class_number).Bind(4, r.race).Bind(5, r.gender).Bind(6, r.level);
   s.Bind(7, r.body).Bind(8, r.head).Bind(9, r.map).Bind(10, r.x).Bind(11, r.y).Bind(12, r.heading);
   s.Bind(13, r.gold).Bind(14, r.experience).Bind(15, account);
-  return s.Run();
+  return s.Insert();
 }
 
 bool AccountStore::DeleteCharacter(std::string_view account, int slot) {
   Statement s(db_, "DELETE FROM characters WHERE account = ? AND slot = ?");
   s.Bind(1, account).Bind(2, slot);
-  return s.Run() && sqlite3_changes(db_) > 0;
+  s.Run();
+  return sqlite3_changes(db_) > 0;
 }
 
-void AccountStore::SaveCharacter(const CharacterRecord& r) {
-  Statement s(db_, "UPDATE characters SET map = ?, x = ?, y = ?, heading = ?, gold = ?, experience = ? WHERE name = ?");
-  s.Bind(1, r.map).Bind(2, r.x).Bind(3, r.y).Bind(4, r.heading).Bind(5, r.gold).Bind(6, r.experience).Bind(7, r.name);
-  s.Run();
+void AccountStore::SaveCharacters(const std::vector<CharacterRecord>& records) {
+  if (records.empty()) return;
+  Transaction t(*this, &AccountStore::Exec);
+  for (const auto& r : records) {
+    Statement s(db_, "UPDATE characters SET map = ?, x = ?, y = ?, heading = ?, gold = ?, experience = ? WHERE name = ?");
+    s.Bind(1, r.map).Bind(2, r.x).Bind(3, r.y).Bind(4, r.heading).Bind(5, r.gold).Bind(6, r.experience).Bind(7, r.name);
+    s.Run();
+  }
+  t.Commit();
 }
 
 }  // namespace qv::devserver

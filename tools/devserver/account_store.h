@@ -1,12 +1,16 @@
 #pragma once
 // Accounts and their characters in an SQLite database file, so they survive a
-// restart. Passwords and PINs are kept only as salted hashes.
+// restart. Passwords and PINs are kept only as salted hashes. Every call that
+// finds the database failing (locked past the busy timeout, full, damaged)
+// throws std::runtime_error, so a caller never mistakes an error for an answer.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "password_hash.h"
 
 struct sqlite3;
 
@@ -30,15 +34,35 @@ class AccountStore {
  public:
   // Opens or creates the database; throws std::runtime_error when it cannot.
   // ":memory:" keeps everything in memory (tests, the fuzzer).
-  explicit AccountStore(const std::string& path, std::uint32_t hash_iterations = 20000);
+  // A new database file is made readable by its owner only. A locked database
+  // is waited for up to `busy_timeout_ms` before a call fails.
+  explicit AccountStore(const std::string& path, HashCost cost = InteractiveCost(), int busy_timeout_ms = 1000);
   ~AccountStore();
   AccountStore(const AccountStore&) = delete;
   AccountStore& operator=(const AccountStore&) = delete;
 
+  HashCost Cost() const { return cost_; }
+  // A hash of nothing anybody knows, at the store's cost: checked in place of
+  // a missing account's so that the answer takes as long.
+  const std::string& DecoyHash() const { return decoy_hash_; }
+
   bool AccountExists(std::string_view name);
-  // False when the name is taken.
+  // The stored password hash, nothing when there is no such account.
+  std::optional<std::string> PasswordHash(std::string_view name);
+  struct Recovery {
+    std::string pin_hash, email;
+  };
+  std::optional<Recovery> RecoveryData(std::string_view name);
+  // Stores hashes made beforehand; false when the name is taken.
+  bool InsertAccount(std::string_view name, std::string_view password_hash, std::string_view pin_hash,
+                     std::string_view email);
+  void SetPasswordHash(std::string_view name, std::string_view hash);
+
+  // Hashing on the caller's thread, for start-up and tests. False when the
+  // name is taken.
   bool CreateAccount(std::string_view name, std::string_view password, std::string_view pin,
                      std::string_view email);
+  // Replaces a stale hash when the password is right.
   bool CheckPassword(std::string_view name, std::string_view password);
   bool CheckRecovery(std::string_view name, std::string_view pin, std::string_view email);
 
@@ -48,15 +72,17 @@ class AccountStore {
   // Takes the first free slot; false when the account is full or the name taken.
   bool CreateCharacter(std::string_view account, CharacterRecord& record);
   bool DeleteCharacter(std::string_view account, int slot);
-  // Writes the place, gold and experience back.
-  void SaveCharacter(const CharacterRecord& record);
+  // Writes the place, gold and experience back, all in one transaction.
+  void SaveCharacters(const std::vector<CharacterRecord>& records);
+  void SaveCharacter(const CharacterRecord& record) { SaveCharacters({record}); }
 
  private:
   void Exec(const char* sql);
   std::optional<std::string> Text(const char* sql, std::string_view key, int column);
 
   sqlite3* db_ = nullptr;
-  std::uint32_t iterations_;
+  HashCost cost_;
+  std::string decoy_hash_;
 };
 
 }  // namespace qv::devserver

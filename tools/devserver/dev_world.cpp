@@ -6,6 +6,7 @@
 #include <exception>
 #include <utility>
 
+#include "message_framer.h"
 #include "base/client_folder.h"
 #include "ui/game_lists.h"
 
@@ -51,8 +52,11 @@ std::uint8_t B(int v) { return static_cast<std::uint8_t>(v); }
 std::int16_t I(int v) { return static_cast<std::int16_t>(v); }
 
 // Texts the player sees (Windows-1252).
-constexpr const char* kBadPassword = "Contrase\xF1" "a incorrecta.";
-constexpr const char* kNoAccount = "La cuenta no existe.";
+// One answer for a missing account and a wrong password, so that guessing
+// does not tell which accounts exist.
+constexpr const char* kBadLogin = "Cuenta o contrase\xF1" "a incorrecta.";
+constexpr const char* kServerError =
+    "Error del servidor: la base de datos no respondi\xF3. Intente de nuevo m\xE1s tarde.";
 constexpr const char* kAccountTaken = "Ya existe una cuenta con ese nombre.";
 constexpr const char* kNameTaken = "Ya existe un personaje con ese nombre.";
 constexpr const char* kAccountFull = "No puedes tener m\xE1s personajes en esta cuenta.";
@@ -85,16 +89,37 @@ struct DevWorld::Character {
   int body = 1, head = 0;
   int home_x = 0, home_y = 0;
   CharacterRecord record;  // players only
+  CharacterRecord saved;   // as last written to the database
   std::array<Item, kInventorySlots + 1> inventory{};
 };
 
 struct DevWorld::Session {
   SessionId id = 0;
   std::string peer;
+  std::string address;  // the peer without its port
   std::vector<std::uint8_t> in, out;
+  std::size_t need = 0;  // bytes the message at the front of `in` needs at least
   bool close = false;
+  bool waiting = false;     // a password check is out; later messages wait
+  bool processing = false;  // inside ProcessInput
+  bool authenticated = false;
+  std::int64_t last_message_ms = -1;  // -1: stamped at the next Tick
   int char_index = 0;  // in the world with this character
 };
+
+namespace {
+
+std::string AddressOf(const std::string& peer) {
+  const auto colon = peer.rfind(':');
+  return colon == std::string::npos ? peer : peer.substr(0, colon);
+}
+
+bool SamePlace(const CharacterRecord& a, const CharacterRecord& b) {
+  return a.map == b.map && a.x == b.x && a.y == b.y && a.heading == b.heading && a.gold == b.gold &&
+         a.experience == b.experience;
+}
+
+}  // namespace
 
 WorldMaps LoadWorldMaps(const ClientFolder& folder) {
   WorldMaps w;
@@ -142,6 +167,8 @@ SessionId DevWorld::Open(std::string peer) {
   auto s = std::make_unique<Session>();
   s->id = next_session_++;
   s->peer = std::move(peer);
+  s->address = AddressOf(s->peer);
+  s->last_message_ms = now_ms_;
   const SessionId id = s->id;
   Log(*s, "connected");
   sessions_[id] = std::move(s);
@@ -212,36 +239,69 @@ void DevWorld::Refuse(Session& s, const std::string& why, bool close) {
   }
 }
 
-void DevWorld::Receive(SessionId id, std::span<const std::uint8_t> bytes) {
+DevWorld::Session* DevWorld::Find(SessionId id) {
   auto it = sessions_.find(id);
-  if (it == sessions_.end()) return;
-  Session& s = *it->second;
-  if (s.close) return;
+  return it == sessions_.end() ? nullptr : it->second.get();
+}
+
+void DevWorld::Receive(SessionId id, std::span<const std::uint8_t> bytes) {
+  Session* found = Find(id);
+  if (!found || found->close) return;
+  Session& s = *found;
   s.in.insert(s.in.end(), bytes.begin(), bytes.end());
+  ProcessInput(s);
+  if (s.in.size() > kMaxPendingInput) Refuse(s, "message too long or too many waiting", true);
+}
+
+template <class F>
+void DevWorld::Guarded(Session& s, std::string_view what, bool close_on_error, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    // A database or logic failure is reported as such and ends at most this
+    // connection, never the server.
+    Send(s, sm::ErrorNotice(kServerError));
+    Refuse(s, std::string(what) + " failed: " + e.what(), close_on_error);
+  }
+}
+
+void DevWorld::ProcessInput(Session& s) {
+  // A check answered at once (no worker threads) comes back in here from
+  // Handle; the outer call goes on with the next message.
+  if (s.processing) return;
+  s.processing = true;
   std::size_t used = 0;
-  while (!s.close && used < s.in.size()) {
-    const auto m = DecodeClientMessage(std::span(s.in).subspan(used));
-    if (m.status == DecodeStatus::Incomplete) break;
+  while (!s.close && !s.waiting && used < s.in.size()) {
+    const auto rest = std::span(s.in).subspan(used);
+    if (rest.size() < s.need) break;
+    s.need = MessageBytesNeeded(rest);
+    if (s.need != 0) break;
+    const auto m = DecodeClientMessage(rest);
+    if (m.status == DecodeStatus::Incomplete) {
+      s.need = rest.size() + 1;
+      break;
+    }
     if (m.status == DecodeStatus::Unknown) {
-      Refuse(s, "unknown message number " + std::to_string(s.in[used]), true);
-      return;
+      Refuse(s, "unknown message number " + std::to_string(rest[0]), true);
+      break;
     }
     if (m.status == DecodeStatus::Malformed) {
-      Refuse(s, "malformed message " + std::to_string(s.in[used]), true);
-      return;
+      Refuse(s, "malformed message " + std::to_string(rest[0]), true);
+      break;
     }
     used += m.size;
+    if (now_ms_ >= 0) s.last_message_ms = now_ms_;
     if (verbose_) Log(s, std::string("message ") + std::string(m.layout->name));
-    try {
-      Handle(s, m);
-    } catch (const std::exception& e) {
-      // A database or logic failure ends this connection, never the server.
-      Refuse(s, std::string(m.layout->name) + " failed: " + e.what(), true);
-      return;
-    }
+    const bool account = m.layout->number == kAccountMessage;
+    Guarded(s, m.layout->name, !account, [&] { Handle(s, m); });
   }
-  s.in.erase(s.in.begin(), s.in.begin() + static_cast<std::ptrdiff_t>(std::min(used, s.in.size())));
-  if (s.in.size() > kMaxPendingInput) Refuse(s, "message too long", true);
+  if (s.close) {
+    s.in.clear();
+    s.need = 0;
+  } else {
+    s.in.erase(s.in.begin(), s.in.begin() + static_cast<std::ptrdiff_t>(std::min(used, s.in.size())));
+  }
+  s.processing = false;
 }
 
 void DevWorld::Send(Session& s, const server::Packet& p) { s.out.insert(s.out.end(), p.begin(), p.end()); }
@@ -307,18 +367,122 @@ void DevWorld::Handle(Session& s, const DecodedClientMessage& m) {
   }
 }
 
-bool DevWorld::Authenticate(Session& s, const std::string& account, const std::string& password) {
-  if (!store_.AccountExists(account)) {
-    Send(s, sm::ErrorNotice(kNoAccount));
-    Log(s, "login refused: no account " + account);
-    return false;
+void DevWorld::CheckSecret(Session& s, const std::string& account, std::optional<std::string> stored,
+                           std::string secret, bool renew_stale, std::function<void(Session&)> right,
+                           std::function<void(Session&)> wrong) {
+  struct Outcome {
+    PasswordCheck verdict = PasswordCheck::Wrong;
+    std::string renewed, error;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  const bool exists = stored.has_value();
+  auto work = [outcome, hash = stored ? std::move(*stored) : store_.DecoyHash(), secret = std::move(secret),
+               cost = store_.Cost(), renew = renew_stale && exists] {
+    try {
+      outcome->verdict = VerifyPassword(secret, hash, cost);
+      if (renew && outcome->verdict == PasswordCheck::RightStale) outcome->renewed = HashPassword(secret, cost);
+    } catch (const std::exception& e) {
+      outcome->error = e.what();
+    }
+  };
+  auto done = [this, id = s.id, address = s.address, account, exists, outcome, right = std::move(right),
+               wrong = std::move(wrong)] {
+    const bool ok = exists && outcome->verdict != PasswordCheck::Wrong && outcome->error.empty();
+    std::chrono::milliseconds delay{0};
+    if (ok) {
+      throttle_.Succeeded(account);
+    } else if (outcome->error.empty()) {
+      // Counted even when the asker has gone: hanging up must not dodge it.
+      delay = throttle_.Failed(account, address, LoginThrottle::Clock::now());
+    }
+    auto answer = [this, id, ok, outcome, right, wrong] {
+      Session* s = Find(id);
+      if (!s) return;
+      s->waiting = false;
+      if (!outcome->error.empty()) {
+        Send(*s, sm::ErrorNotice(kServerError));
+        Log(*s, "password check failed: " + outcome->error);
+      } else {
+        Guarded(*s, "account request", false, [&] { ok ? right(*s) : wrong(*s); });
+      }
+      ProcessInput(*s);
+    };
+    if (ok && !outcome->renewed.empty()) {
+      Session* s = Find(id);
+      try {
+        store_.SetPasswordHash(account, outcome->renewed);
+        if (s) Log(*s, "password hash of " + account + " renewed");
+      } catch (const std::exception& e) {
+        if (s) Log(*s, "could not renew the password hash of " + account + ": " + e.what());
+      }
+    }
+    if (delay.count() > 0 && scheduler_.later) {
+      scheduler_.later(delay, std::move(answer));
+    } else {
+      answer();
+    }
+  };
+  s.waiting = true;
+  if (scheduler_.offload) {
+    scheduler_.offload(std::move(work), std::move(done));
+  } else {
+    work();
+    done();
   }
-  if (!store_.CheckPassword(account, password)) {
-    Send(s, sm::ErrorNotice(kBadPassword));
-    Log(s, "login refused: wrong password for " + account);
-    return false;
+}
+
+void DevWorld::Authenticate(Session& s, const std::string& account, const std::string& password,
+                            std::function<void(Session&)> then) {
+  auto stored = store_.PasswordHash(account);
+  const bool exists = stored.has_value();
+  CheckSecret(
+      s, account, std::move(stored), password, true,
+      [this, then = std::move(then)](Session& s) {
+        s.authenticated = true;
+        then(s);
+      },
+      [this, account, exists](Session& s) {
+        Send(s, sm::ErrorNotice(kBadLogin));
+        Log(s, exists ? "login refused: wrong password for " + account : "login refused: no account " + account);
+      });
+}
+
+void DevWorld::CreateAccount(Session& s, const std::string& account, const std::string& password,
+                             const std::string& pin, const std::string& email) {
+  if (store_.AccountExists(account)) return Send(s, sm::ErrorNotice(kAccountTaken));
+  struct Hashes {
+    std::string password, pin, error;
+  };
+  auto hashes = std::make_shared<Hashes>();
+  auto work = [hashes, password, pin, cost = store_.Cost()] {
+    try {
+      hashes->password = HashPassword(password, cost);
+      hashes->pin = HashPassword(pin, cost);
+    } catch (const std::exception& e) {
+      hashes->error = e.what();
+    }
+  };
+  auto done = [this, id = s.id, hashes, account, email] {
+    Session* s = Find(id);
+    if (!s) return;
+    s->waiting = false;
+    Guarded(*s, "AccountCreate", false, [&] {
+      if (!hashes->error.empty()) throw std::runtime_error(hashes->error);
+      if (!store_.InsertAccount(account, hashes->password, hashes->pin, email))
+        return Send(*s, sm::ErrorNotice(kAccountTaken));
+      s->authenticated = true;
+      Log(*s, "account created: " + account);
+      SendCharacterList(*s, account);
+    });
+    ProcessInput(*s);
+  };
+  s.waiting = true;
+  if (scheduler_.offload) {
+    scheduler_.offload(std::move(work), std::move(done));
+  } else {
+    work();
+    done();
   }
-  return true;
 }
 
 void DevWorld::SendCharacterList(Session& s, const std::string& account) {
@@ -339,45 +503,49 @@ void DevWorld::HandleAccount(Session& s, ClientMessageId id, const std::vector<D
       auto problem = ValidateNewAccount(account, email, password, password, pin);
       if (!problem) problem = CheckLegalText(account, "Nombre");
       if (problem) return Send(s, sm::ErrorNotice(*problem));
-      if (!store_.CreateAccount(account, password, pin, email)) return Send(s, sm::ErrorNotice(kAccountTaken));
-      Log(s, "account created: " + account);
-      return SendCharacterList(s, account);
+      return CreateAccount(s, account, password, pin, email);
     }
     case ClientMessageId::AccountLogin:
-      if (!Authenticate(s, account, f[5].text)) return;
-      Log(s, "logged in to account " + account);
-      return SendCharacterList(s, account);
-    case ClientMessageId::AccountLoginChar: {
-      if (!Authenticate(s, account, f[5].text)) return;
-      for (const auto& c : store_.Characters(account))
-        if (c.name.size() == f[6].text.size() &&
-            std::equal(c.name.begin(), c.name.end(), f[6].text.begin(),
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }))
-          return EnterWorld(s, c);
-      return Send(s, sm::ErrorNotice(kNoCharacter));
-    }
+      return Authenticate(s, account, f[5].text, [this, account](Session& s) {
+        Log(s, "logged in to account " + account);
+        SendCharacterList(s, account);
+      });
+    case ClientMessageId::AccountLoginChar:
+      return Authenticate(s, account, f[5].text, [this, account, name = f[6].text](Session& s) {
+        for (const auto& c : store_.Characters(account))
+          if (c.name.size() == name.size() &&
+              std::equal(c.name.begin(), c.name.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+              }))
+            return EnterWorld(s, c);
+        Send(s, sm::ErrorNotice(kNoCharacter));
+      });
     case ClientMessageId::AccountCreateChar:
-      if (!Authenticate(s, account, f[5].text)) return;
-      return CreateCharacter(s, account, f);
-    case ClientMessageId::AccountRemoveChar: {
-      if (!Authenticate(s, account, f[5].text)) return;
-      const int slot = f[6].number;
-      for (const auto& c : store_.Characters(account))
-        if (c.slot == slot) {
-          for (const auto& [index, ch] : chars_)
-            if (ch->session != 0 && ch->name == c.name) return Send(s, sm::ErrorNotice(kAlreadyPlaying));
-        }
-      if (!store_.DeleteCharacter(account, slot)) return Send(s, sm::ErrorNotice(kNoCharacter));
-      Log(s, "character in slot " + std::to_string(slot) + " of " + account + " deleted");
-      return SendCharacterList(s, account);
-    }
+      return Authenticate(s, account, f[5].text, [this, account, f](Session& s) { CreateCharacter(s, account, f); });
+    case ClientMessageId::AccountRemoveChar:
+      return Authenticate(s, account, f[5].text, [this, account, slot = f[6].number](Session& s) {
+        for (const auto& c : store_.Characters(account))
+          if (c.slot == slot)
+            for (const auto& [index, ch] : chars_)
+              if (ch->session != 0 && ch->name == c.name) return Send(s, sm::ErrorNotice(kAlreadyPlaying));
+        if (!store_.DeleteCharacter(account, slot)) return Send(s, sm::ErrorNotice(kNoCharacter));
+        Log(s, "character in slot " + std::to_string(slot) + " of " + account + " deleted");
+        SendCharacterList(s, account);
+      });
     case ClientMessageId::AccountRecover: {
       // Nothing is sent anywhere from here: the answer says what a real
-      // server would have done.
-      const bool ok = store_.CheckRecovery(account, f[5].text, f[6].text);
-      Log(s, "recovery asked for " + account + (ok ? " (data match)" : " (no match)"));
-      return Send(s, sm::ErrorNotice(ok ? "Se enviaron los datos de la cuenta a su correo."
-                                        : "Los datos no corresponden a ninguna cuenta."));
+      // server would have done. A wrong e-mail counts as a wrong PIN.
+      auto data = store_.RecoveryData(account);
+      std::optional<std::string> pin_hash;
+      if (data && data->email == f[6].text) pin_hash = data->pin_hash;
+      auto answer = [this, account](bool ok) {
+        return [this, account, ok](Session& s) {
+          Log(s, "recovery asked for " + account + (ok ? " (data match)" : " (no match)"));
+          Send(s, sm::ErrorNotice(ok ? "Se enviaron los datos de la cuenta a su correo."
+                                     : "Los datos no corresponden a ninguna cuenta."));
+        };
+      };
+      return CheckSecret(s, account, std::move(pin_hash), f[5].text, false, answer(true), answer(false));
     }
     default:
       Log(s, "not served: account request " + f[3].text);
@@ -506,6 +674,7 @@ void DevWorld::EnterWorld(Session& s, CharacterRecord record) {
   own.x = fx;
   own.y = fy;
   own.record = std::move(record);
+  own.saved = own.record;
   // Every character starts with an apple and a red potion when the maps
   // show what they look like.
   int slot = 1;
@@ -551,7 +720,10 @@ void DevWorld::LeaveWorld(Session& s) {
   try {
     store_.SaveCharacter(own->record);
   } catch (const std::exception& e) {
-    Log(s, std::string("could not save ") + own->name + ": " + e.what());
+    // Kept and tried again with the next save, so a locked database loses
+    // nothing while the server runs.
+    Log(s, std::string("could not save ") + own->name + " on leaving: " + e.what() + "; will retry");
+    unsaved_[own->name] = own->record;
   }
   AnnounceDeparture(*own);
   Log(s, own->name + " leaves the world");
@@ -689,7 +861,52 @@ void DevWorld::Drop(Session& s, int slot, int amount, int x, int y) {
   SendToViewers(own, set, &own);
 }
 
+bool DevWorld::SaveChanged() {
+  std::vector<CharacterRecord> batch;
+  std::vector<Character*> changed;
+  for (auto& [i, c] : chars_) {
+    if (c->session == 0) continue;
+    c->record.map = c->map;
+    c->record.x = c->x;
+    c->record.y = c->y;
+    c->record.heading = c->heading;
+    if (SamePlace(c->record, c->saved)) continue;
+    batch.push_back(c->record);
+    changed.push_back(c.get());
+  }
+  for (const auto& [name, r] : unsaved_) batch.push_back(r);
+  if (batch.empty()) return true;
+  try {
+    store_.SaveCharacters(batch);
+  } catch (const std::exception& e) {
+    if (log_) log_("could not save " + std::to_string(batch.size()) + " character(s): " + e.what() + "; will retry");
+    return false;
+  }
+  for (Character* c : changed) {
+    c->saved = c->record;
+    if (verbose_)
+      if (Session* s = SessionOf(*c))
+        Log(*s, "saved " + c->name + " at " + std::to_string(c->map) + " " + std::to_string(c->x) + "," +
+                    std::to_string(c->y));
+  }
+  for (const auto& [name, r] : unsaved_)
+    if (log_) log_("saved " + name + " after all");
+  unsaved_.clear();
+  return true;
+}
+
 void DevWorld::Tick(std::int64_t now_ms) {
+  now_ms_ = now_ms;
+  for (auto& [id, s] : sessions_) {
+    if (s->last_message_ms < 0) s->last_message_ms = now_ms;
+    if (login_timeout_ms_ > 0 && !s->authenticated && !s->waiting && !s->close &&
+        now_ms - s->last_message_ms > login_timeout_ms_)
+      Refuse(*s, "no login within " + std::to_string(login_timeout_ms_ / 1000) + " s", true);
+  }
+  if (now_ms - last_save_ >= kSaveIntervalMs || now_ms < last_save_) {
+    last_save_ = now_ms;
+    SaveChanged();
+  }
   if (now_ms - last_creature_step_ < kCreatureStepMs) return;
   last_creature_step_ = now_ms;
   std::uniform_int_distribution<int> heading(1, 4), chance(0, 2);

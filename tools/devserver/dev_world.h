@@ -4,6 +4,7 @@
 // and items on the ground). No sockets here: the network front end hands in
 // received bytes and takes each session's output, so tests and the fuzzer
 // drive the same code.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 
 #include "account_store.h"
 #include "engine/map_writer.h"
+#include "login_throttle.h"
 #include "net/client_message_table.h"
 #include "net/server_messages.h"
 
@@ -36,12 +38,26 @@ struct WorldMaps {
 };
 WorldMaps LoadWorldMaps(const ClientFolder& folder);
 
+// Where the world's slow work runs. Left empty, everything runs at once on
+// the caller's thread (tests, the fuzzer).
+struct Scheduler {
+  // Runs `work` away from the world's thread, then `done` on it.
+  std::function<void(std::function<void()> work, std::function<void()> done)> offload;
+  // Runs `done` on the world's thread after a delay.
+  std::function<void(std::chrono::milliseconds delay, std::function<void()> done)> later;
+};
+
 class DevWorld {
  public:
   // Pending input of one session beyond which it is closed: longer than any
   // message the client can send.
   static constexpr std::size_t kMaxPendingInput = 8 * 0x8000 + 64;
   static constexpr std::int64_t kCreatureStepMs = 1500;
+  // Characters in the world are written back this often when they changed.
+  static constexpr std::int64_t kSaveIntervalMs = 2000;
+  // A connection that has not logged in to an account is closed after this
+  // long without a whole message.
+  static constexpr std::int64_t kDefaultLoginTimeoutMs = 60000;
 
   DevWorld(AccountStore& store, WorldMaps maps, LogLine log, bool verbose, std::uint32_t seed = std::random_device{}());
   ~DevWorld();
@@ -58,8 +74,16 @@ class DevWorld {
   // The server wants the connection closed once its output has left.
   bool WantsClose(SessionId id) const;
   std::vector<SessionId> Sessions() const;
-  // Moves the creatures; call a few times a second.
+  // Moves the creatures, saves changed characters and closes connections
+  // idle before login; call a few times a second with a steady clock.
   void Tick(std::int64_t now_ms);
+
+  void SetScheduler(Scheduler scheduler) { scheduler_ = std::move(scheduler); }
+  // 0: never.
+  void SetLoginTimeout(std::int64_t ms) { login_timeout_ms_ = ms; }
+  // Writes every changed character now; false when the database refused
+  // (logged, and tried again at the next save).
+  bool SaveChanged();
 
   // Number of characters in the world (players and creatures).
   std::size_t CharacterCount() const;
@@ -75,7 +99,20 @@ class DevWorld {
 
   void Handle(Session& s, const DecodedClientMessage& m);
   void HandleAccount(Session& s, ClientMessageId id, const std::vector<DecodedField>& f);
-  bool Authenticate(Session& s, const std::string& account, const std::string& password);
+  void ProcessInput(Session& s);
+  template <class F>
+  void Guarded(Session& s, std::string_view what, bool close_on_error, F&& f);
+  Session* Find(SessionId id);
+  // Checks `secret` against `stored` (a missing account's decoy when empty)
+  // off the world's thread, holds a failure back as the throttle says, then
+  // runs one of the two on the session if it is still there; its further
+  // messages wait meanwhile.
+  void CheckSecret(Session& s, const std::string& account, std::optional<std::string> stored, std::string secret,
+                   bool renew_stale, std::function<void(Session&)> right, std::function<void(Session&)> wrong);
+  void Authenticate(Session& s, const std::string& account, const std::string& password,
+                    std::function<void(Session&)> then);
+  void CreateAccount(Session& s, const std::string& account, const std::string& password, const std::string& pin,
+                     const std::string& email);
   void SendCharacterList(Session& s, const std::string& account);
   void CreateCharacter(Session& s, const std::string& account, const std::vector<DecodedField>& f);
   void EnterWorld(Session& s, CharacterRecord record);
@@ -117,6 +154,13 @@ class DevWorld {
   std::map<std::tuple<int, int, int>, Item> ground_;  // (map, x, y) -> item
   SessionId next_session_ = 1;
   std::int64_t last_creature_step_ = 0;
+  Scheduler scheduler_;
+  LoginThrottle throttle_;
+  std::int64_t login_timeout_ms_ = kDefaultLoginTimeoutMs;
+  std::int64_t now_ms_ = -1;  // the last Tick's time; -1 before the first
+  std::int64_t last_save_ = 0;
+  // Characters that left while the database refused their save.
+  std::map<std::string, CharacterRecord> unsaved_;
 };
 
 }  // namespace qv::devserver

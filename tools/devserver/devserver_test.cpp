@@ -1,7 +1,10 @@
-// The development server's game without sockets: password hashing against
-// published vectors, the account database across a restart, and the world's
-// answers to client messages written by the client's own writers.
+// The development server's game without sockets: password hashing, the
+// account database across a restart and while another process locks it, the
+// login throttle, the log's escaping, and the world's answers to client
+// messages written by the client's own writers.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,7 +15,10 @@
 #include "dev_world.h"
 #include "net/byte_queue.h"
 #include "net/client_messages.h"
+#include "login_throttle.h"
+#include "message_framer.h"
 #include "password_hash.h"
+#include "server_log.h"
 
 namespace qv::devserver {
 namespace {
@@ -42,13 +48,26 @@ TEST(PasswordHash, Pbkdf2MatchesPublishedVectors) {
 }
 
 TEST(PasswordHash, VerifiesOnlyTheRightPasswordAndRefusesDamagedEntries) {
-  const std::string stored = HashPassword("secreto", 50);
-  EXPECT_TRUE(VerifyPassword("secreto", stored));
-  EXPECT_FALSE(VerifyPassword("Secreto", stored));
-  EXPECT_NE(HashPassword("secreto", 50), stored) << "salted";
+  const HashCost cost = CheapestCost();
+  const std::string stored = HashPassword("secreto", cost);
+  EXPECT_TRUE(stored.starts_with("$argon2id$")) << stored;
+  EXPECT_EQ(VerifyPassword("secreto", stored, cost), PasswordCheck::Right);
+  EXPECT_EQ(VerifyPassword("Secreto", stored, cost), PasswordCheck::Wrong);
+  EXPECT_EQ(VerifyPassword(std::string_view("secreto\0x", 9), stored, cost), PasswordCheck::Wrong);
+  EXPECT_NE(HashPassword("secreto", cost), stored) << "salted";
   for (std::string_view bad : {"", "secreto", "pbkdf2-sha256$0$00$00", "pbkdf2-sha256$5$zz$00", "md5$1$00$00",
-                               "pbkdf2-sha256$99999999999$00$00"})
-    EXPECT_FALSE(VerifyPassword("secreto", bad)) << bad;
+                               "pbkdf2-sha256$99999999999$00$00", "$argon2id$v=19$m=8,t=1,p=1$garbage"})
+    EXPECT_EQ(VerifyPassword("secreto", bad, cost), PasswordCheck::Wrong) << bad;
+  EXPECT_EQ(VerifyPassword("secreto", std::string(300, '$'), cost), PasswordCheck::Wrong);
+}
+
+TEST(PasswordHash, OldSchemeAndCheaperCostsAreRightButDueForANewHash) {
+  const HashCost cost = CheapestCost();
+  const std::string legacy = LegacyPbkdf2Hash("secreto", 50);
+  EXPECT_EQ(VerifyPassword("secreto", legacy, cost), PasswordCheck::RightStale);
+  EXPECT_EQ(VerifyPassword("otro", legacy, cost), PasswordCheck::Wrong);
+  const HashCost dearer{cost.passes + 1, cost.memory_bytes};
+  EXPECT_EQ(VerifyPassword("secreto", HashPassword("secreto", cost), dearer), PasswordCheck::RightStale);
 }
 
 class TempDb {
@@ -67,7 +86,7 @@ class TempDb {
 TEST(AccountStore, AccountsAndCharactersSurviveARestartWithoutClearPasswords) {
   TempDb db;
   {
-    AccountStore store(db.path(), 10);
+    AccountStore store(db.path(), CheapestCost());
     ASSERT_TRUE(store.CreateAccount("Pepe", "clave-muy-secreta", "pin-secreto", "p@x"));
     EXPECT_FALSE(store.CreateAccount("PEPE", "otra", "1", "q@x")) << "names compare without case";
     for (int i = 1; i <= kMaxCharactersPerAccount; ++i) {
@@ -87,7 +106,10 @@ TEST(AccountStore, AccountsAndCharactersSurviveARestartWithoutClearPasswords) {
     ASSERT_TRUE(store.CreateCharacter("Pepe", again));
     EXPECT_EQ(again.slot, 3) << "the freed slot is reused";
   }
-  AccountStore reopened(db.path(), 10);
+  struct stat st {};
+  ASSERT_EQ(stat(db.path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "the database is the owner's alone";
+  AccountStore reopened(db.path(), CheapestCost());
   EXPECT_TRUE(reopened.CheckPassword("pepe", "clave-muy-secreta"));
   EXPECT_FALSE(reopened.CheckPassword("pepe", "clave"));
   EXPECT_TRUE(reopened.CheckRecovery("Pepe", "pin-secreto", "p@x"));
@@ -116,7 +138,7 @@ WorldMaps SmallWorld() {
 }
 
 struct Fixture {
-  Fixture() : store(":memory:", 10), world(store, SmallWorld(), [this](const std::string& l) { log.push_back(l); }, false, 1) {
+  Fixture() : store(":memory:", CheapestCost()), world(store, SmallWorld(), [this](const std::string& l) { log.push_back(l); }, false, 1) {
     store.CreateAccount("cuenta", "clave", "1234", "a@b");
   }
   std::vector<std::uint8_t> Send(SessionId id, const std::function<void(clsByteQueue&)>& write) {
@@ -202,6 +224,303 @@ TEST(DevWorld, MessagesSplitAtEveryByteAreHandledOnce) {
   const SessionId id = f.world.Open("bytes");
   for (std::uint8_t b : stream) f.world.Receive(id, std::span(&b, 1));
   EXPECT_EQ(f.world.TakeOutput(id), expected);
+}
+
+std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+bool LogHas(const std::vector<std::string>& log, std::string_view text) {
+  for (const auto& l : log)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(DevWorld, UnknownAccountAndWrongPasswordGetTheSameAnswerAfterTheSameWork) {
+  Fixture f;
+  int offloaded = 0;
+  f.world.SetScheduler({[&](std::function<void()> work, std::function<void()> done) {
+                          ++offloaded;
+                          work();
+                          done();
+                        },
+                        {}});
+  const SessionId id = f.world.Open("10.0.0.1:1");
+  const auto wrong = f.Send(id, [](clsByteQueue& q) { msg::AccountLogin(q, "cuenta", "mala"); });
+  EXPECT_EQ(offloaded, 1);
+  const auto unknown = f.Send(id, [](clsByteQueue& q) { msg::AccountLogin(q, "nadie", "mala"); });
+  EXPECT_EQ(offloaded, 2) << "a missing account is checked against a decoy hash all the same";
+  EXPECT_EQ(wrong, unknown);
+  EXPECT_NE(Text(wrong).find("Cuenta o contrase\xF1" "a incorrecta."), std::string::npos);
+  const auto right = f.Send(id, [](clsByteQueue& q) { msg::AccountLogin(q, "cuenta", "clave"); });
+  EXPECT_EQ(offloaded, 3);
+  EXPECT_FALSE(right.empty());
+  EXPECT_NE(right, wrong);
+}
+
+TEST(DevWorld, MessagesAfterAPendingCheckWaitForItsAnswerAndKeepTheirOrder) {
+  Fixture f;
+  std::vector<std::function<void()>> answers;
+  f.world.SetScheduler({[&](std::function<void()> work, std::function<void()> done) {
+                          work();
+                          answers.push_back(std::move(done));
+                        },
+                        {}});
+  const SessionId id = f.world.Open("10.0.0.1:1");
+  clsByteQueue q;
+  msg::AccountLogin(q, "cuenta", "mala");
+  msg::Ping(q);
+  msg::AccountLogin(q, "cuenta", "clave");
+  msg::Ping(q);
+  f.world.Receive(id, q.Bytes());
+  EXPECT_TRUE(f.world.TakeOutput(id).empty()) << "nothing answered while the first check is out";
+  ASSERT_EQ(answers.size(), 1u);
+  std::exchange(answers, {}).front()();
+  auto out = f.world.TakeOutput(id);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), 99) << "the ping after the refusal, before the second check";
+  ASSERT_EQ(answers.size(), 1u);
+  f.world.Close(id);
+  answers.front()();  // the answer for a connection that is gone is dropped
+  EXPECT_TRUE(f.world.TakeOutput(id).empty());
+}
+
+TEST(LoginThrottle, FailuresPerAccountAndPerAddressHoldTheAnswerBackUpToACap) {
+  using Ms = LoginThrottle::Millis;
+  struct Case {
+    int failures;
+    Ms delay;
+  } cases[] = {{1, Ms{0}}, {3, Ms{0}}, {4, Ms{250}}, {5, Ms{500}}, {7, Ms{2000}}, {9, Ms{5000}}, {1000, Ms{5000}}};
+  for (const auto& c : cases) EXPECT_EQ(LoginThrottle::DelayFor(c.failures), c.delay) << c.failures;
+
+  Fixture f;
+  std::vector<Ms> delays;
+  f.world.SetScheduler({{}, [&](Ms delay, std::function<void()> done) {
+                          delays.push_back(delay);
+                          done();
+                        }});
+  auto fail = [&](const char* peer, const char* account) {
+    const SessionId id = f.world.Open(peer);
+    f.Send(id, [&](clsByteQueue& q) { msg::AccountLogin(q, account, "mala"); });
+    f.world.Close(id);
+  };
+  // Five guesses at one account from five addresses: the account's count.
+  for (int i = 0; i < 5; ++i) fail(("10.0.1." + std::to_string(i) + ":5").c_str(), "CUENTA");
+  EXPECT_EQ(delays, (std::vector<Ms>{Ms{250}, Ms{500}}));
+  delays.clear();
+  // Five names from one address: the address's count.
+  for (int i = 0; i < 5; ++i) fail("10.0.2.1:5", ("nombre" + std::to_string(i)).c_str());
+  EXPECT_EQ(delays, (std::vector<Ms>{Ms{250}, Ms{500}}));
+  delays.clear();
+  // The right password clears the account's count, not that address's.
+  const SessionId ok = f.world.Open("10.0.3.1:5");
+  f.Send(ok, [](clsByteQueue& q) { msg::AccountLogin(q, "cuenta", "clave"); });
+  fail("10.0.3.2:5", "cuenta");
+  fail("10.0.2.1:6", "otra");
+  EXPECT_EQ(delays, (std::vector<Ms>{Ms{1000}}));
+}
+
+TEST(DevWorld, AStaleHashIsReplacedAtTheNextSuccessfulLogin) {
+  Fixture f;
+  ASSERT_TRUE(f.store.InsertAccount("viejo", LegacyPbkdf2Hash("antigua", 20), LegacyPbkdf2Hash("1", 20), "v@x"));
+  const SessionId id = f.world.Open("10.0.0.1:1");
+  f.Send(id, [](clsByteQueue& q) { msg::AccountLogin(q, "viejo", "mala"); });
+  EXPECT_TRUE(f.store.PasswordHash("viejo")->starts_with("pbkdf2-sha256$")) << "not on a wrong password";
+  f.Send(id, [](clsByteQueue& q) { msg::AccountLogin(q, "viejo", "antigua"); });
+  EXPECT_TRUE(f.store.PasswordHash("viejo")->starts_with("$argon2id$"));
+  EXPECT_TRUE(f.store.CheckPassword("viejo", "antigua"));
+}
+
+TEST(DevWorld, ConnectionsIdleBeforeLoginAreClosedOthersAreNot) {
+  Fixture f;
+  f.world.SetLoginTimeout(1000);
+  f.world.Tick(10'000);
+  const SessionId idle = f.world.Open("10.0.0.1:1"), chatty = f.world.Open("10.0.0.1:2"),
+                  logged = f.world.Open("10.0.0.1:3");
+  f.Send(logged, [](clsByteQueue& q) { msg::AccountLogin(q, "cuenta", "clave"); });
+  f.world.Tick(10'600);
+  f.Send(chatty, [](clsByteQueue& q) { msg::AccountLogin(q, "cuenta", "mala"); });
+  f.world.Tick(11'100);
+  EXPECT_TRUE(f.world.WantsClose(idle));
+  EXPECT_FALSE(f.world.WantsClose(chatty)) << "its last message was 500 ms ago";
+  f.world.Tick(13'000);
+  EXPECT_TRUE(f.world.WantsClose(chatty));
+  EXPECT_FALSE(f.world.WantsClose(logged)) << "logged in to its account";
+  EXPECT_TRUE(LogHas(f.log, "no login within 1 s"));
+}
+
+// Messages written one by one, each in a queue big enough for the longest,
+// and put end to end.
+std::vector<std::uint8_t> Stream(const std::vector<std::function<void(clsByteQueue&)>>& writes) {
+  std::vector<std::uint8_t> out;
+  for (const auto& write : writes) {
+    clsByteQueue q;
+    q.SetCapacity(0x10000);
+    write(q);
+    out.insert(out.end(), q.Bytes().begin(), q.Bytes().end());
+  }
+  return out;
+}
+
+TEST(MessageFramer, EveryPrefixOfAMessageNeedsMoreAndTheWholeNeedsNothing) {
+  const std::vector<std::uint8_t> all = Stream({[](clsByteQueue& q) { msg::Say(q, std::string(30000, 'a')); },
+                                                [](clsByteQueue& q) {
+                                                  msg::AccountCreate(q, "cuenta", std::string(5000, 'p'), "1234", "a@b");
+                                                },
+                                                [](clsByteQueue& q) { msg::DropItemAt(q, 1, 2, 3, 4); },
+                                                [](clsByteQueue& q) { msg::Whisper(q, 7, "hola"); }});
+  std::size_t at = 0;
+  int messages = 0;
+  while (at < all.size()) {
+    const auto m = DecodeClientMessage(std::span(all).subspan(at));
+    ASSERT_EQ(m.status, DecodeStatus::Ok);
+    const auto whole = std::span(all).subspan(at, m.size);
+    for (std::size_t n = 0; n < whole.size(); ++n) {
+      const std::size_t need = MessageBytesNeeded(whole.first(n));
+      ASSERT_GT(need, n) << "message " << messages << " cut at " << n;
+      ASSERT_LE(need, whole.size()) << "message " << messages << " cut at " << n;
+    }
+    EXPECT_EQ(MessageBytesNeeded(whole), 0u);
+    at += m.size;
+    ++messages;
+  }
+  EXPECT_EQ(messages, 4);
+  // The length of a long String is known from its first two bytes.
+  EXPECT_EQ(MessageBytesNeeded(std::span(all).first(10)), 3u + 30000u);
+  const std::uint8_t unknown[] = {255, 1}, negative[] = {15, 0xFF, 0xFF};
+  EXPECT_EQ(MessageBytesNeeded(unknown), 0u) << "the decoder says what is wrong";
+  EXPECT_EQ(MessageBytesNeeded(negative), 0u);
+}
+
+TEST(DevWorld, LongMessagesInTwentyBytePiecesAreHandledWhole) {
+  Fixture f;
+  CharacterRecord r;
+  r.name = "Ana";
+  ASSERT_TRUE(f.store.CreateCharacter("cuenta", r));
+  const SessionId id = f.world.Open("10.0.0.1:1");
+  ASSERT_EQ(f.Send(id, [](clsByteQueue& q) { WriteLoginChar(q, "clave", "Ana"); }).at(0), 7);
+  std::vector<std::function<void(clsByteQueue&)>> writes;
+  for (int i = 0; i < 6; ++i)
+    writes.push_back([i](clsByteQueue& q) { msg::Say(q, std::string(32000, static_cast<char>('a' + i))); });
+  writes.push_back([](clsByteQueue& q) { msg::Ping(q); });
+  const std::vector<std::uint8_t> stream = Stream(writes);
+  ASSERT_GT(stream.size(), 190'000u);
+  std::vector<std::uint8_t> out;
+  for (std::size_t at = 0; at < stream.size(); at += 20) {
+    f.world.Receive(id, std::span(stream).subspan(at, std::min<std::size_t>(20, stream.size() - at)));
+    const auto got = f.world.TakeOutput(id);
+    out.insert(out.end(), got.begin(), got.end());
+  }
+  EXPECT_FALSE(f.world.WantsClose(id));
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), 99);
+  EXPECT_NE(Text(out).find(std::string(32000, 'f')), std::string::npos);
+}
+
+// Another connection holds the write lock, as another process would.
+class WriteLock {
+ public:
+  explicit WriteLock(const std::string& path) {
+    sqlite3_open(path.c_str(), &db_);
+    ok_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~WriteLock() { Release(); }
+  bool ok() const { return ok_; }
+  void Release() {
+    if (db_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool ok_ = false;
+};
+
+TEST(DevWorld, ALockedDatabaseIsReportedAsSuchAndTheSaveIsRetriedNotLost) {
+  TempDb db;
+  {
+    AccountStore setup(db.path(), CheapestCost());
+    ASSERT_TRUE(setup.CreateAccount("cuenta", "clave", "1234", "a@b"));
+    CharacterRecord r;
+    r.name = "Ana";
+    ASSERT_TRUE(setup.CreateCharacter("cuenta", r));
+  }
+  std::vector<std::string> log;
+  AccountStore store(db.path(), CheapestCost(), 50);
+  DevWorld world(store, SmallWorld(), [&](const std::string& l) { log.push_back(l); }, false, 1);
+  auto send = [&](SessionId id, const std::function<void(clsByteQueue&)>& write) {
+    clsByteQueue q;
+    write(q);
+    world.Receive(id, q.Bytes());
+    return Text(world.TakeOutput(id));
+  };
+  world.Tick(1);
+  const SessionId player = world.Open("10.0.0.1:1");
+  ASSERT_EQ(send(player, [](clsByteQueue& q) { WriteLoginChar(q, "clave", "Ana"); }).at(0), 7);
+
+  WriteLock lock(db.path());
+  ASSERT_TRUE(lock.ok());
+  const SessionId creator = world.Open("10.0.0.1:2");
+  const std::string answer =
+      send(creator, [](clsByteQueue& q) { msg::AccountCreate(q, "nueva", "clave123", "1234", "n@x"); });
+  EXPECT_EQ(answer.find("Ya existe"), std::string::npos) << "never a lie about the name";
+  EXPECT_NE(answer.find("base de datos"), std::string::npos) << answer;
+  EXPECT_TRUE(LogHas(log, "database is locked"));
+  EXPECT_FALSE(world.WantsClose(creator)) << "the player may try again";
+
+  send(player, [](clsByteQueue& q) { msg::Walk(q, 2); });  // east, to 51,50
+  world.Tick(1 + DevWorld::kSaveIntervalMs);
+  EXPECT_TRUE(LogHas(log, "could not save 1 character(s)"));
+  world.Close(player);
+  EXPECT_TRUE(LogHas(log, "could not save Ana on leaving"));
+
+  lock.Release();
+  world.Tick(1 + 2 * DevWorld::kSaveIntervalMs);
+  EXPECT_TRUE(LogHas(log, "saved Ana after all"));
+  const auto saved = AccountStore(db.path(), CheapestCost()).Characters("cuenta");
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].x, 51);
+  EXPECT_EQ(saved[0].y, 50);
+}
+
+TEST(ServerLog, ControlCharactersAreEscapedAndLongTextIsCut) {
+  struct Case {
+    std::string_view in;
+    std::size_t max;
+    std::string_view out;
+  } cases[] = {
+      {"admin\r\n12:00:00 [1 x] logged in to account admin", 100,
+       "admin\\x0d\\x0a12:00:00 [1 x] logged in to account admin"},
+      {"tab\there\x1b[2J", 100, "tab\\x09here\\x1b[2J"},
+      {"a\\x0a", 100, "a\\x5cx0a"},  // a backslash cannot fake an escape
+      {"Contrase\xF1" "a \x85", 100, "Contrase\xF1" "a \\x85"},
+      {"abcdefghij", 4, "abcd [cut: 6 more bytes]"},
+      {"ab\ncd", 4, "ab [cut: 3 more bytes]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EscapeLogText(c.in, c.max), c.out) << c.in;
+}
+
+TEST(ServerLog, TheFileIsTheOwnersAloneAndRotatesAtItsCap) {
+  TempDb dir;
+  fs::create_directories(dir.path());
+  struct Cleanup {
+    fs::path p;
+    ~Cleanup() { fs::remove_all(p); }
+  } cleanup{dir.path()};
+  const std::string path = (fs::path(dir.path()) / "server.log").string();
+  {
+    ServerLog log(path, 2000);
+    for (int i = 0; i < 30; ++i) log.Line("line " + std::to_string(i) + std::string(90, '.'));
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_LE(st.st_size, 2000);
+  ASSERT_EQ(stat((path + ".1").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_FALSE(fs::exists(path + ".2"));
+  std::ifstream in(path);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(text.find("line 29"), std::string::npos);
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 #include "password_hash.h"
 
 #include <sha2.h>
+#include <sodium.h>
 
 #include <charconv>
-#include <random>
+#include <stdexcept>
 
 namespace qv::devserver {
 namespace {
 
-constexpr std::string_view kScheme = "pbkdf2-sha256";
+constexpr std::string_view kLegacyScheme = "pbkdf2-sha256";
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
 
@@ -85,24 +86,24 @@ std::string ToHex(std::span<const std::uint8_t> bytes) {
   return hex;
 }
 
-std::string HashPassword(std::string_view password, std::uint32_t iterations) {
-  std::random_device random;  // the system's entropy source
+std::string LegacyPbkdf2Hash(std::string_view password, std::uint32_t iterations) {
   std::vector<std::uint8_t> salt(kSaltBytes);
-  for (auto& b : salt) b = static_cast<std::uint8_t>(random());
+  randombytes_buf(salt.data(), salt.size());
   const auto hash = Pbkdf2HmacSha256(password, salt, iterations, kHashBytes);
-  return std::string(kScheme) + "$" + std::to_string(iterations) + "$" + ToHex(salt) + "$" + ToHex(hash);
+  return std::string(kLegacyScheme) + "$" + std::to_string(iterations) + "$" + ToHex(salt) + "$" + ToHex(hash);
 }
 
-bool VerifyPassword(std::string_view password, std::string_view stored) {
+namespace {
+
+bool VerifyLegacy(std::string_view password, std::string_view stored) {
   auto next = [&stored](std::string_view& field) {
     const auto cut = stored.find('$');
     field = stored.substr(0, cut);
     stored = cut == std::string_view::npos ? std::string_view() : stored.substr(cut + 1);
-    return true;
   };
   std::string_view scheme, count, salt_hex, hash_hex;
   next(scheme), next(count), next(salt_hex), next(hash_hex);
-  if (scheme != kScheme) return false;
+  if (scheme != kLegacyScheme) return false;
   std::uint32_t iterations = 0;
   const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), iterations);
   if (ec != std::errc() || end != count.data() + count.size() || iterations == 0 || iterations > 10'000'000)
@@ -110,10 +111,42 @@ bool VerifyPassword(std::string_view password, std::string_view stored) {
   std::vector<std::uint8_t> salt, expected;
   if (!FromHex(salt_hex, salt) || !FromHex(hash_hex, expected) || expected.empty()) return false;
   const auto actual = Pbkdf2HmacSha256(password, salt, iterations, expected.size());
-  // Compare every byte so the time taken does not tell where they differ.
-  std::uint8_t diff = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i) diff |= static_cast<std::uint8_t>(actual[i] ^ expected[i]);
-  return diff == 0;
+  return sodium_memcmp(actual.data(), expected.data(), expected.size()) == 0;
+}
+
+void EnsureSodium() {
+  // Thread-safe and idempotent; the worker threads may get here first.
+  if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
+}
+
+}  // namespace
+
+HashCost InteractiveCost() {
+  return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+HashCost CheapestCost() { return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}; }
+
+std::string HashPassword(std::string_view password, HashCost cost) {
+  EnsureSodium();
+  char out[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str_alg(out, password.data(), password.size(), cost.passes, cost.memory_bytes,
+                            crypto_pwhash_ALG_ARGON2ID13) != 0)
+    throw std::runtime_error("password hash failed (out of memory)");
+  return out;
+}
+
+PasswordCheck VerifyPassword(std::string_view password, std::string_view stored, HashCost cost) {
+  EnsureSodium();
+  if (stored.starts_with(kLegacyScheme))
+    return VerifyLegacy(password, stored) ? PasswordCheck::RightStale : PasswordCheck::Wrong;
+  // The library wants a terminated string; a longer entry is not one of its own.
+  if (stored.size() >= crypto_pwhash_STRBYTES) return PasswordCheck::Wrong;
+  char text[crypto_pwhash_STRBYTES] = {};
+  std::copy(stored.begin(), stored.end(), text);
+  if (crypto_pwhash_str_verify(text, password.data(), password.size()) != 0) return PasswordCheck::Wrong;
+  return crypto_pwhash_str_needs_rehash(text, cost.passes, cost.memory_bytes) == 0 ? PasswordCheck::Right
+                                                                                   : PasswordCheck::RightStale;
 }
 
 }  // namespace qv::devserver

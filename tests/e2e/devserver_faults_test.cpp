@@ -1,0 +1,362 @@
+// The development server under abuse, run as a real process on loopback: a
+// burst of wrong passwords must not stall other players, a server killed
+// outright keeps what a player did up to its last save, connections that never
+// log in are closed and too many from one address refused, and client text in
+// the log cannot forge a line. Every server started here is killed and reaped
+// by the test that started it, whatever the outcome.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "build_config.h"
+#include "net/byte_queue.h"
+#include "net/client_messages.h"
+
+extern char** environ;
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+fs::path BuildDir() {
+  const char* build = std::getenv("QV_BUILD_DIR");
+  return build && *build ? fs::path(build) : fs::path(build::kBinaryDir);
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto until = Clock::now() + limit;
+  while (Clock::now() < until) {
+    if (done()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return done();
+}
+
+// A child process; killed and reaped when the object goes, so a failed
+// assertion cannot leave it running.
+class Child {
+ public:
+  Child(const fs::path& program, const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Child() { Kill(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  bool Running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) pid_ = 0;
+    return pid_ > 0;
+  }
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+
+ private:
+  pid_t pid_ = 0;
+};
+
+// A scratch folder, removed with the object.
+class Scratch {
+ public:
+  Scratch() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("qv_faults_" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path_);
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::vector<std::uint8_t> Message(const std::function<void(clsByteQueue&)>& write) {
+  clsByteQueue q;
+  write(q);
+  return {q.Bytes().begin(), q.Bytes().end()};
+}
+
+// A bare TCP client: bytes out, bytes in, and whether the server hung up.
+class RawClient {
+ public:
+  explicit RawClient(std::uint16_t port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+  }
+  ~RawClient() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Connected() const { return connected_; }
+  bool Closed() const { return closed_; }
+  bool Send(const std::vector<std::uint8_t>& bytes) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+      const ssize_t n = ::send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      at += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  // Reads until `done` holds for what arrived, the server hangs up or the
+  // limit passes.
+  bool ReadUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+    const auto until = Clock::now() + limit;
+    while (!done() && !closed_) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+      if (left <= 0) break;
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+      std::uint8_t buffer[65536];
+      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (n <= 0) {
+        closed_ = true;
+        break;
+      }
+      in.insert(in.end(), buffer, buffer + n);
+    }
+    return done();
+  }
+  bool WaitClosed(std::chrono::milliseconds limit) {
+    ReadUntil([] { return false; }, limit);
+    return closed_;
+  }
+  // One ping answered; the time it took, or nothing.
+  std::optional<std::chrono::milliseconds> PingTime() {
+    in.clear();
+    const auto sent = Clock::now();
+    if (!Send(Message([](clsByteQueue& q) { msg::Ping(q); }))) return std::nullopt;
+    if (!ReadUntil([this] { return !in.empty(); })) return std::nullopt;
+    if (in != std::vector<std::uint8_t>{99}) return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+  }
+
+  std::vector<std::uint8_t> in;
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+  bool closed_ = false;
+};
+
+class DevServerFaults : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    data_ = std::make_unique<Scratch>();
+    const fs::path generator = BuildDir() / "tools" / "demodata" / "quorvane-demodata";
+    ASSERT_TRUE(fs::exists(generator)) << generator;
+    Child gen(generator, {(data_->path() / "data").string()}, data_->path() / "gen.out", data_->path() / "gen.err");
+    ASSERT_TRUE(WaitFor([&] { return !gen.Running(); }, 120s)) << ReadText(data_->path() / "gen.err");
+  }
+  static void TearDownTestSuite() { data_.reset(); }
+
+  fs::path Db() const { return scratch_.path() / "accounts.db"; }
+  fs::path Log() const { return scratch_.path() / "server.log"; }
+
+  // Starts a server on the test's database and log; its port, or 0.
+  std::uint16_t StartServer(const std::vector<std::string>& extra = {}) {
+    const fs::path out = scratch_.path() / ("server" + std::to_string(++starts_) + ".out");
+    std::vector<std::string> args{"--listen", "127.0.0.1:0", "--data-dir", (data_->path() / "data").string(),
+                                  "--db", Db().string(), "--log", Log().string(), "--verbose"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    server_ = std::make_unique<Child>(BuildDir() / "tools" / "devserver" / "quorvane-devserver", args, out,
+                                      scratch_.path() / "server.err");
+    std::uint16_t port = 0;
+    WaitFor(
+        [&] {
+          const std::string text = ReadText(out);
+          if (text.starts_with("listening on") && text.ends_with("\n"))
+            port = static_cast<std::uint16_t>(std::stoi(text.substr(text.rfind(':') + 1)));
+          return port != 0 || !server_->Running();
+        },
+        20s);
+    return port;
+  }
+  bool LogShows(const std::string& text, std::chrono::milliseconds limit = 20s) const {
+    return WaitFor([&] { return ReadText(Log()).find(text) != std::string::npos; }, limit);
+  }
+  std::string Diagnostics() const { return ReadText(Log()) + ReadText(scratch_.path() / "server.err"); }
+
+  // Makes the account (and logs in to it on the connection used).
+  static bool CreateAccount(RawClient& c, const std::string& name, const std::string& password) {
+    c.in.clear();
+    return c.Send(Message([&](clsByteQueue& q) { msg::AccountCreate(q, name, password, "1234", name + "@x"); })) &&
+           c.ReadUntil([&] { return !c.in.empty(); });
+  }
+
+  static std::unique_ptr<Scratch> data_;
+  Scratch scratch_;
+  std::unique_ptr<Child> server_;
+  int starts_ = 0;
+};
+
+std::unique_ptr<Scratch> DevServerFaults::data_;
+
+// Wrong passwords sent in bursts on several connections, while another
+// logged-in player pings: every ping is answered promptly (the hashing runs
+// off the network thread, and the throttle makes the guessers wait, not the
+// server). The bound only proves the server is not frozen for seconds.
+TEST_F(DevServerFaults, PasswordBurstDoesNotStallOtherPlayers) {
+  const std::uint16_t port = StartServer();
+  ASSERT_NE(port, 0) << Diagnostics();
+  RawClient player(port);
+  ASSERT_TRUE(player.Connected());
+  ASSERT_TRUE(CreateAccount(player, "jugador", "clave123")) << Diagnostics();
+
+  std::vector<std::unique_ptr<RawClient>> guessers;
+  for (int g = 0; g < 4; ++g) {
+    std::vector<std::uint8_t> burst;
+    for (int i = 0; i < 50; ++i) {
+      const auto one = Message([&](clsByteQueue& q) {
+        msg::AccountLogin(q, g % 2 ? "jugador" : "nadie" + std::to_string(i), "mala" + std::to_string(i));
+      });
+      burst.insert(burst.end(), one.begin(), one.end());
+    }
+    guessers.push_back(std::make_unique<RawClient>(port));
+    ASSERT_TRUE(guessers.back()->Connected());
+    ASSERT_TRUE(guessers.back()->Send(burst));
+  }
+  ASSERT_TRUE(LogShows("login refused")) << Diagnostics();
+
+  std::chrono::milliseconds worst{0};
+  for (int i = 0; i < 30; ++i) {
+    const auto took = player.PingTime();
+    ASSERT_TRUE(took.has_value()) << "ping " << i << "\n" << Diagnostics();
+    worst = std::max(worst, *took);
+  }
+  EXPECT_LT(worst, 1500ms) << "a ping waited behind the password checks";
+
+  // The guessers are still being answered, slowly, one refusal at a time,
+  // all in the same words whether the account exists or not.
+  for (auto& g : guessers) {
+    ASSERT_TRUE(g->ReadUntil([&] { return g->in.size() > 2; })) << Diagnostics();
+    EXPECT_FALSE(g->Closed());
+  }
+  EXPECT_EQ(guessers[0]->in.size() > 2 ? std::vector<std::uint8_t>(guessers[0]->in.begin(), guessers[0]->in.begin() + 3)
+                                       : std::vector<std::uint8_t>{},
+            std::vector<std::uint8_t>(guessers[1]->in.begin(), guessers[1]->in.begin() + 3));
+  const std::string log = ReadText(Log());
+  EXPECT_EQ(log.find("mala"), std::string::npos) << "passwords never reach the log";
+}
+
+// SIGKILL with a player in the world: no goodbye, no save on leaving. The
+// periodic save must already hold where the player walked.
+TEST_F(DevServerFaults, KilledServerKeepsWhatThePlayerDidUpToTheLastSave) {
+  std::uint16_t port = StartServer();
+  ASSERT_NE(port, 0) << Diagnostics();
+  {
+    RawClient setup(port);
+    ASSERT_TRUE(CreateAccount(setup, "andante", "clave123")) << Diagnostics();
+  }
+  RawClient player(port);
+  player.Send(Message([](clsByteQueue& q) { msg::AccountCreateChar(q, "andante", "clave123", "Paseante", 1, 1, 1); }));
+  ASSERT_TRUE(LogShows("Paseante enters map 1 at ")) << Diagnostics();
+  const std::string log = ReadText(Log());
+  int x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(log.c_str() + log.find("Paseante enters map 1 at ") + 25, "%d,%d", &x, &y), 2);
+  // The demo map is open ground for a few tiles north of its start.
+  for (int i = 0; i < 2; ++i) player.Send(Message([](clsByteQueue& q) { msg::Walk(q, 1); }));
+  const std::string where = std::to_string(x) + "," + std::to_string(y - 2);
+  ASSERT_TRUE(LogShows("saved Paseante at 1 " + where)) << Diagnostics();
+
+  server_->Kill();
+  port = StartServer();
+  ASSERT_NE(port, 0) << Diagnostics();
+  RawClient again(port);
+  again.Send(Message([](clsByteQueue& q) { msg::AccountLoginChar(q, "andante", "clave123", "Paseante"); }));
+  ASSERT_TRUE(LogShows("Paseante enters map 1 at " + where + " ")) << Diagnostics();
+}
+
+// Connections that never log in are closed after the time limit; one that
+// logged in stays; one more than the per-address cap is refused at once.
+TEST_F(DevServerFaults, IdleConnectionsAreClosedAndTooManyAreRefused) {
+  const std::uint16_t port = StartServer({"--login-timeout", "1", "--max-per-address", "4"});
+  ASSERT_NE(port, 0) << Diagnostics();
+  RawClient logged(port);
+  ASSERT_TRUE(CreateAccount(logged, "paciente", "clave123")) << Diagnostics();
+  std::vector<std::unique_ptr<RawClient>> idle;
+  for (int i = 0; i < 3; ++i) idle.push_back(std::make_unique<RawClient>(port));
+  ASSERT_TRUE(LogShows("[4 ")) << Diagnostics();  // the third idle one is in
+  RawClient extra(port);
+  EXPECT_TRUE(extra.WaitClosed(10s)) << "over the cap of four from one address";
+  EXPECT_TRUE(LogShows("refused a connection from 127.0.0.1: 4 open from that address")) << Diagnostics();
+
+  for (auto& c : idle) EXPECT_TRUE(c->WaitClosed(20s)) << Diagnostics();
+  EXPECT_TRUE(LogShows("no login within 1 s")) << Diagnostics();
+  EXPECT_TRUE(logged.PingTime().has_value()) << "the logged-in connection is kept";
+  RawClient after(port);
+  EXPECT_TRUE(after.PingTime().has_value()) << "room again once the idle ones went";
+}
+
+// An account name with CR LF cannot forge a log line; the log and the
+// database are the owner's alone.
+TEST_F(DevServerFaults, ClientTextInTheLogIsEscapedAndItsFilesArePrivate) {
+  const std::uint16_t port = StartServer();
+  ASSERT_NE(port, 0) << Diagnostics();
+  RawClient c(port);
+  c.Send(Message([](clsByteQueue& q) {
+    msg::AccountLogin(q, "x\r\n12:00:00 [9 127.0.0.1:1] logged in to account admin", "mala");
+  }));
+  ASSERT_TRUE(c.ReadUntil([&] { return !c.in.empty(); })) << Diagnostics();
+  ASSERT_TRUE(LogShows("login refused: no account x\\x0d\\x0a12:00:00")) << Diagnostics();
+  const std::string log = ReadText(Log());
+  EXPECT_EQ(log.find('\r'), std::string::npos);
+  EXPECT_EQ(log.find("\n12:00:00 [9"), std::string::npos) << log;
+  for (const fs::path& file : {Log(), Db()}) {
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0) << file;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+  }
+}
+
+}  // namespace
+}  // namespace qv
