@@ -3,11 +3,10 @@
 #include <optional>
 #include <utility>
 
+#include "world/map_size.h"
+
 namespace qv {
 namespace {
-
-constexpr int kMapMin = 1;
-constexpr int kMapMax = 100;
 
 struct StepFloor {
   int first;
@@ -25,9 +24,8 @@ constexpr StepFloor kStepFloors[] = {
 
 std::optional<std::pair<int, int>> FindFire(int px, int py, const std::function<bool(int, int)>& has_fire) {
   for (int x = px - CampFireSound::kRangeX; x <= px + CampFireSound::kRangeX; ++x) {
-    if (x < kMapMin || x > kMapMax) continue;
     for (int y = py - CampFireSound::kRangeY; y <= py + CampFireSound::kRangeY; ++y) {
-      if (y < kMapMin || y > kMapMax) continue;
+      if (!IsOnMap(x, y)) continue;
       if (has_fire(x, y)) return std::make_pair(x, y);
     }
   }
@@ -46,22 +44,32 @@ std::string_view StepSoundFor(int floor_bitmap, bool foot_flag) {
   return foot_flag ? "23.Wav" : "24.Wav";
 }
 
-void CampFireSound::Check(WavePlayer& audio, int player_x, int player_y,
-                          const std::function<bool(int, int)>& has_fire) {
+void CampFireSound::Check(int player_x, int player_y, const std::function<bool(int, int)>& has_fire,
+                          const LoopStart& start, const LoopStop& stop) {
   const auto fire = FindFire(player_x, player_y, has_fire);
   if (fire_near_) {
-    if (!fire) {
-      // Slot 0 would stop every sound: only a loop we actually started is stopped.
-      if (slot_ != 0) audio.StopWave(slot_);
-      slot_ = 0;
-      fire_near_ = false;
-    }
+    if (!fire) Reset(stop);
     return;
   }
   if (fire) {
     fire_near_ = true;
-    if (slot_ == 0) slot_ = audio.PlayWave(kCampFireSound, fire->first, fire->second, kLoopForever);
+    if (slot_ == 0) slot_ = start(fire->first, fire->second);
   }
+}
+
+void CampFireSound::Check(WavePlayer& audio, int player_x, int player_y,
+                          const std::function<bool(int, int)>& has_fire) {
+  Check(
+      player_x, player_y, has_fire,
+      [&audio](int x, int y) { return audio.PlayWave(kCampFireSound, x, y, kLoopForever); },
+      [&audio](int slot) { audio.StopWave(slot); });
+}
+
+void CampFireSound::Reset(const LoopStop& stop) {
+  // Slot 0 would stop every sound: only a loop we actually started is stopped.
+  if (slot_ != 0) stop(slot_);
+  slot_ = 0;
+  fire_near_ = false;
 }
 
 }  // namespace qv

@@ -34,11 +34,20 @@ class CampFireSound {
   static constexpr int kRangeX = 8;
   static constexpr int kRangeY = 6;
 
-  // has_fire(x, y): whether map tile (x, y) holds a camp fire. Only tiles
-  // 1..100 are asked.
+  // Starts the loop at a tile and gives its slot; stops a slot.
+  using LoopStart = std::function<int(int x, int y)>;
+  using LoopStop = std::function<void(int slot)>;
+
+  // has_fire(x, y): whether map tile (x, y) holds a camp fire. Only tiles on
+  // the map are asked.
+  void Check(int player_x, int player_y, const std::function<bool(int, int)>& has_fire, const LoopStart& start,
+             const LoopStop& stop);
+  // The same on the audio object itself.
   void Check(WavePlayer& audio, int player_x, int player_y, const std::function<bool(int, int)>& has_fire);
   // Leaving the game forgets the fire.
   void Reset() { fire_near_ = false; }
+  // And stops its loop.
+  void Reset(const LoopStop& stop);
   bool FireNear() const { return fire_near_; }
   int Slot() const { return slot_; }
 

@@ -283,41 +283,26 @@ void TileEngine::ShowDamage(int x, int y, int colour, int amount, int kind) {
   if (world_.map) qv::ShowDamage(*world_.map, x, y, colour, amount, kind);
 }
 
-bool TileEngine::FindFire(int& fx, int& fy) const {
+void TileEngine::CheckFireSound() {
   const MapGrid* map = world_.map;
   const UserState* u = world_.user;
-  if (!map || !u) return false;
-  for (int x = u->PosX - 8; x <= u->PosX + 8; ++x) {
-    for (int y = u->PosY - 6; y <= u->PosY + 6; ++y) {
-      const MapBlock* tile = map->Find(x, y);
-      if (tile && tile->object.grh_index == kCampFireGraphic) {
-        fx = x;
-        fy = y;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-void TileEngine::CheckFireSound() {
-  int fx = 0, fy = 0;
-  if (fire_near_) {
-    if (!FindFire(fx, fy)) {
-      fire_near_ = false;
-      if (fire_slot_ != 0) audio_->StopSlot(fire_slot_);
-      fire_slot_ = 0;
-    }
-  } else if (FindFire(fx, fy)) {
-    fire_near_ = true;
-    if (fire_slot_ == 0) fire_slot_ = audio_->PlayLoopAt("fuego.wav", fx, fy);
-  }
+  if (!map || !u || !audio_) return;
+  fire_.Check(
+      u->PosX, u->PosY,
+      [map](int x, int y) {
+        const MapBlock* tile = map->Find(x, y);
+        return tile != nullptr && tile->object.grh_index == kCampFireGraphic;
+      },
+      [this](int x, int y) { return audio_->PlayLoopAt(kCampFireSound, x, y); },
+      [this](int slot) { audio_->StopSlot(slot); });
 }
 
 void TileEngine::ResetFireSound() {
-  fire_near_ = false;
-  if (fire_slot_ != 0) audio_->StopSlot(fire_slot_);
-  fire_slot_ = 0;
+  if (audio_) {
+    fire_.Reset([this](int slot) { audio_->StopSlot(slot); });
+  } else {
+    fire_.Reset();
+  }
 }
 
 }  // namespace qv

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/game_sounds.h"
 #include "world/char_list.h"
 #include "world/graphic_index.h"
 #include "world/map_grid.h"
@@ -94,7 +95,7 @@ class TileEngine final : public EngineEvents {
   static constexpr double kFastFrameMs = 9.0;
   static constexpr int kStepsPerTile = 32;
   static constexpr Colour kNightMultiplier{105, 110, 160};
-  static constexpr std::int32_t kCampFireGraphic = 1521;
+  static constexpr std::int32_t kCampFireGraphic = qv::kCampFireGraphic;
   static constexpr int kMaxVisibleCount = 156;
   static constexpr int kHiddenFrames = 400;
 
@@ -160,7 +161,7 @@ class TileEngine final : public EngineEvents {
   void ApplyNightEffect();
   // Looks for a camp fire near the player and starts or stops its sound.
   void CheckFireSound();
-  bool fire_near() const { return fire_near_; }
+  bool fire_near() const { return fire_.FireNear(); }
 
   clsDialogs& dialogs() { return dialogs_; }
   clsGuildDlg& guild() { return guild_; }
@@ -191,7 +192,6 @@ class TileEngine final : public EngineEvents {
   void DrawParts(Char& c, CharParts& parts, int heading, int px, int py, bool all_blended);
   double MountFactor() const;
   int OwnRank() const;
-  bool FindFire(int& fx, int& fy) const;
 
   EngineWorld world_;
   clsSurfaceManager& surfaces_;
@@ -221,8 +221,7 @@ class TileEngine final : public EngineEvents {
   clsGuildDlg guild_;
   bool screenshot_pending_ = false;
 
-  bool fire_near_ = false;
-  int fire_slot_ = 0;
+  CampFireSound fire_;
 };
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 
 #include "base/support_log.h"
 #include "net/handlers_status.h"
+#include "world/map_size.h"
 #include "net/net_trace.h"
 
 namespace qv {
@@ -66,7 +67,7 @@ const char* ServerMessageName(std::uint8_t number) {
 }
 
 void CheckTile(int x, int y) {
-  if (x < 1 || x > 100 || y < 1 || y > 100) {
+  if (!IsOnMap(x, y)) {
     throw ProtocolError("tile (" + std::to_string(x) + "," + std::to_string(y) + ") outside the map");
   }
 }

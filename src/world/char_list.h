@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "world/map_size.h"
+
 namespace qv {
 
 constexpr int kMaxCharIndex = 10000;
@@ -98,7 +100,6 @@ HeadingStep StepOfHeading(int heading);
 
 constexpr bool IsValidCharIndex(int index) { return index >= 1 && index <= kMaxCharIndex; }
 constexpr bool IsValidHeading(int heading) { return heading >= 1 && heading <= 4; }
-constexpr bool IsOnMap(int x, int y) { return x >= 1 && x <= 100 && y >= 1 && y <= 100; }
 
 class CharList {
  public:

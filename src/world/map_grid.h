@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "world/graphic_index.h"
+#include "world/map_size.h"
 
 namespace qv {
 
 class ClientFolder;
 
-inline constexpr int kMapWidth = 100;
-inline constexpr int kMapHeight = 100;
-inline constexpr int kMapTileCount = kMapWidth * kMapHeight;
 
 // Layer numbers of MapBlock::layer (index 0 is layer 1).
 inline constexpr int kFloorLayer = 1;    // drawn without colour key
@@ -78,7 +76,7 @@ class MapGrid {
  public:
   MapGrid() = default;
 
-  static constexpr bool InMap(int x, int y) { return x >= 1 && x <= kMapWidth && y >= 1 && y <= kMapHeight; }
+  static constexpr bool InMap(int x, int y) { return IsOnMap(x, y); }
 
   // Tile (x, y), both 1..100. Throws std::out_of_range outside the map:
   // callers check coordinates from outside with InMap first.
