@@ -1,10 +1,12 @@
 #include "ui/window_manager.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
 #include "net/game_context.h"
+#include "base/support_log.h"
 #include "base/text_encoding.h"
 
 namespace qv::ui {
@@ -214,10 +216,7 @@ void WindowManager::DrawForm(const std::string& name, bool blocked) {
     // Told before the controls draw, so what it changes shows in this frame.
     if (!blocked && ImGui::IsWindowHovered())
       form.PointerOver(mouse.x - form.Rect().x, mouse.y - form.Rect().y, ImGui::IsAnyItemHovered());
-    ImGui::BeginDisabled(blocked);
-    FormCanvas canvas(*this, form, blocked);
-    form.DrawBody(canvas);
-    ImGui::EndDisabled();
+    DrawBodyGuarded(form, blocked);
     if (!blocked && FindForm(name) == &form) {
       const float x = mouse.x - form.Rect().x, y = mouse.y - form.Rect().y;
       const bool hovered = ImGui::IsWindowHovered();
@@ -231,6 +230,35 @@ void WindowManager::DrawForm(const std::string& name, bool blocked) {
     }
   }
   ImGui::End();
+}
+
+void WindowManager::DrawBodyGuarded(Form& form, bool blocked) {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  const int depth = g.CurrentWindowStack.Size;
+  ImGui::BeginDisabled(blocked);
+  try {
+    FormCanvas canvas(*this, form, blocked);
+    form.DrawBody(canvas);
+  } catch (const std::exception& e) {
+    // Whatever the controls opened (child areas, lists, popups, disabled
+    // spans) is closed so the frame ends whole; a window that fails keeps
+    // failing every frame, so it is told once.
+    while (g.CurrentWindowStack.Size > depth) {
+      ImGui::ErrorCheckEndWindowRecover(nullptr);
+      if (g.CurrentWindow->Flags & ImGuiWindowFlags_ChildWindow)
+        ImGui::EndChild();
+      else
+        ImGui::End();
+    }
+    ImGui::ErrorCheckEndWindowRecover(nullptr);
+    // The controls may have shown or unloaded windows: the slot is looked up
+    // again.
+    Slot* slot = FindSlot(form.Name());
+    if (slot && !slot->draw_failed) LogError("Error al dibujar la ventana " + form.Name() + ": " + e.what());
+    if (slot) slot->draw_failed = true;
+    return;
+  }
+  ImGui::EndDisabled();
 }
 
 void WindowManager::DrawMessageBox() {

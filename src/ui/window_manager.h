@@ -102,12 +102,16 @@ class WindowManager {
     bool visible = false;
     ShowMode mode = ShowMode::Modeless;
     bool focus_next = false;
+    bool draw_failed = false;  // logged once; the window goes on drawing
   };
 
   Slot* FindSlot(std::string_view name);
   const Slot* FindSlot(std::string_view name) const;
   Form* FindForm(std::string_view name);
   void DrawForm(const std::string& name, bool blocked);
+  // Draws the window's controls; an error thrown while they draw is logged
+  // once for the window and the frame is finished as if they had drawn.
+  void DrawBodyGuarded(Form& form, bool blocked);
   void DrawMessageBox();
   void Answer(PendingBox box, bool positive);
 

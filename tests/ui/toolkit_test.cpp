@@ -9,6 +9,11 @@
 
 #include "audio/game_sounds.h"
 #include "net/game_context.h"
+#include <imgui.h>
+
+#include <stdexcept>
+
+#include "base/log_watch.h"
 #include "ui/ui_test_driver.h"
 #include "ui/window_manager.h"
 
@@ -277,6 +282,51 @@ TEST_F(ToolkitFixture, ModalWindowKeepsTheOthersAndUnloadForgetsState) {
   windows.Unload("frmSample");
   auto* fresh = static_cast<SampleForm*>(windows.Show("frmSample"));
   EXPECT_EQ(fresh->name.text, "");
+}
+
+}  // namespace
+}  // namespace qv::ui
+
+namespace qv::ui {
+namespace {
+
+// A window whose controls throw halfway, inside a list and a disabled span:
+// the frame still ends whole, the next frames draw the other windows, and
+// the support log hears of it once.
+class FailingForm final : public Form {
+ public:
+  FailingForm() : Form("frmFailing", UiRect{10, 10, 200, 200}) {}
+  void DrawBody(FormCanvas& ui) override {
+    ui.Label("lblBefore", {4, 4, 100, 20}, "antes");
+    ImGui::BeginDisabled(true);
+    ImGui::PushID("inner");
+    ImGui::BeginChild("area", ImVec2(50, 50), true);
+    if (fail) throw std::runtime_error("sin datos");
+    ImGui::EndChild();
+    ImGui::PopID();
+    ImGui::EndDisabled();
+  }
+  bool fail = true;
+};
+
+TEST(WindowManagerErrors, AWindowThatThrowsWhileDrawingEndsNothing) {
+  RecordingSound sound;
+  NullPictureSource pictures;
+  WindowManager windows{sound, pictures};
+  UiTestDriver driver{windows};
+  windows.Register("frmFailing", [] { return std::make_unique<FailingForm>(); });
+  windows.Register("frmSample", [] { return std::make_unique<SampleForm>(); });
+  test::LogWatch log;
+  auto* failing = static_cast<FailingForm*>(windows.Show("frmFailing"));
+  windows.Show("frmSample");
+  driver.Frame(5);
+  EXPECT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines.at(0).find("frmFailing"), std::string::npos);
+  EXPECT_EQ(driver.Text("frmFailing", "lblBefore"), "antes");
+  EXPECT_TRUE(driver.Drawn("frmSample", "txtName"));
+  failing->fail = false;
+  driver.Frame(2);
+  EXPECT_EQ(log.lines.size(), 1u);
 }
 
 }  // namespace
