@@ -1,9 +1,4 @@
 // Runs the real client binary headless and looks at what it leaves behind.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +12,7 @@
 
 #include "build_config.h"
 #include "base/temp_dir.h"
+#include "e2e/child_process.h"
 #include "e2e/png_pixels.h"
 
 extern char** environ;
@@ -58,37 +54,17 @@ class ClientRun : public ::testing::Test {
   // Runs the client in `cwd` with its own per-user settings folder, so the
   // folder remembered between runs is the test's.
   RunResult Run(const std::vector<std::string>& args, const fs::path& cwd) {
-    std::vector<std::string> env_text;
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      if (entry.rfind("XDG_CONFIG_HOME=", 0) != 0) env_text.push_back(entry);
-    }
-    env_text.push_back("XDG_CONFIG_HOME=" + (scratch_.path() / "config").string());
-
-    std::vector<char*> argv{const_cast<char*>(binary_.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env_text) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const fs::path out = scratch_.path() / "stdout.txt";
-    const fs::path err = scratch_.path() / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    pid_t pid = 0;
+    test::ChildProcess client(binary_, args,
+                              {scratch_.path() / "stdout.txt", scratch_.path() / "stderr.txt",
+                               {"XDG_CONFIG_HOME=" + (scratch_.path() / "config").string()}, cwd});
     RunResult result;
-    const int spawned = posix_spawn(&pid, binary_.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return result;
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    result.out = ReadText(out);
-    result.err = ReadText(err);
+    if (!client.Started()) return result;
+    // Every run here ends by itself within seconds; one that does not is a
+    // failure, and the object ends it.
+    const std::optional<int> status = client.Wait(std::chrono::minutes(2));
+    result.status = status.value_or(-1);
+    result.out = client.Out();
+    result.err = client.Err();
     return result;
   }
 
