@@ -12,6 +12,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <fstream>
+#include <random>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,6 +22,7 @@
 #include "base/temp_dir.h"
 #include "build_config.h"
 #include "e2e/child_process.h"
+#include "net/server_message_table.h"
 #include "net/server_messages.h"
 
 namespace qv {
@@ -37,12 +40,21 @@ fs::path BuildDir() {
 // again and again until the peer goes or the server is dropped.
 class FloodServer {
  public:
-  explicit FloodServer(std::vector<std::uint8_t> block)
+  // once: the block is written once, then the connection is held open and
+  // read until the peer goes.
+  explicit FloodServer(std::vector<std::uint8_t> block, bool once = false)
       : acceptor_(io_, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
     port_ = acceptor_.local_endpoint().port();
-    thread_ = std::thread([this, block = std::move(block)] {
+    thread_ = std::thread([this, block = std::move(block), once] {
       asio::error_code ec;
       acceptor_.accept(socket_, ec);
+      if (once) {
+        asio::write(socket_, asio::buffer(block), ec);
+        std::uint8_t sink[4096];
+        while (!ec && !stop_) socket_.read_some(asio::buffer(sink), ec);
+        closed_at_ = std::chrono::steady_clock::now();
+        return;
+      }
       while (!ec && !stop_) asio::write(socket_, asio::buffer(block), ec);
     });
   }
@@ -54,6 +66,13 @@ class FloodServer {
     thread_.join();
   }
   std::uint16_t Port() const { return port_; }
+  // With `once`: when the peer closed the connection (read after the client
+  // ended and the server thread saw it go).
+  std::chrono::steady_clock::time_point ClosedAt() {
+    while (closed_at_.load() == std::chrono::steady_clock::time_point{} && !stop_)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return closed_at_;
+  }
 
  private:
   asio::io_context io_;
@@ -61,6 +80,7 @@ class FloodServer {
   asio::ip::tcp::socket socket_{io_};
   std::uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<std::chrono::steady_clock::time_point> closed_at_{};
   std::thread thread_;
 };
 
@@ -121,6 +141,44 @@ TEST_F(HostileServer, AFloodNeitherHoldsTheLoopNorFillsTheDisk) {
     getrusage(RUSAGE_CHILDREN, &usage);
     EXPECT_LT(usage.ru_maxrss, 1024 * 1024) << "largest child's resident size in KiB";
   }
+}
+
+// After LoggedIn, random well-formed messages of every kind the server may
+// send (all but the two that end the session on purpose) for the whole run:
+// the client reads them all and keeps its connection until its time is up.
+TEST_F(HostileServer, EveryKindOfMessageKeepsTheConnection) {
+  std::mt19937 random(20261214);
+  std::vector<std::uint8_t> block = server::LoggedIn();
+  while (block.size() < 512 * 1024) {
+    for (const ServerMessageRow& row : kServerMessageRows) {
+      const auto id = static_cast<ServerMessage>(row.number);
+      if (id == ServerMessage::ForceDisconnect || id == ServerMessage::ClientCloseOrder) continue;
+      const auto m = BuildServerMessage(id, RandomServerFields(id, random));
+      block.insert(block.end(), m.begin(), m.end());
+    }
+  }
+  const fs::path log = Data() / "Pasar_Archivo_Al_Soporte.log";
+  fs::remove(log);
+  // Sent once: after it the server keeps the connection open and quiet.
+  FloodServer server(block, /*once=*/true);
+  test::ChildProcess client(BuildDir() / "quorvane",
+                            {"--headless", "--seconds", "4", "--data-dir", Data().string(), "--host", "127.0.0.1",
+                             "--port", std::to_string(server.Port()), "--login", "prueba", "--character", "Uno",
+                             "--dump", (scratch_->path() / "random.json").string()},
+                            {scratch_->path() / "random.out", scratch_->path() / "random.err",
+                             {"QUORVANE_PASSWORD=x", "XDG_CONFIG_HOME=" + (scratch_->path() / "config").string()},
+                             {}});
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(client.Started());
+  const std::optional<int> status = client.Wait(60s);
+  ASSERT_TRUE(status.has_value()) << "the client did not end";
+  EXPECT_EQ(*status, 0) << client.Err();
+  // The client plays four seconds by its own clock; a connection it closed
+  // after a message it could not read goes long before that.
+  EXPECT_GE(server.ClosedAt() - started, 3900ms) << "the client closed the connection early";
+  std::ifstream in(log, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(text.find("desconocido"), std::string::npos) << text;
 }
 
 }  // namespace
