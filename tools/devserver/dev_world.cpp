@@ -106,6 +106,7 @@ struct DevWorld::Character {
   int hunger = 0, thirst = 0;
   bool meditating = false, resting = false, combat = false;
   bool safety = true, second_safety = false, drag_lock = false;
+  std::int64_t hunger_due_ms = -1;  // -1: set at the next Tick
 };
 
 struct DevWorld::Session {
@@ -1014,7 +1015,7 @@ bool DevWorld::SaveChanged() {
 
 void DevWorld::Tick(std::int64_t now_ms) {
   now_ms_ = now_ms;
-  if (first_tick_ < 0) first_tick_ = last_meditation_step_ = last_hunger_step_ = now_ms;
+  if (first_tick_ < 0) first_tick_ = last_meditation_step_ = now_ms;
   if (now_ms - last_meditation_step_ >= kMeditationStepMs || now_ms < last_meditation_step_) {
     last_meditation_step_ = now_ms;
     for (auto& [i, c] : chars_) {
@@ -1025,11 +1026,15 @@ void DevWorld::Tick(std::int64_t now_ms) {
       if (c->mana >= c->max_mana) StopMeditating(*s, *c, "Has terminado de meditar.", true);
     }
   }
-  if (now_ms - last_hunger_step_ >= kHungerStepMs || now_ms < last_hunger_step_) {
-    last_hunger_step_ = now_ms;
-    for (auto& [i, c] : chars_) {
-      Session* s = SessionOf(*c);
-      if (!s || (c->hunger == 0 && c->thirst == 0)) continue;
+  // Hunger counts each character's own time in the world since it entered;
+  // a clock that went back starts the count again.
+  for (auto& [i, c] : chars_) {
+    Session* s = SessionOf(*c);
+    if (!s) continue;
+    if (c->hunger_due_ms < 0 || now_ms < c->hunger_due_ms - kHungerStepMs) c->hunger_due_ms = now_ms + kHungerStepMs;
+    if (now_ms < c->hunger_due_ms) continue;
+    c->hunger_due_ms = now_ms + kHungerStepMs;
+    if (c->hunger > 0 || c->thirst > 0) {
       c->hunger = std::max(0, c->hunger - kHungerFall);
       c->thirst = std::max(0, c->thirst - kThirstFall);
       Send(*s, sm::HungerThirst(kMaxThirst, B(c->thirst), kMaxHunger, B(c->hunger)));

@@ -67,7 +67,8 @@ class DevWorld {
   static constexpr std::int64_t kDefaultLoginTimeoutMs = 60000;
   // A meditating character regains a tenth of its mana (at least 1) this often.
   static constexpr std::int64_t kMeditationStepMs = 1000;
-  // Hunger and thirst fall this often, by these amounts.
+  // Hunger and thirst fall by these amounts each time a character has been
+  // this long in the world.
   static constexpr std::int64_t kHungerStepMs = 60000;
   static constexpr int kHungerFall = 2, kThirstFall = 3;
   static constexpr int kMaxHunger = 100, kMaxThirst = 100;
@@ -192,7 +193,6 @@ class DevWorld {
   std::int64_t last_save_ = 0;
   std::int64_t first_tick_ = -1;
   std::int64_t last_meditation_step_ = 0;
-  std::int64_t last_hunger_step_ = 0;
   // Characters that left while the database refused their save.
   std::map<std::string, CharacterRecord> unsaved_;
 };

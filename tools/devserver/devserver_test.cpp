@@ -750,9 +750,10 @@ TEST(DevWorldPlay, HungerAndThirstFallWithTime) {
   PlayFixture f;
   f.world.Tick(5);
   const SessionId id = f.EnterAna();
-  f.world.Tick(5 + DevWorld::kHungerStepMs - 1);
+  f.world.Tick(10);  // counted from here
+  f.world.Tick(10 + DevWorld::kHungerStepMs - 1);
   EXPECT_TRUE(f.world.TakeOutput(id).empty());
-  f.world.Tick(5 + DevWorld::kHungerStepMs);
+  f.world.Tick(10 + DevWorld::kHungerStepMs);
   EXPECT_EQ(Described(f.world.TakeOutput(id)),
             std::vector<std::string>{"HungerThirst max_thirst=100 thirst=47 max_hunger=100 hunger=48"});
 }
