@@ -738,6 +738,14 @@ void DevWorld::EnterWorld(Session& s, CharacterRecord record) {
   if (s.char_index != 0) LeaveWorld(s);
   const int index = AllocateIndex();
   if (index == 0 || world_.maps.empty()) return Send(s, sm::ErrorNotice(kWorldFull));
+  // A character whose last save the database refused comes back as it left,
+  // not as the database still has it; the next save writes it.
+  bool unsaved = false;
+  if (auto it = unsaved_.find(record.name); it != unsaved_.end()) {
+    record = std::move(it->second);
+    unsaved_.erase(it);
+    unsaved = true;
+  }
 
   auto c = std::make_unique<Character>();
   Character& own = *c;
@@ -778,6 +786,7 @@ void DevWorld::EnterWorld(Session& s, CharacterRecord record) {
   own.hunger = std::clamp(own.record.hunger, 0, kMaxHunger);
   own.thirst = std::clamp(own.record.thirst, 0, kMaxThirst);
   own.saved = own.record;
+  if (unsaved) own.saved = {};
   chars_[index] = std::move(c);
   s.char_index = index;
   Log(s, own.name + " enters map " + std::to_string(own.map) + " at " + std::to_string(own.x) + "," +

@@ -484,6 +484,40 @@ TEST(DevWorld, ALockedDatabaseIsReportedAsSuchAndTheSaveIsRetriedNotLost) {
   EXPECT_EQ(saved[0].y, 50);
 }
 
+TEST(DevWorld, ACharacterBackBeforeItsSaveWentThroughComesBackAsItLeft) {
+  TempDb db;
+  {
+    AccountStore setup(db.path(), CheapestCost());
+    ASSERT_TRUE(setup.CreateAccount("cuenta", "clave", "1234", "a@b"));
+    CharacterRecord r;
+    r.name = "Ana";
+    ASSERT_TRUE(setup.CreateCharacter("cuenta", r));
+  }
+  AccountStore store(db.path(), CheapestCost(), 50);
+  DevWorld world(store, SmallWorld(), {}, false, 1);
+  auto send = [&](SessionId id, const std::function<void(clsByteQueue&)>& write) {
+    clsByteQueue q;
+    write(q);
+    world.Receive(id, q.Bytes());
+    return world.TakeOutput(id);
+  };
+  world.Tick(1);
+  SessionId player = world.Open("10.0.0.1:1");
+  send(player, [](clsByteQueue& q) { WriteLoginChar(q, "clave", "Ana"); });
+  WriteLock lock(db.path());
+  ASSERT_TRUE(lock.ok());
+  send(player, [](clsByteQueue& q) { msg::Walk(q, 2); });  // east, to 51,50
+  world.Close(player);  // the save is refused and kept
+  player = world.Open("10.0.0.1:2");
+  send(player, [](clsByteQueue& q) { WriteLoginChar(q, "clave", "Ana"); });
+  send(player, [](clsByteQueue& q) { msg::Walk(q, 2); });  // on to 52,50
+  lock.Release();
+  world.Tick(1 + DevWorld::kSaveIntervalMs);
+  const auto saved = AccountStore(db.path(), CheapestCost()).Characters("cuenta");
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].x, 52) << "the later session's place, not the refused save's";
+}
+
 TEST(ServerLog, ControlCharactersAreEscapedAndLongTextIsCut) {
   struct Case {
     std::string_view in;
