@@ -335,7 +335,7 @@ TEST_F(DemoKit, SettingsTablesSoundsAndMusic) {
   ASSERT_FALSE(settings.sound_folder.empty());
   ASSERT_FALSE(settings.music_folder.empty());
   EXPECT_EQ(LoadSpellTexts(folder_).size(), 8u);
-  EXPECT_EQ(LoadObjectNames(folder_).size(), 17u);
+  EXPECT_EQ(LoadObjectNames(folder_).size(), 19u);
   EXPECT_EQ(LoadNpcTexts(folder_).size(), 6u);
 
   const std::string sounds = "\\" + settings.sound_folder + "\\";

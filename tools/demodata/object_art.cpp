@@ -313,8 +313,9 @@ Canvas FireFrame(int frame) {
   return c;
 }
 
+// Items 1..16, then objects 18 and 19 (object 17 is the camp fire).
 Canvas Items() {
-  Canvas c(32 * 16, 32);
+  Canvas c(32 * 18, 32);
   auto at = [](int item) { return static_cast<float>(item * 32); };
   // 1 gold coins
   for (int i = 0; i < 4; ++i) {
@@ -399,6 +400,19 @@ Canvas Items() {
   c.FillRect(static_cast<int>(at(15)) + 13, 8, 7, 6, {150, 110, 70});
   c.Line(at(15) + 12, 13, at(15) + 21, 13, {100, 70, 40}, 2);
   c.FillEllipse(at(15) + 13, 18, 2, 3, {180, 140, 100});
+  // 18 water bottle
+  c.FillRect(static_cast<int>(at(16)) + 11, 11, 11, 17, {120, 170, 200});
+  c.FillRect(static_cast<int>(at(16)) + 12, 15, 9, 12, {60, 120, 210});
+  c.FillRect(static_cast<int>(at(16)) + 14, 5, 5, 6, {120, 170, 200});
+  c.FillRect(static_cast<int>(at(16)) + 14, 3, 5, 3, {140, 100, 60});
+  c.Line(at(16) + 13, 16, at(16) + 13, 25, {200, 230, 255});
+  // 19 leather armour
+  c.FillRect(static_cast<int>(at(17)) + 10, 8, 13, 19, {140, 96, 56});
+  c.FillRect(static_cast<int>(at(17)) + 5, 8, 6, 9, {124, 84, 48});
+  c.FillRect(static_cast<int>(at(17)) + 22, 8, 6, 9, {124, 84, 48});
+  c.FillEllipse(at(17) + 16, 8, 3.5f, 2, {70, 48, 30});
+  c.Line(at(17) + 10, 19, at(17) + 22, 19, {90, 60, 34}, 2);
+  for (int i = 0; i < 3; ++i) c.Set(static_cast<int>(at(17)) + 16, 12 + i * 4, {210, 180, 100});
   // Clear the ring's and key's holes back to the key colour.
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < c.Width(); ++x)
@@ -462,6 +476,8 @@ ObjectArt DrawObjects(Kit& kit) {
 
   const int items_bitmap = kit.AddBitmap(Items());
   for (int i = 0; i < 16; ++i) art.items.push_back(static_cast<std::int16_t>(kit.Still(items_bitmap, i * 32, 0, 32, 32)));
+  art.items.push_back(art.camp_fire);  // object 17
+  for (int i = 16; i < 18; ++i) art.items.push_back(static_cast<std::int16_t>(kit.Still(items_bitmap, i * 32, 0, 32, 32)));
   return art;
 }
 

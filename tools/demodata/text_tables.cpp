@@ -23,7 +23,7 @@ std::vector<ObjectNames> DemoObjects() {
   return {{"Monedas de oro"}, {"Manzana roja"},      {"Poci\xF3n roja"}, {"Poci\xF3n azul"}, {"Pan"},
           {"Espada larga"},   {"Escudo de madera"},  {"Casco de hierro"}, {"Arco simple"},   {"B\xE1" "culo"},
           {"Llave"},          {"Pescado"},           {"Le\xF1" "a"},      {"Anillo de plata"}, {"Pergamino"},
-          {"Bolsa"},          {"Fogata"}};
+          {"Bolsa"},          {"Fogata"},            {"Botella de agua"}, {"Armadura de cuero"}};
 }
 
 std::vector<NpcTexts> DemoCreatures() {

@@ -13,7 +13,7 @@ enum class Floor { kGrass, kFlowers, kDirt, kSand, kStone, kWood, kWater };
 
 // Objects and creatures lying about, numbered as "\INIT\Obj.dat" and "\INIT\NPC.dat" list them.
 enum ObjectNumber { kGold = 1, kApple, kRedPotion, kBluePotion, kBread, kSword, kWoodShield, kIronHelmet, kBow, kStaff,
-                    kKey, kFish, kLogs, kRing, kScroll, kBag, kCampFireObject };
+                    kKey, kFish, kLogs, kRing, kScroll, kBag, kCampFireObject, kWater, kLeatherArmour };
 enum CreatureNumber { kBatNpc = 1, kSlimeNpc, kSpiderNpc, kSmithNpc, kMerchantNpc, kGuardNpc };
 
 class MapBuilder {
@@ -245,6 +245,14 @@ MapFileData Village(const TerrainArt& terrain, const ObjectArt& objects, const C
   b.Object(46, 55, kRedPotion);
   b.Object(63, 74, kFish, 2);
   b.Object(55, 45, kScroll);
+  // Something to eat, drink and put on a few steps from the start.
+  b.Object(47, 55, kWater, 3);
+  b.Object(48, 56, kBread, 2);
+  b.Object(53, 56, kBluePotion);
+  b.Object(45, 53, kSword);
+  b.Object(44, 50, kWoodShield);
+  b.Object(56, 49, kIronHelmet);
+  b.Object(43, 55, kLeatherArmour);
   b.Creature(24, 74, kSlimeNpc, characters.creature_bodies[1], 0, "Babosa");
   b.Creature(80, 56, kBatNpc, characters.creature_bodies[0], 0, "Murci\xE9lago");
   b.Creature(47, 49, kSmithNpc, characters.people_bodies[3], 301, "Herrero");

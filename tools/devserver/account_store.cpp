@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace qv::devserver {
@@ -93,7 +94,21 @@ void CreatePrivateFile(const std::string& path) {
 }
 
 constexpr const char* kCharacterColumns =
-    "name, slot, class, race, gender, level, body, head, map, x, y, heading, gold, experience";
+    "name, slot, class, race, gender, level, body, head, map, x, y, heading, gold, experience,"
+    " strength, agility, intelligence, charisma, constitution, hunger, thirst, mana";
+
+// Columns added after the first databases were made, with the values their
+// characters had before: every character was shown 18 in each attribute,
+// was never hungry or thirsty and entered with full mana.
+constexpr struct {
+  const char* name;
+  const char* definition;
+} kLaterColumns[] = {
+    {"strength", "INTEGER NOT NULL DEFAULT 18"},     {"agility", "INTEGER NOT NULL DEFAULT 18"},
+    {"intelligence", "INTEGER NOT NULL DEFAULT 18"}, {"charisma", "INTEGER NOT NULL DEFAULT 18"},
+    {"constitution", "INTEGER NOT NULL DEFAULT 18"}, {"hunger", "INTEGER NOT NULL DEFAULT 100"},
+    {"thirst", "INTEGER NOT NULL DEFAULT 100"},      {"mana", "INTEGER NOT NULL DEFAULT -1"},
+};
 
 CharacterRecord ReadCharacter(Statement& s) {
   CharacterRecord r;
@@ -111,6 +126,10 @@ CharacterRecord ReadCharacter(Statement& s) {
   r.heading = s.Int(11);
   r.gold = s.Int(12);
   r.experience = s.Int(13);
+  for (int a = 0; a < kAttributeCount; ++a) r.attributes[static_cast<std::size_t>(a)] = s.Int(14 + a);
+  r.hunger = s.Int(19);
+  r.thirst = s.Int(20);
+  r.mana = s.Int(21);
   return r;
 }
 
@@ -131,14 +150,54 @@ AccountStore::AccountStore(const std::string& path, HashCost cost, int busy_time
       "CREATE TABLE IF NOT EXISTS characters ("
       " name TEXT PRIMARY KEY COLLATE NOCASE, account TEXT NOT NULL COLLATE NOCASE, slot INTEGER NOT NULL,"
       " class INTEGER, race INTEGER, gender INTEGER, level INTEGER, body INTEGER, head INTEGER,"
-      " map INTEGER, x INTEGER, y INTEGER, heading INTEGER, gold INTEGER, experience INTEGER);");
+      " map INTEGER, x INTEGER, y INTEGER, heading INTEGER, gold INTEGER, experience INTEGER);"
+      "CREATE TABLE IF NOT EXISTS inventory ("
+      " character TEXT NOT NULL COLLATE NOCASE, slot INTEGER NOT NULL, object INTEGER NOT NULL,"
+      " amount INTEGER NOT NULL, equipped INTEGER NOT NULL, PRIMARY KEY (character, slot));");
   sqlite3_busy_timeout(db_, busy_timeout_ms);
+  Upgrade();
   std::string secret(32, '\0');
   randombytes_buf(secret.data(), secret.size());
   decoy_hash_ = HashPassword(secret, cost_);
 }
 
 AccountStore::~AccountStore() { sqlite3_close_v2(db_); }
+
+void AccountStore::Upgrade() {
+  std::vector<std::string> have;
+  {
+    Statement s(db_, "PRAGMA table_info(characters)");
+    while (s.Step()) have.push_back(s.Text(1));
+  }
+  std::vector<std::string> missing;
+  for (const auto& c : kLaterColumns)
+    if (std::find(have.begin(), have.end(), c.name) == have.end())
+      missing.push_back(std::string("ALTER TABLE characters ADD COLUMN ") + c.name + " " + c.definition);
+  if (missing.empty()) return;
+  Transaction t(*this, &AccountStore::Exec);
+  for (const auto& sql : missing) Exec(sql.c_str());
+  t.Commit();
+}
+
+std::vector<InventoryRecord> AccountStore::Inventory(std::string_view character) {
+  Statement s(db_, "SELECT slot, object, amount, equipped FROM inventory WHERE character = ? ORDER BY slot");
+  s.Bind(1, character);
+  std::vector<InventoryRecord> out;
+  while (s.Step()) out.push_back({s.Int(0), s.Int(1), s.Int(2), s.Int(3) != 0});
+  return out;
+}
+
+// The character's slots as they are now; the caller holds the transaction.
+void AccountStore::WriteInventory(const CharacterRecord& r) {
+  Statement clear(db_, "DELETE FROM inventory WHERE character = ?");
+  clear.Bind(1, r.name);
+  clear.Run();
+  for (const auto& item : r.inventory) {
+    Statement s(db_, "INSERT INTO inventory (character, slot, object, amount, equipped) VALUES (?, ?, ?, ?, ?)");
+    s.Bind(1, r.name).Bind(2, item.slot).Bind(3, item.object).Bind(4, item.amount).Bind(5, item.equipped ? 1 : 0);
+    s.Run();
+  }
+}
 
 void AccountStore::Exec(const char* sql) {
   char* error = nullptr;
@@ -209,6 +268,7 @@ std::vector<CharacterRecord> AccountStore::Characters(std::string_view account) 
   s.Bind(1, account);
   std::vector<CharacterRecord> out;
   while (s.Step()) out.push_back(ReadCharacter(s));
+  for (auto& c : out) c.inventory = Inventory(c.name);
   return out;
 }
 
@@ -225,29 +285,47 @@ bool AccountStore::CreateCharacter(std::string_view account, CharacterRecord& r)
   for (int slot = 1; slot <= kMaxCharactersPerAccount && r.slot == 0; ++slot)
     if (!used[slot]) r.slot = slot;
   if (r.slot == 0) return false;
+  Transaction t(*this, &AccountStore::Exec);
   Statement s(db_, (std::string("INSERT INTO characters (") + kCharacterColumns +
-                    ", account) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    ", account) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                        .c_str());
   s.Bind(1, r.name).Bind(2, r.slot).Bind(3, r.class_number).Bind(4, r.race).Bind(5, r.gender).Bind(6, r.level);
   s.Bind(7, r.body).Bind(8, r.head).Bind(9, r.map).Bind(10, r.x).Bind(11, r.y).Bind(12, r.heading);
-  s.Bind(13, r.gold).Bind(14, r.experience).Bind(15, account);
-  return s.Insert();
+  s.Bind(13, r.gold).Bind(14, r.experience);
+  for (int a = 0; a < kAttributeCount; ++a) s.Bind(15 + a, r.attributes[static_cast<std::size_t>(a)]);
+  s.Bind(20, r.hunger).Bind(21, r.thirst).Bind(22, r.mana).Bind(23, account);
+  if (!s.Insert()) return false;
+  WriteInventory(r);
+  t.Commit();
+  return true;
 }
 
 bool AccountStore::DeleteCharacter(std::string_view account, int slot) {
+  Transaction t(*this, &AccountStore::Exec);
+  // The slots first, while the character's name can still be found.
+  Statement items(db_,
+                  "DELETE FROM inventory WHERE character IN (SELECT name FROM characters WHERE account = ? AND slot = ?)");
+  items.Bind(1, account).Bind(2, slot);
+  items.Run();
   Statement s(db_, "DELETE FROM characters WHERE account = ? AND slot = ?");
   s.Bind(1, account).Bind(2, slot);
   s.Run();
-  return sqlite3_changes(db_) > 0;
+  const bool deleted = sqlite3_changes(db_) > 0;
+  t.Commit();
+  return deleted;
 }
 
 void AccountStore::SaveCharacters(const std::vector<CharacterRecord>& records) {
   if (records.empty()) return;
   Transaction t(*this, &AccountStore::Exec);
   for (const auto& r : records) {
-    Statement s(db_, "UPDATE characters SET map = ?, x = ?, y = ?, heading = ?, gold = ?, experience = ? WHERE name = ?");
-    s.Bind(1, r.map).Bind(2, r.x).Bind(3, r.y).Bind(4, r.heading).Bind(5, r.gold).Bind(6, r.experience).Bind(7, r.name);
+    Statement s(db_,
+                "UPDATE characters SET map = ?, x = ?, y = ?, heading = ?, gold = ?, experience = ?, hunger = ?,"
+                " thirst = ?, mana = ? WHERE name = ?");
+    s.Bind(1, r.map).Bind(2, r.x).Bind(3, r.y).Bind(4, r.heading).Bind(5, r.gold).Bind(6, r.experience);
+    s.Bind(7, r.hunger).Bind(8, r.thirst).Bind(9, r.mana).Bind(10, r.name);
     s.Run();
+    WriteInventory(r);
   }
   t.Commit();
 }

@@ -3,6 +3,7 @@
 // restart. Passwords and PINs are kept only as salted hashes. Every call that
 // finds the database failing (locked past the busy timeout, full, damaged)
 // throws std::runtime_error, so a caller never mistakes an error for an answer.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,6 +18,16 @@ struct sqlite3;
 namespace qv::devserver {
 
 inline constexpr int kMaxCharactersPerAccount = 8;
+inline constexpr int kAttributeCount = 5;  // strength, agility, intelligence, charisma, constitution
+
+// One filled inventory slot.
+struct InventoryRecord {
+  int slot = 0;  // 1..25
+  int object = 0;
+  int amount = 0;
+  bool equipped = false;
+  bool operator==(const InventoryRecord&) const = default;
+};
 
 struct CharacterRecord {
   std::string name;
@@ -28,6 +39,10 @@ struct CharacterRecord {
   int heading = 3;
   std::int32_t gold = 0;
   std::int32_t experience = 0;
+  std::array<int, kAttributeCount> attributes{18, 18, 18, 18, 18};
+  int hunger = 100, thirst = 100;
+  int mana = -1;  // -1: full (characters saved before mana was kept)
+  std::vector<InventoryRecord> inventory;  // by slot
 };
 
 class AccountStore {
@@ -72,12 +87,17 @@ class AccountStore {
   // Takes the first free slot; false when the account is full or the name taken.
   bool CreateCharacter(std::string_view account, CharacterRecord& record);
   bool DeleteCharacter(std::string_view account, int slot);
-  // Writes the place, gold and experience back, all in one transaction.
+  // Writes the place, gold, experience, hunger, thirst, mana and the
+  // inventory back, all in one transaction.
   void SaveCharacters(const std::vector<CharacterRecord>& records);
   void SaveCharacter(const CharacterRecord& record) { SaveCharacters({record}); }
 
  private:
   void Exec(const char* sql);
+  // Adds the columns later versions keep to a database made by an earlier one.
+  void Upgrade();
+  std::vector<InventoryRecord> Inventory(std::string_view character);
+  void WriteInventory(const CharacterRecord& record);
   std::optional<std::string> Text(const char* sql, std::string_view key, int column);
 
   sqlite3* db_ = nullptr;

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <utility>
 
 #include "message_framer.h"
+#include "object_catalogue.h"
 #include "base/client_folder.h"
+#include "base/ini_file.h"
+#include "base/settings_files.h"
 #include "ui/game_lists.h"
 
 namespace qv::devserver {
@@ -17,7 +21,13 @@ namespace sm = qv::server;
 
 constexpr int kMaxCharIndex = 10000;
 constexpr int kInventorySlots = 25;  // slots above 25 are the gold marker and beyond
-constexpr int kGoldObject = 1;       // "Monedas de oro": picked up into the purse
+constexpr int kMaxStack = 10000;     // units of one object in one slot
+constexpr std::int16_t kNoPart = 2;  // the empty entry of the weapon, shield and helmet tables
+
+struct DevWorldItemView {
+  int object = 0;
+  bool equipped = false;
+};
 constexpr int kCreatureRoam = 3;     // tiles a creature strays from its home
 constexpr int kFirstMap = 1;
 constexpr std::uint8_t kInfoStyle = 3;  // console style of the server's notes
@@ -79,6 +89,7 @@ struct DevWorld::Item {
   int object_number = 0;
   int amount = 0;
   std::int16_t graphic = 0;
+  bool equipped = false;
 };
 
 struct DevWorld::Character {
@@ -91,6 +102,11 @@ struct DevWorld::Character {
   CharacterRecord record;  // players only
   CharacterRecord saved;   // as last written to the database
   std::array<Item, kInventorySlots + 1> inventory{};
+  int max_health = 0, health = 0, max_mana = 0, mana = 0;
+  int hunger = 0, thirst = 0;
+  bool meditating = false, resting = false, combat = false;
+  bool safety = true, second_safety = false, drag_lock = false;
+  std::int64_t hunger_due_ms = -1;  // -1: set at the next Tick
 };
 
 struct DevWorld::Session {
@@ -105,6 +121,9 @@ struct DevWorld::Session {
   bool authenticated = false;
   std::int64_t last_message_ms = -1;  // -1: stamped at the next Tick
   int char_index = 0;  // in the world with this character
+  // The last dice the creation window showed; the next character created on
+  // this connection gets them.
+  std::optional<std::array<std::uint8_t, kAttributeCount>> roll;
 };
 
 namespace {
@@ -114,9 +133,14 @@ std::string AddressOf(const std::string& peer) {
   return colon == std::string::npos ? peer : peer.substr(0, colon);
 }
 
-bool SamePlace(const CharacterRecord& a, const CharacterRecord& b) {
+bool Unchanged(const CharacterRecord& a, const CharacterRecord& b) {
   return a.map == b.map && a.x == b.x && a.y == b.y && a.heading == b.heading && a.gold == b.gold &&
-         a.experience == b.experience;
+         a.experience == b.experience && a.hunger == b.hunger && a.thirst == b.thirst && a.mana == b.mana &&
+         a.inventory == b.inventory;
+}
+
+sm::Packet Notice(std::uint8_t kind) {
+  return sm::Message(ServerMessage::FixedNotice, {ServerField::Byte(kind)});
 }
 
 }  // namespace
@@ -131,6 +155,17 @@ WorldMaps LoadWorldMaps(const ClientFolder& folder) {
     if (map->World)
       for (const auto& o : map->World->Objects) w.object_graphics.emplace(o.ObjectNumber, o.Graphic);
     w.maps.emplace(n, std::move(*map));
+  }
+  for (const auto& o : LoadObjectNames(folder)) w.object_names.push_back(o.name);
+  static constexpr const char* kAttributeKeys[] = {"Fuerza", "Agilidad", "Inteligencia", "Carisma", "Constitucion"};
+  for (std::size_t race = 1; race <= 5 && race <= RaceNames.size(); ++race) {
+    std::string key(RaceNames[race - 1]);
+    std::erase(key, ' ');
+    for (int a = 0; a < kAttributeCount; ++a)
+      w.race_modifiers[race][static_cast<std::size_t>(a)] =
+          static_cast<int>(std::lround(
+              std::strtod(ReadIniValue(folder, "\\Init\\CharInfo.dat", "MODRAZA", key + kAttributeKeys[a]).c_str(),
+                          nullptr)));
   }
   return w;
 }
@@ -211,6 +246,11 @@ bool DevWorld::EnsureAccount(const std::string& account, const std::string& pass
   const auto heads = HeadList(1, 1);
   r.head = heads.empty() ? 1 : heads.front();
   r.gold = 100;
+  std::uniform_int_distribution<int> die(12, 18);
+  for (int a = 0; a < kAttributeCount; ++a)
+    r.attributes[static_cast<std::size_t>(a)] = die(rng_) + world_.race_modifiers[1][static_cast<std::size_t>(a)];
+  // The demo's character carries something of everything the server serves.
+  GiveStartingKit(r, true);
   return store_.CreateCharacter(account, r);
 }
 
@@ -325,7 +365,10 @@ void DevWorld::Handle(Session& s, const DecodedClientMessage& m) {
   if (m.layout->number == kAccountMessage) return HandleAccount(s, id, f);
   if (id == ClientMessageId::RollAttributes) {
     std::uniform_int_distribution<int> die(12, 18);
-    Send(s, sm::DiceRollResult({B(die(rng_)), B(die(rng_)), B(die(rng_)), B(die(rng_)), B(die(rng_))}));
+    std::array<std::uint8_t, kAttributeCount> roll{};
+    for (auto& v : roll) v = B(die(rng_));
+    s.roll = roll;
+    Send(s, sm::DiceRollResult(roll));
     return;
   }
   if (id == ClientMessageId::Ping) return Send(s, sm::PingReply());
@@ -361,9 +404,12 @@ void DevWorld::Handle(Session& s, const DecodedClientMessage& m) {
       Send(s, sm::ForceDisconnect());
       s.close = true;
       return;
-    default:
-      if (verbose_) Log(s, std::string("not served: ") + std::string(m.layout->name));
+    default: {
+      const std::size_t before = s.out.size();
+      HandlePlay(s, *own, id, f);
+      if (verbose_ && s.out.size() == before) Log(s, std::string("no answer to ") + std::string(m.layout->name));
       return;
+    }
   }
 }
 
@@ -572,8 +618,14 @@ void DevWorld::CreateCharacter(Session& s, const std::string& account, const std
   const auto heads = HeadList(race, gender);
   r.head = heads.empty() ? 1 : heads.front();
   r.gold = 100;
+  r.attributes = AttributesFromRoll(s, race);
+  GiveStartingKit(r, false);
   if (!store_.CreateCharacter(account, r)) return Send(s, sm::ErrorNotice(kAccountFull));
-  Log(s, "character created: " + name + " in " + account);
+  // A new character needs new dice.
+  s.roll.reset();
+  std::string attributes;
+  for (int a : r.attributes) attributes += (attributes.empty() ? "" : " ") + std::to_string(a);
+  Log(s, "character created: " + name + " in " + account + " with attributes " + attributes);
   EnterWorld(s, r);
 }
 
@@ -604,12 +656,47 @@ std::pair<int, int> DevWorld::FreeTileNear(int map, int x, int y) const {
   return {0, 0};
 }
 
-server::Packet DevWorld::CreateMessage(const Character& c) const {
+namespace {
+
+// What a character looks like with what it has equipped.
+sm::CharacterLooks LooksOf(int body, int head, int heading, std::span<const DevWorldItemView> items) {
   sm::CharacterLooks looks;
-  looks.body = I(c.body);
-  looks.head = I(c.head);
-  looks.heading = B(c.heading);
-  return sm::CharacterCreate(I(c.index), looks, B(c.x), B(c.y), c.name, 0, 0);
+  looks.body = I(body);
+  looks.head = I(head);
+  looks.heading = B(heading);
+  looks.weapon = looks.shield = looks.helmet = kNoPart;
+  for (const auto& item : items) {
+    if (!item.equipped) continue;
+    const ObjectInfo& info = ObjectInfoOf(item.object);
+    switch (info.use) {
+      case ObjectUse::Weapon: looks.weapon = I(info.looks); break;
+      case ObjectUse::Shield: looks.shield = I(info.looks); break;
+      case ObjectUse::Helmet: looks.helmet = I(info.looks); break;
+      case ObjectUse::Armour: looks.body = I(info.looks); break;
+      default: break;
+    }
+  }
+  return looks;
+}
+
+}  // namespace
+
+server::Packet DevWorld::CreateMessage(const Character& c) const {
+  std::vector<DevWorldItemView> items;
+  for (const auto& i : c.inventory) items.push_back({i.object_number, i.equipped});
+  return sm::CharacterCreate(I(c.index), LooksOf(c.body, c.head, c.heading, items), B(c.x), B(c.y), c.name, 0, 0);
+}
+
+void DevWorld::SendLooks(Character& c) {
+  std::vector<DevWorldItemView> items;
+  for (const auto& i : c.inventory) items.push_back({i.object_number, i.equipped});
+  const auto l = LooksOf(c.body, c.head, c.heading, items);
+  SendToViewers(c, sm::Message(ServerMessage::CharLook,
+                               {ServerField::Integer(c.index), ServerField::Integer(l.body), ServerField::Integer(l.head),
+                                ServerField::Byte(l.heading), ServerField::Integer(l.weapon),
+                                ServerField::Integer(l.shield), ServerField::Integer(l.helmet), ServerField::Integer(0),
+                                ServerField::Integer(0)}),
+                nullptr);
 }
 
 void DevWorld::SendToViewers(const Character& c, const server::Packet& p, const Character* except) {
@@ -651,6 +738,14 @@ void DevWorld::EnterWorld(Session& s, CharacterRecord record) {
   if (s.char_index != 0) LeaveWorld(s);
   const int index = AllocateIndex();
   if (index == 0 || world_.maps.empty()) return Send(s, sm::ErrorNotice(kWorldFull));
+  // A character whose last save the database refused comes back as it left,
+  // not as the database still has it; the next save writes it.
+  bool unsaved = false;
+  if (auto it = unsaved_.find(record.name); it != unsaved_.end()) {
+    record = std::move(it->second);
+    unsaved_.erase(it);
+    unsaved = true;
+  }
 
   auto c = std::make_unique<Character>();
   Character& own = *c;
@@ -674,14 +769,24 @@ void DevWorld::EnterWorld(Session& s, CharacterRecord record) {
   own.x = fx;
   own.y = fy;
   own.record = std::move(record);
-  own.saved = own.record;
-  // Every character starts with an apple and a red potion when the maps
-  // show what they look like.
-  int slot = 1;
-  for (int object : {2, 3}) {
-    auto g = world_.object_graphics.find(object);
-    if (g != world_.object_graphics.end()) own.inventory[static_cast<std::size_t>(slot++)] = {object, 5, g->second};
+  // Slots the database holds twice or out of range are dropped here, and the
+  // next save writes the inventory as it stands.
+  for (const auto& item : own.record.inventory) {
+    if (item.slot < 1 || item.slot > kInventorySlots || item.object <= 0 || item.amount <= 0) continue;
+    Item& held = own.inventory[static_cast<std::size_t>(item.slot)];
+    if (held.object_number != 0) continue;
+    const auto g = world_.object_graphics.find(item.object);
+    held = {item.object, std::min(item.amount, kMaxStack),
+            g == world_.object_graphics.end() ? std::int16_t{0} : g->second,
+            item.equipped && IsEquipment(ObjectInfoOf(item.object).use)};
   }
+  own.max_health = own.health = 15 + 5 * own.record.level;
+  own.max_mana = 10 * own.record.level;
+  own.mana = own.record.mana < 0 ? own.max_mana : std::min(own.record.mana, own.max_mana);
+  own.hunger = std::clamp(own.record.hunger, 0, kMaxHunger);
+  own.thirst = std::clamp(own.record.thirst, 0, kMaxThirst);
+  own.saved = own.record;
+  if (unsaved) own.saved = {};
   chars_[index] = std::move(c);
   s.char_index = index;
   Log(s, own.name + " enters map " + std::to_string(own.map) + " at " + std::to_string(own.x) + "," +
@@ -690,8 +795,10 @@ void DevWorld::EnterWorld(Session& s, CharacterRecord record) {
   Send(s, sm::LoggedIn());
   ShowWorldTo(s, own);
   sm::UserStats stats;
-  stats.max_health = stats.health = I(15 + 5 * own.record.level);
-  stats.max_mana = stats.mana = I(10 * own.record.level);
+  stats.max_health = I(own.max_health);
+  stats.health = I(own.health);
+  stats.max_mana = I(own.max_mana);
+  stats.mana = I(own.mana);
   stats.max_stamina = stats.stamina = 60;
   stats.gold = own.record.gold;
   stats.level = B(own.record.level);
@@ -699,8 +806,9 @@ void DevWorld::EnterWorld(Session& s, CharacterRecord record) {
   stats.experience = own.record.experience;
   stats.char_index = I(index);
   Send(s, sm::UpdateUserStats(stats));
-  Send(s, sm::HungerThirst(100, 100, 100, 100));
-  Send(s, sm::StrengthAgility(18, 18));
+  Send(s, sm::HungerThirst(kMaxThirst, B(own.thirst), kMaxHunger, B(own.hunger)));
+  Send(s, sm::StrengthAgility(B(own.record.attributes[0]), B(own.record.attributes[1])));
+  Send(s, Notice(own.safety ? 6 : 7));
   for (int i = 1; i <= kInventorySlots; ++i)
     if (own.inventory[static_cast<std::size_t>(i)].object_number > 0) SendInventorySlot(s, i);
   Send(s, sm::SpellSlot(1, 1, "Curar heridas leves"));
@@ -713,10 +821,7 @@ void DevWorld::LeaveWorld(Session& s) {
   Character* own = CharOf(s);
   s.char_index = 0;
   if (!own) return;
-  own->record.map = own->map;
-  own->record.x = own->x;
-  own->record.y = own->y;
-  own->record.heading = own->heading;
+  SyncRecord(*own);
   try {
     store_.SaveCharacter(own->record);
   } catch (const std::exception& e) {
@@ -761,6 +866,16 @@ bool DevWorld::MoveCharacter(Character& c, int heading) {
 
 void DevWorld::Walk(Session& s, int heading) {
   Character& own = *CharOf(s);
+  // The client stops meditating by itself when it steps.
+  if (own.meditating) StopMeditating(s, own, "", false);
+  if (own.resting) {
+    // A resting client stays where it is: get up, and keep it there.
+    own.resting = false;
+    Send(s, sm::Message(ServerMessage::RestingSwitch, {}));
+    Info(s, "Te levantas.");
+    Send(s, sm::OwnPosition(B(own.x), B(own.y)));
+    return;
+  }
   if (!MoveCharacter(own, heading)) {
     // The client moved already: put it back where the server has it.
     Send(s, sm::OwnPosition(B(own.x), B(own.y)));
@@ -807,11 +922,17 @@ void DevWorld::SendInventorySlot(Session& s, int slot) {
   const Item& item = own.inventory[static_cast<std::size_t>(slot)];
   sm::InventoryItem out;
   if (item.object_number > 0) {
+    const ObjectInfo& info = ObjectInfoOf(item.object_number);
     out.object_number = I(item.object_number);
     out.amount = I(item.amount);
+    out.equipped = item.equipped;
     out.graphic = item.graphic;
-    out.object_type = 1;
-    out.value = 10;
+    out.object_type = info.type;
+    out.max_hit = I(info.max_hit);
+    out.min_hit = I(info.min_hit);
+    out.max_defence = I(info.max_defence);
+    out.min_defence = I(info.min_defence);
+    out.value = info.value;
   }
   Send(s, sm::InventorySlot(B(slot), out));
 }
@@ -832,9 +953,16 @@ void DevWorld::PickUp(Session& s) {
       if (own.inventory[static_cast<std::size_t>(i)].object_number == 0) slot = i;
     if (slot == 0) return Send(s, sm::ConsoleLine("No puedes cargar m\xE1s objetos.", kInfoStyle));
     Item& held = own.inventory[static_cast<std::size_t>(slot)];
-    if (held.object_number == 0) held = {item.object_number, 0, item.graphic};
-    held.amount = std::min(held.amount + item.amount, 10000);
+    if (held.object_number == 0) held = {item.object_number, 0, item.graphic, false};
+    const int taken = std::min(item.amount, kMaxStack - held.amount);
+    if (taken <= 0) return Info(s, "No puedes cargar m\xE1s objetos.");
+    held.amount += taken;
     SendInventorySlot(s, slot);
+    // What does not fit stays on the ground.
+    if (taken < item.amount) {
+      it->second.amount -= taken;
+      return;
+    }
   }
   ground_.erase(it);
   const auto clear = sm::GroundObjectClear(B(own.x), B(own.y));
@@ -852,10 +980,12 @@ void DevWorld::Drop(Session& s, int slot, int amount, int x, int y) {
       world_.maps.at(own.map).At(x, y).Blocked)
     return Send(s, sm::ConsoleLine("No puedes tirar el objeto ah\xED.", kInfoStyle));
   const int n = std::min(amount, held.amount);
-  ground_[{own.map, x, y}] = {held.object_number, n, held.graphic};
+  ground_[{own.map, x, y}] = {held.object_number, n, held.graphic, false};
   held.amount -= n;
+  const bool was_worn = held.equipped && held.amount == 0;
   if (held.amount == 0) held = {};
   SendInventorySlot(s, slot);
+  if (was_worn) SendLooks(own);
   const auto set = sm::GroundObjectSet(B(x), B(y), ground_[{own.map, x, y}].graphic);
   Send(s, set);
   SendToViewers(own, set, &own);
@@ -866,11 +996,8 @@ bool DevWorld::SaveChanged() {
   std::vector<Character*> changed;
   for (auto& [i, c] : chars_) {
     if (c->session == 0) continue;
-    c->record.map = c->map;
-    c->record.x = c->x;
-    c->record.y = c->y;
-    c->record.heading = c->heading;
-    if (SamePlace(c->record, c->saved)) continue;
+    SyncRecord(*c);
+    if (Unchanged(c->record, c->saved)) continue;
     batch.push_back(c->record);
     changed.push_back(c.get());
   }
@@ -897,6 +1024,31 @@ bool DevWorld::SaveChanged() {
 
 void DevWorld::Tick(std::int64_t now_ms) {
   now_ms_ = now_ms;
+  if (first_tick_ < 0) first_tick_ = last_meditation_step_ = now_ms;
+  if (now_ms - last_meditation_step_ >= kMeditationStepMs || now_ms < last_meditation_step_) {
+    last_meditation_step_ = now_ms;
+    for (auto& [i, c] : chars_) {
+      Session* s = SessionOf(*c);
+      if (!s || !c->meditating) continue;
+      c->mana = std::min(c->max_mana, c->mana + std::max(1, c->max_mana / 10));
+      Send(*s, sm::Message(ServerMessage::SetMana, {ServerField::Integer(c->mana)}));
+      if (c->mana >= c->max_mana) StopMeditating(*s, *c, "Has terminado de meditar.", true);
+    }
+  }
+  // Hunger counts each character's own time in the world since it entered;
+  // a clock that went back starts the count again.
+  for (auto& [i, c] : chars_) {
+    Session* s = SessionOf(*c);
+    if (!s) continue;
+    if (c->hunger_due_ms < 0 || now_ms < c->hunger_due_ms - kHungerStepMs) c->hunger_due_ms = now_ms + kHungerStepMs;
+    if (now_ms < c->hunger_due_ms) continue;
+    c->hunger_due_ms = now_ms + kHungerStepMs;
+    if (c->hunger > 0 || c->thirst > 0) {
+      c->hunger = std::max(0, c->hunger - kHungerFall);
+      c->thirst = std::max(0, c->thirst - kThirstFall);
+      Send(*s, sm::HungerThirst(kMaxThirst, B(c->thirst), kMaxHunger, B(c->hunger)));
+    }
+  }
   for (auto& [id, s] : sessions_) {
     if (s->last_message_ms < 0) s->last_message_ms = now_ms;
     if (login_timeout_ms_ > 0 && !s->authenticated && !s->waiting && !s->close &&
@@ -916,6 +1068,286 @@ void DevWorld::Tick(std::int64_t now_ms) {
     const auto [dx, dy] = StepOf(h);
     if (std::abs(c->x + dx - c->home_x) > kCreatureRoam || std::abs(c->y + dy - c->home_y) > kCreatureRoam) continue;
     MoveCharacter(*c, h);
+  }
+}
+
+// ---- Everyday play ---------------------------------------------------------
+
+void DevWorld::Info(Session& s, const std::string& text) { Send(s, sm::ConsoleLine(text, kInfoStyle)); }
+
+std::string DevWorld::ObjectName(int object) const {
+  if (object >= 1 && static_cast<std::size_t>(object) <= world_.object_names.size() &&
+      !world_.object_names[static_cast<std::size_t>(object - 1)].empty())
+    return world_.object_names[static_cast<std::size_t>(object - 1)];
+  return "un objeto";
+}
+
+void DevWorld::SyncRecord(Character& c) {
+  c.record.map = c.map;
+  c.record.x = c.x;
+  c.record.y = c.y;
+  c.record.heading = c.heading;
+  c.record.hunger = c.hunger;
+  c.record.thirst = c.thirst;
+  c.record.mana = c.mana;
+  c.record.inventory.clear();
+  for (int slot = 1; slot <= kInventorySlots; ++slot) {
+    const Item& item = c.inventory[static_cast<std::size_t>(slot)];
+    if (item.object_number > 0) c.record.inventory.push_back({slot, item.object_number, item.amount, item.equipped});
+  }
+}
+
+void DevWorld::GiveStartingKit(CharacterRecord& r, bool whole_kit) {
+  r.hunger = kStartHunger;
+  r.thirst = kStartThirst;
+  r.mana = 0;  // gained by meditating
+  std::vector<std::pair<int, int>> kit = {
+      {kAppleObject, 5}, {kWaterObject, 5}, {kRedPotionObject, 2}, {kBluePotionObject, 2}, {kSwordObject, 1}};
+  if (whole_kit)
+    kit.insert(kit.end(), {{kBreadObject, 3}, {kWoodShieldObject, 1}, {kIronHelmetObject, 1}, {kLeatherArmourObject, 1}});
+  r.inventory.clear();
+  int slot = 1;
+  for (const auto& [object, amount] : kit) r.inventory.push_back({slot++, object, amount, false});
+}
+
+std::array<int, kAttributeCount> DevWorld::AttributesFromRoll(Session& s, int race) {
+  if (!s.roll) {
+    // The creation window always rolls before it creates; a client that did
+    // not gets dice of the server's all the same.
+    std::uniform_int_distribution<int> die(12, 18);
+    std::array<std::uint8_t, kAttributeCount> roll{};
+    for (auto& v : roll) v = B(die(rng_));
+    s.roll = roll;
+    Log(s, "character created without a dice roll; rolled for it");
+  }
+  std::array<int, kAttributeCount> out{};
+  for (std::size_t a = 0; a < out.size(); ++a)
+    out[a] = std::clamp((*s.roll)[a] + world_.race_modifiers[static_cast<std::size_t>(race)][a], 1, 99);
+  return out;
+}
+
+void DevWorld::Consume(Session& s, Character& own, int slot) {
+  Item& held = own.inventory[static_cast<std::size_t>(slot)];
+  if (--held.amount <= 0) held = {};
+  SendInventorySlot(s, slot);
+}
+
+void DevWorld::UseItem(Session& s, Character& own, int slot) {
+  if (slot < 1 || slot > kInventorySlots) return;
+  const Item& held = own.inventory[static_cast<std::size_t>(slot)];
+  if (held.object_number == 0) return;
+  if (own.meditating) return Send(s, Notice(13));
+  const ObjectInfo& info = ObjectInfoOf(held.object_number);
+  const std::string name = ObjectName(held.object_number);
+  switch (info.use) {
+    case ObjectUse::Food:
+      if (own.hunger >= kMaxHunger) return Info(s, "No tienes hambre.");
+      own.hunger = std::min(kMaxHunger, own.hunger + info.hunger);
+      Consume(s, own, slot);
+      Send(s, sm::HungerThirst(kMaxThirst, B(own.thirst), kMaxHunger, B(own.hunger)));
+      return Info(s, "Has comido: " + name + ".");
+    case ObjectUse::Drink:
+      if (own.thirst >= kMaxThirst) return Info(s, "No tienes sed.");
+      own.thirst = std::min(kMaxThirst, own.thirst + info.thirst);
+      Consume(s, own, slot);
+      Send(s, sm::HungerThirst(kMaxThirst, B(own.thirst), kMaxHunger, B(own.hunger)));
+      return Info(s, "Has bebido: " + name + ".");
+    case ObjectUse::Potion: {
+      const bool heals = info.health > 0 && own.health < own.max_health;
+      const bool restores = info.mana > 0 && own.mana < own.max_mana;
+      if (!heals && !restores) return Info(s, "No necesitas beber eso ahora.");
+      Consume(s, own, slot);
+      if (heals) {
+        own.health = std::min(own.max_health, own.health + info.health);
+        Send(s, sm::Message(ServerMessage::SetHealth, {ServerField::Integer(own.health)}));
+      }
+      if (restores) {
+        own.mana = std::min(own.max_mana, own.mana + info.mana);
+        Send(s, sm::Message(ServerMessage::SetMana, {ServerField::Integer(own.mana)}));
+      }
+      return Info(s, "Has bebido: " + name + ".");
+    }
+    case ObjectUse::Weapon:
+    case ObjectUse::Armour:
+    case ObjectUse::Shield:
+    case ObjectUse::Helmet: return Equip(s, own, slot);
+    default: return Info(s, "No puedes usar " + name + ".");
+  }
+}
+
+// Puts on the slot's item, taking off what was worn in its place, or takes
+// it off when it is worn already.
+void DevWorld::Equip(Session& s, Character& own, int slot) {
+  if (slot < 1 || slot > kInventorySlots) return;
+  Item& held = own.inventory[static_cast<std::size_t>(slot)];
+  if (held.object_number == 0) return;
+  const ObjectUse use = ObjectInfoOf(held.object_number).use;
+  if (!IsEquipment(use)) return Info(s, "No puedes equipar " + ObjectName(held.object_number) + ".");
+  if (held.equipped) {
+    held.equipped = false;
+    SendInventorySlot(s, slot);
+    Info(s, "Te has quitado: " + ObjectName(held.object_number) + ".");
+    return SendLooks(own);
+  }
+  // What comes off goes first, so the status panel clears its label before
+  // the new item sets it.
+  for (int other = 1; other <= kInventorySlots; ++other) {
+    Item& worn = own.inventory[static_cast<std::size_t>(other)];
+    if (other != slot && worn.equipped && ObjectInfoOf(worn.object_number).use == use) {
+      worn.equipped = false;
+      SendInventorySlot(s, other);
+    }
+  }
+  held.equipped = true;
+  SendInventorySlot(s, slot);
+  Info(s, "Te has equipado: " + ObjectName(held.object_number) + ".");
+  SendLooks(own);
+}
+
+void DevWorld::MoveSlot(Session& s, Character& own, int from, int to) {
+  if (from < 1 || from > kInventorySlots || to < 1 || to > kInventorySlots || from == to) return;
+  std::swap(own.inventory[static_cast<std::size_t>(from)], own.inventory[static_cast<std::size_t>(to)]);
+  SendInventorySlot(s, from);
+  SendInventorySlot(s, to);
+}
+
+void DevWorld::Meditate(Session& s, Character& own) {
+  if (own.meditating) return StopMeditating(s, own, "Dejas de meditar.", true);
+  if (own.mana >= own.max_mana) return Info(s, "Tu man\xE1 ya est\xE1 completo.");
+  own.meditating = true;
+  Send(s, sm::Message(ServerMessage::MeditationSwitch, {}));
+  Info(s, "Comienzas a meditar.");
+}
+
+// `tell_client` flips the client's switch back; a client that stepped has
+// cleared its own.
+void DevWorld::StopMeditating(Session& s, Character& own, const std::string& why, bool tell_client) {
+  own.meditating = false;
+  if (tell_client) Send(s, sm::Message(ServerMessage::MeditationSwitch, {}));
+  if (!why.empty()) Info(s, why);
+}
+
+void DevWorld::Look(Session& s, Character& own, int x, int y) {
+  if (!InMap(x, y) || !AreaAround(own.x, own.y).Contains(x, y))
+    return Send(s, sm::Message(ServerMessage::ShortMsj, {ServerField::Integer(8), ServerField::Byte(kInfoStyle)}));
+  for (const auto& [i, c] : chars_) {
+    if (c->map != own.map || c->x != x || c->y != y) continue;
+    if (c.get() == &own) return Info(s, "Te ves a ti mismo, " + own.name + ".");
+    if (c->session == 0) return Info(s, "Ves a " + c->name + ".");
+    return Info(s, "Ves a " + c->name + ", nivel " + std::to_string(c->record.level) + ".");
+  }
+  if (auto it = ground_.find({own.map, x, y}); it != ground_.end()) {
+    const Item& item = it->second;
+    return Info(s, "Ves " + ObjectName(item.object_number) +
+                       (item.amount > 1 ? " (" + std::to_string(item.amount) + ")" : std::string()) + ".");
+  }
+  Info(s, "No ves nada interesante.");
+}
+
+void DevWorld::OnlineList(Session& s) {
+  std::vector<std::string> names;
+  for (const auto& [i, c] : chars_)
+    if (c->session != 0) names.push_back(c->name);
+  std::sort(names.begin(), names.end());
+  std::string list;
+  for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+  Info(s, "N\xFAmero de usuarios: " + std::to_string(names.size()) + ". Usuarios en l\xEDnea: " + list + ".");
+}
+
+// A party of one: the window shows the player alone with every share.
+void DevWorld::Party(Session& s, Character& own, int command) {
+  switch (command) {
+    case 1: {
+      std::vector<ServerField> fields;
+      for (int i = 0; i < 5; ++i) {
+        fields.push_back(ServerField::String(i == 0 ? own.name : std::string()));
+        fields.push_back(ServerField::Byte(i == 0 ? 100 : 0));
+        fields.push_back(ServerField::Byte(i == 0 ? 100 : 0));
+      }
+      for (int i = 0; i < 4; ++i) fields.push_back(ServerField::Boolean(false));
+      return Send(s, BuildServerMessage(ServerMessage::PartyMemberInfo, fields));
+    }
+    case 2: {
+      std::vector<ServerField> fields(10, ServerField::String(""));
+      return Send(s, BuildServerMessage(ServerMessage::PartyRequests, fields));
+    }
+    case 3:
+      return Send(s, sm::Message(ServerMessage::PartyEarnings, {ServerField::Long(0), ServerField::Long(0)}));
+    default: return Info(s, "No hay nadie m\xE1s en tu grupo.");
+  }
+}
+
+void DevWorld::HandlePlay(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f) {
+  const auto& a = own.record.attributes;
+  switch (id) {
+    case ClientMessageId::UseItem: return UseItem(s, own, f[0].number);
+    case ClientMessageId::EquipItem: return Equip(s, own, f[0].number);
+    case ClientMessageId::MoveInventorySlot: return MoveSlot(s, own, f[0].number, f[1].number);
+    case ClientMessageId::OnlineList: return OnlineList(s);
+    case ClientMessageId::MeditateRequest: return Meditate(s, own);
+    case ClientMessageId::RestRequest:
+      own.resting = !own.resting;
+      Send(s, sm::Message(ServerMessage::RestingSwitch, {}));
+      return Info(s, own.resting ? "Te acomodas y comienzas a descansar." : "Te levantas.");
+    case ClientMessageId::CombatStanceSwitch:
+      own.combat = !own.combat;
+      return Info(s, own.combat ? "Has pasado al modo combate." : "Has salido del modo combate.");
+    case ClientMessageId::SafetySwitch:
+      own.safety = !own.safety;
+      return Send(s, Notice(own.safety ? 6 : 7));
+    case ClientMessageId::DragSafetySwitch:
+      own.drag_lock = !own.drag_lock;
+      return Send(s, Notice(own.drag_lock ? 8 : 9));
+    case ClientMessageId::SecondSafetySwitch:
+      own.second_safety = !own.second_safety;
+      return Info(s, own.second_safety ? "Seguro de resurrecci\xF3n activado." : "Seguro de resurrecci\xF3n desactivado.");
+    case ClientMessageId::ClickTile:
+    case ClientMessageId::DoubleClickTile:
+    case ClientMessageId::RightClickTile: return Look(s, own, f[0].number, f[1].number);
+    case ClientMessageId::LevelKey:
+      return Info(s, "Nivel " + std::to_string(own.record.level) + ". Experiencia: " +
+                         std::to_string(own.record.experience) + "/" + std::to_string(300 * own.record.level) + ".");
+    case ClientMessageId::ResetKey: return Info(s, "Tu personaje no tiene nada que reiniciar en este servidor.");
+    case ClientMessageId::PartyCommand: return Party(s, own, f[0].number);
+    case ClientMessageId::DuelKey: return Info(s, "No hay duelos en este servidor.");
+    case ClientMessageId::AskAttributes:
+      return Send(s, sm::Message(ServerMessage::UserAttributes,
+                                 {ServerField::Byte(a[0]), ServerField::Byte(a[1]), ServerField::Byte(a[2]),
+                                  ServerField::Byte(a[3]), ServerField::Byte(a[4])}));
+    case ClientMessageId::AskSkillValues: {
+      std::vector<ServerField> fields{ServerField::Byte(own.record.class_number)};
+      for (int i = 0; i < 22 * 2; ++i) fields.push_back(ServerField::Byte(0));
+      return Send(s, BuildServerMessage(ServerMessage::SkillValues, fields));
+    }
+    case ClientMessageId::AskReputation: {
+      std::vector<ServerField> fields(7, ServerField::Long(0));
+      return Send(s, BuildServerMessage(ServerMessage::ReputationPoints, fields));
+    }
+    case ClientMessageId::AskKillCounts:
+      return Send(s, sm::Message(ServerMessage::KillCounts,
+                                 {ServerField::Long(0), ServerField::Long(0), ServerField::Long(0),
+                                  ServerField::Integer(0), ServerField::Byte(own.record.class_number),
+                                  ServerField::Long(0)}));
+    case ClientMessageId::StatsRequest:
+      Info(s, own.name + ": nivel " + std::to_string(own.record.level) + ", vida " + std::to_string(own.health) + "/" +
+                  std::to_string(own.max_health) + ", man\xE1 " + std::to_string(own.mana) + "/" +
+                  std::to_string(own.max_mana) + ", hambre " + std::to_string(own.hunger) + "/" +
+                  std::to_string(kMaxHunger) + ", sed " + std::to_string(own.thirst) + "/" + std::to_string(kMaxThirst) +
+                  ".");
+      return Info(s, "Fuerza " + std::to_string(a[0]) + ", agilidad " + std::to_string(a[1]) + ", inteligencia " +
+                         std::to_string(a[2]) + ", carisma " + std::to_string(a[3]) + ", constituci\xF3n " +
+                         std::to_string(a[4]) + ".");
+    case ClientMessageId::HelpRequest:
+      Info(s, "Comandos: /ONLINE, /MEDITAR, /DESCANSAR, /SEG, /EST, /UPTIME, /SALIR.");
+      return Info(s, "Teclas: usar, equipar, tirar y levantar objetos; click sobre el mapa para mirar.");
+    case ClientMessageId::UptimeRequest: {
+      const std::int64_t minutes = first_tick_ < 0 ? 0 : (now_ms_ - first_tick_) / 60000;
+      return Info(s, "Servidor en l\xEDnea desde hace " + std::to_string(minutes) + " minutos.");
+    }
+    case ClientMessageId::PanelTabSwitch:
+      return;  // the client's own view; nothing to answer
+    default:
+      return;
   }
 }
 

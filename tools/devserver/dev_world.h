@@ -4,6 +4,7 @@
 // and items on the ground). No sockets here: the network front end hands in
 // received bytes and takes each session's output, so tests and the fuzzer
 // drive the same code.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,12 @@ struct WorldMaps {
   std::map<int, MapFileData> maps;
   // Object number -> graphic, from the objects lying on the maps.
   std::map<int, std::int16_t> object_graphics;
+  // The client's object names ("\INIT\Obj.dat"), object 1 first.
+  std::vector<std::string> object_names;
+  // The creation window's race modifiers ("\Init\CharInfo.dat"), by race
+  // 1..5 and attribute; the window shows the roll plus these as the
+  // character's attributes.
+  std::array<std::array<int, kAttributeCount>, 6> race_modifiers{};
 };
 WorldMaps LoadWorldMaps(const ClientFolder& folder);
 
@@ -58,6 +65,15 @@ class DevWorld {
   // A connection that has not logged in to an account is closed after this
   // long without a whole message.
   static constexpr std::int64_t kDefaultLoginTimeoutMs = 60000;
+  // A meditating character regains a tenth of its mana (at least 1) this often.
+  static constexpr std::int64_t kMeditationStepMs = 1000;
+  // Hunger and thirst fall by these amounts each time a character has been
+  // this long in the world.
+  static constexpr std::int64_t kHungerStepMs = 60000;
+  static constexpr int kHungerFall = 2, kThirstFall = 3;
+  static constexpr int kMaxHunger = 100, kMaxThirst = 100;
+  // New characters start somewhat hungry and thirsty, with no mana.
+  static constexpr int kStartHunger = 70, kStartThirst = 70;
 
   DevWorld(AccountStore& store, WorldMaps maps, LogLine log, bool verbose, std::uint32_t seed = std::random_device{}());
   ~DevWorld();
@@ -136,6 +152,22 @@ class DevWorld {
   void PickUp(Session& s);
   void Drop(Session& s, int slot, int amount, int x, int y);
   void SendInventorySlot(Session& s, int slot);
+  void HandlePlay(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f);
+  void UseItem(Session& s, Character& own, int slot);
+  void Equip(Session& s, Character& own, int slot);
+  void MoveSlot(Session& s, Character& own, int from, int to);
+  void Consume(Session& s, Character& own, int slot);
+  void Meditate(Session& s, Character& own);
+  void StopMeditating(Session& s, Character& own, const std::string& why, bool tell_client);
+  void Look(Session& s, Character& own, int x, int y);
+  void SendLooks(Character& c);
+  void Party(Session& s, Character& own, int command);
+  void OnlineList(Session& s);
+  void Info(Session& s, const std::string& text);
+  std::string ObjectName(int object) const;
+  void SyncRecord(Character& c);
+  void GiveStartingKit(CharacterRecord& r, bool whole_kit);
+  std::array<int, kAttributeCount> AttributesFromRoll(Session& s, int race);
   std::string MapName(int map) const;
 
   server::Packet CreateMessage(const Character& c) const;
@@ -159,6 +191,8 @@ class DevWorld {
   std::int64_t login_timeout_ms_ = kDefaultLoginTimeoutMs;
   std::int64_t now_ms_ = -1;  // the last Tick's time; -1 before the first
   std::int64_t last_save_ = 0;
+  std::int64_t first_tick_ = -1;
+  std::int64_t last_meditation_step_ = 0;
   // Characters that left while the database refused their save.
   std::map<std::string, CharacterRecord> unsaved_;
 };

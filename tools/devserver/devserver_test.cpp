@@ -15,6 +15,8 @@
 #include "dev_world.h"
 #include "net/byte_queue.h"
 #include "net/client_messages.h"
+#include "net/server_message_table.h"
+#include "object_catalogue.h"
 #include "login_throttle.h"
 #include "message_framer.h"
 #include "password_hash.h"
@@ -482,6 +484,40 @@ TEST(DevWorld, ALockedDatabaseIsReportedAsSuchAndTheSaveIsRetriedNotLost) {
   EXPECT_EQ(saved[0].y, 50);
 }
 
+TEST(DevWorld, ACharacterBackBeforeItsSaveWentThroughComesBackAsItLeft) {
+  TempDb db;
+  {
+    AccountStore setup(db.path(), CheapestCost());
+    ASSERT_TRUE(setup.CreateAccount("cuenta", "clave", "1234", "a@b"));
+    CharacterRecord r;
+    r.name = "Ana";
+    ASSERT_TRUE(setup.CreateCharacter("cuenta", r));
+  }
+  AccountStore store(db.path(), CheapestCost(), 50);
+  DevWorld world(store, SmallWorld(), {}, false, 1);
+  auto send = [&](SessionId id, const std::function<void(clsByteQueue&)>& write) {
+    clsByteQueue q;
+    write(q);
+    world.Receive(id, q.Bytes());
+    return world.TakeOutput(id);
+  };
+  world.Tick(1);
+  SessionId player = world.Open("10.0.0.1:1");
+  send(player, [](clsByteQueue& q) { WriteLoginChar(q, "clave", "Ana"); });
+  WriteLock lock(db.path());
+  ASSERT_TRUE(lock.ok());
+  send(player, [](clsByteQueue& q) { msg::Walk(q, 2); });  // east, to 51,50
+  world.Close(player);  // the save is refused and kept
+  player = world.Open("10.0.0.1:2");
+  send(player, [](clsByteQueue& q) { WriteLoginChar(q, "clave", "Ana"); });
+  send(player, [](clsByteQueue& q) { msg::Walk(q, 2); });  // on to 52,50
+  lock.Release();
+  world.Tick(1 + DevWorld::kSaveIntervalMs);
+  const auto saved = AccountStore(db.path(), CheapestCost()).Characters("cuenta");
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].x, 52) << "the later session's place, not the refused save's";
+}
+
 TEST(ServerLog, ControlCharactersAreEscapedAndLongTextIsCut) {
   struct Case {
     std::string_view in;
@@ -521,6 +557,325 @@ TEST(ServerLog, TheFileIsTheOwnersAloneAndRotatesAtItsCap) {
   std::ifstream in(path);
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_NE(text.find("line 29"), std::string::npos);
+}
+
+// ---- Everyday play ----------------------------------------------------------
+
+// The server's output split into messages by the client's own table.
+std::vector<DecodedServerMessage> Messages(const std::vector<std::uint8_t>& bytes) {
+  std::vector<DecodedServerMessage> out;
+  std::span<const std::uint8_t> rest(bytes);
+  while (!rest.empty()) {
+    auto m = DecodeServerMessage(rest);
+    if (m.status != ServerDecodeStatus::Ok) {
+      ADD_FAILURE() << "undecodable output at message number " << int(rest[0]);
+      break;
+    }
+    rest = rest.subspan(m.size);
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+// "Name field=value ..." of each message, as the network trace writes them.
+std::vector<std::string> Described(const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::string> out;
+  for (const auto& m : Messages(bytes)) out.push_back(std::string(m.row->name) + " " + FormatServerFields(m.fields));
+  return out;
+}
+
+// The small world with the demo's object names and the graphics of the
+// objects the tests carry.
+WorldMaps PlayWorld() {
+  WorldMaps w = SmallWorld();
+  w.object_names = {"Monedas de oro", "Manzana roja", "Poci\xF3n roja", "Poci\xF3n azul", "Pan", "Espada larga",
+                    "Escudo de madera", "Casco de hierro", "Arco simple", "B\xE1" "culo", "Llave"};
+  for (int object = 1; object <= 19; ++object) w.object_graphics[object] = static_cast<std::int16_t>(100 + object);
+  w.race_modifiers[1] = {1, 1, 0, 0, 2};
+  return w;
+}
+
+struct PlayFixture {
+  PlayFixture() : store(":memory:", CheapestCost()), world(store, PlayWorld(), [this](const std::string& l) { log.push_back(l); }, false, 7) {
+    store.CreateAccount("cuenta", "clave", "1234", "a@b");
+  }
+  // Ana at the start (50,50) with apples, water, a sword, a staff, a key and
+  // leather armour, half hungry and thirsty, without mana.
+  SessionId EnterAna(std::vector<InventoryRecord> inventory = {{1, kAppleObject, 2, false},
+                                                               {2, kWaterObject, 1, false},
+                                                               {3, kSwordObject, 1, false},
+                                                               {4, 10, 1, false},
+                                                               {5, 11, 1, false},
+                                                               {6, kLeatherArmourObject, 1, false}}) {
+    CharacterRecord r;
+    r.name = "Ana";
+    r.hunger = 50;
+    r.thirst = 50;
+    r.mana = 0;
+    r.attributes = {13, 14, 15, 16, 17};
+    r.inventory = std::move(inventory);
+    EXPECT_TRUE(store.CreateCharacter("cuenta", r));
+    return Enter("Ana");
+  }
+  SessionId Enter(std::string_view name) {
+    const SessionId id = world.Open(std::string(name));
+    entered = Send(id, [&](clsByteQueue& q) { WriteLoginChar(q, "clave", name); });
+    EXPECT_EQ(entered.empty() ? 0 : entered[0], 7) << "logged in";
+    return id;
+  }
+  std::vector<std::uint8_t> Send(SessionId id, const std::function<void(clsByteQueue&)>& write) {
+    clsByteQueue q;
+    write(q);
+    world.Receive(id, q.Bytes());
+    return world.TakeOutput(id);
+  }
+  AccountStore store;
+  DevWorld world;
+  std::vector<std::string> log;
+  std::vector<std::uint8_t> entered;  // what the last Enter was sent
+};
+
+TEST(DevWorldPlay, EverydayRequestsGetTheirAnswers) {
+  using W = std::function<void(clsByteQueue&)>;
+  struct Case {
+    const char* what;
+    W request;
+    std::vector<std::string> answer;  // each message starts with its text
+  } cases[] = {
+      {"eating an apple", [](clsByteQueue& q) { msg::UseItem(q, 1, 1, 0); },
+       {"InventorySlot slot=1 object=2 amount=1 equipped=0", "HungerThirst max_thirst=100 thirst=50 max_hunger=100 hunger=60",
+        "ConsoleLine text=\"Has comido: Manzana roja.\""}},
+      {"drinking the last water", [](clsByteQueue& q) { msg::UseItem(q, 2, 0, 0); },
+       {"InventorySlot slot=2 object=0 amount=0", "HungerThirst max_thirst=100 thirst=80",
+        "ConsoleLine text=\"Has bebido: "}},
+      {"equipping the sword", [](clsByteQueue& q) { msg::EquipItem(q, 3); },
+       {"InventorySlot slot=3 object=6 amount=1 equipped=1 graphic=106 type=2 max_hit=6 min_hit=2",
+        "ConsoleLine text=\"Te has equipado: Espada larga.\"",
+        "CharLook char_index=1 body=1 head=1 heading=3 weapon=1 shield=2 helmet=2"}},
+      {"using the sword equips it too", [](clsByteQueue& q) { msg::UseItem(q, 3, 0, 0); },
+       {"InventorySlot slot=3 object=6 amount=1 equipped=1", "ConsoleLine", "CharLook char_index=1 body=1 head=1 heading=3 weapon=1"}},
+      {"armour dresses the body", [](clsByteQueue& q) { msg::EquipItem(q, 6); },
+       {"InventorySlot slot=6 object=19 amount=1 equipped=1 graphic=119 type=3 max_hit=0 min_hit=0 max_defence=4 min_defence=2",
+        "ConsoleLine", "CharLook char_index=1 body=3 head=1 heading=3 weapon=2"}},
+      {"a key is not worn", [](clsByteQueue& q) { msg::EquipItem(q, 5); }, {"ConsoleLine text=\"No puedes equipar Llave.\""}},
+      {"a key is not used", [](clsByteQueue& q) { msg::UseItem(q, 5, 0, 0); }, {"ConsoleLine text=\"No puedes usar Llave.\""}},
+      {"an empty slot", [](clsByteQueue& q) { msg::UseItem(q, 9, 0, 0); }, {}},
+      {"no slot", [](clsByteQueue& q) { msg::EquipItem(q, 0); }, {}},
+      {"beyond the inventory", [](clsByteQueue& q) { msg::EquipItem(q, 200); }, {}},
+      {"moving a slot", [](clsByteQueue& q) { msg::MoveInventorySlot(q, 1, 9); },
+       {"InventorySlot slot=1 object=0", "InventorySlot slot=9 object=2 amount=2"}},
+      {"dropping one apple", [](clsByteQueue& q) { msg::DropItem(q, 1, 1); },
+       {"InventorySlot slot=1 object=2 amount=1", "GroundObjectSet x=50 y=50 graphic=102"}},
+      {"/ONLINE", [](clsByteQueue& q) { msg::OnlineList(q); },
+       {"ConsoleLine text=\"N\xFA" "mero de usuarios: 1. Usuarios en l\xED" "nea: Ana.\""}},
+      {"/MEDITAR", [](clsByteQueue& q) { msg::MeditateRequest(q); }, {"MeditationSwitch", "ConsoleLine text=\"Comienzas a meditar.\""}},
+      {"/DESCANSAR", [](clsByteQueue& q) { msg::RestRequest(q); }, {"RestingSwitch", "ConsoleLine"}},
+      {"combat mode", [](clsByteQueue& q) { msg::CombatStanceSwitch(q); }, {"ConsoleLine text=\"Has pasado al modo combate.\""}},
+      {"/SEG turns the safety off", [](clsByteQueue& q) { msg::SafetySwitch(q); }, {"FixedNotice kind=7"}},
+      {"the drag lock", [](clsByteQueue& q) { msg::DragSafetySwitch(q); }, {"FixedNotice kind=8"}},
+      {"the second safety", [](clsByteQueue& q) { msg::SecondSafetySwitch(q); }, {"ConsoleLine text=\"Seguro de resurrecci"}},
+      {"looking at oneself", [](clsByteQueue& q) { msg::ClickTile(q, 50, 50); }, {"ConsoleLine text=\"Te ves a ti mismo, Ana.\""}},
+      {"looking at an object", [](clsByteQueue& q) { msg::ClickTile(q, 50, 51); }, {"ConsoleLine text=\"Ves Manzana roja.\""}},
+      {"looking at bare ground", [](clsByteQueue& q) { msg::DoubleClickTile(q, 53, 53); }, {"ConsoleLine text=\"No ves nada interesante.\""}},
+      {"looking out of sight", [](clsByteQueue& q) { msg::ClickTile(q, 1, 1); }, {"ShortMsj notice=8"}},
+      {"looking off the map", [](clsByteQueue& q) { msg::RightClickTile(q, 0, 200); }, {"ShortMsj notice=8"}},
+      {"F1", [](clsByteQueue& q) { msg::LevelKey(q); }, {"ConsoleLine text=\"Nivel 1. Experiencia: 0/300.\""}},
+      {"F2", [](clsByteQueue& q) { msg::ResetKey(q); }, {"ConsoleLine"}},
+      {"F3", [](clsByteQueue& q) { msg::PartyCommand(q, 5); }, {"ConsoleLine"}},
+      {"F5", [](clsByteQueue& q) { msg::DuelKey(q); }, {"ConsoleLine text=\"No hay duelos en este servidor.\""}},
+      {"F7 shows a party of one", [](clsByteQueue& q) { msg::PartyCommand(q, 1); },
+       {"PartyMemberInfo name=\"Ana\" exp_share=100 gold_share=100 name=\"\""}},
+      {"the statistics window's attributes", [](clsByteQueue& q) { msg::AskAttributes(q); },
+       {"UserAttributes strength=13 agility=14 intelligence=15 charisma=16 constitution=17"}},
+      {"the statistics window's skills", [](clsByteQueue& q) { msg::AskSkillValues(q); }, {"SkillValues class=1"}},
+      {"the statistics window's reputation", [](clsByteQueue& q) { msg::AskReputation(q); }, {"ReputationPoints"}},
+      {"the statistics window's kills", [](clsByteQueue& q) { msg::AskKillCounts(q); }, {"KillCounts"}},
+      {"/EST", [](clsByteQueue& q) { msg::StatsRequest(q); },
+       {"ConsoleLine text=\"Ana: nivel 1, vida 20/20, man\xE1" " 0/10, hambre 50/100, sed 50/100.\"",
+        "ConsoleLine text=\"Fuerza 13, agilidad 14"}},
+  };
+  for (const auto& c : cases) {
+    PlayFixture f;
+    const SessionId id = f.EnterAna();
+    const auto got = Described(f.Send(id, c.request));
+    ASSERT_EQ(got.size(), c.answer.size()) << c.what << ":\n" << ::testing::PrintToString(got);
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(got[i].starts_with(c.answer[i])) << c.what << ": " << got[i];
+    EXPECT_FALSE(f.world.WantsClose(id)) << c.what;
+  }
+}
+
+TEST(DevWorldPlay, AFullStomachKeepsItsApple) {
+  PlayFixture full;
+  CharacterRecord r;
+  r.name = "Leo";
+  r.inventory = {{1, kAppleObject, 1, false}};
+  ASSERT_TRUE(full.store.CreateCharacter("cuenta", r));
+  const SessionId leo = full.Enter("Leo");
+  EXPECT_EQ(Described(full.Send(leo, [](clsByteQueue& q) { msg::UseItem(q, 1, 0, 0); })),
+            std::vector<std::string>{"ConsoleLine text=\"No tienes hambre.\" style=3"});
+  full.world.Close(leo);
+  ASSERT_EQ(full.store.Characters("cuenta").at(0).inventory, (std::vector<InventoryRecord>{{1, kAppleObject, 1, false}}));
+}
+
+TEST(DevWorldPlay, ChangingWeaponsTakesTheOldOneOffFirstAndEveryoneNearSeesIt) {
+  PlayFixture f;
+  const SessionId ana = f.EnterAna();
+  CharacterRecord r;
+  r.name = "Leo";
+  ASSERT_TRUE(f.store.CreateCharacter("cuenta", r));
+  const SessionId leo = f.Enter("Leo");
+  f.world.TakeOutput(ana);
+  f.Send(ana, [](clsByteQueue& q) { msg::EquipItem(q, 3); });
+  EXPECT_EQ(Described(f.world.TakeOutput(leo)).at(0).substr(0, 40), "CharLook char_index=1 body=1 head=1 head");
+  const auto swap = Described(f.Send(ana, [](clsByteQueue& q) { msg::EquipItem(q, 4); }));
+  ASSERT_EQ(swap.size(), 4u) << ::testing::PrintToString(swap);
+  EXPECT_TRUE(swap[0].starts_with("InventorySlot slot=3 object=6 amount=1 equipped=0")) << swap[0];
+  EXPECT_TRUE(swap[1].starts_with("InventorySlot slot=4 object=10 amount=1 equipped=1")) << swap[1];
+  EXPECT_NE(swap[3].find("weapon=4 shield=2"), std::string::npos) << swap[3];
+  const auto seen = Described(f.world.TakeOutput(leo));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], swap[3]) << "the other player sees the staff";
+  // Taking it off again, and dropping worn armour, show the bare character.
+  EXPECT_NE(Described(f.Send(ana, [](clsByteQueue& q) { msg::EquipItem(q, 4); })).back().find("weapon=2"), std::string::npos);
+  f.Send(ana, [](clsByteQueue& q) { msg::EquipItem(q, 6); });
+  const auto dropped = Described(f.Send(ana, [](clsByteQueue& q) { msg::DropItem(q, 6, 1); }));
+  ASSERT_EQ(dropped.size(), 3u) << ::testing::PrintToString(dropped);
+  EXPECT_TRUE(dropped[1].starts_with("CharLook char_index=1 body=1 ")) << dropped[1];
+  const auto ground = Described(f.world.TakeOutput(leo));
+  EXPECT_NE(std::find(ground.begin(), ground.end(), dropped[2]), ground.end()) << "Leo sees the armour fall";
+}
+
+TEST(DevWorldPlay, MeditationFillsManaUntilFullAndAStepEndsIt) {
+  PlayFixture f;
+  f.world.Tick(1000);
+  const SessionId id = f.EnterAna();
+  f.Send(id, [](clsByteQueue& q) { msg::MeditateRequest(q); });
+  std::vector<std::string> gained;
+  for (int t = 1; t <= 12; ++t) {
+    f.world.Tick(1000 + t * DevWorld::kMeditationStepMs);
+    for (auto& m : Described(f.world.TakeOutput(id))) gained.push_back(m);
+  }
+  // Max mana 10 at level 1: one a second, then the switch goes off.
+  ASSERT_EQ(gained.size(), 12u) << ::testing::PrintToString(gained);
+  EXPECT_EQ(gained[0], "SetMana mana=1");
+  EXPECT_EQ(gained[9], "SetMana mana=10");
+  EXPECT_EQ(gained[10], "MeditationSwitch ");
+  EXPECT_TRUE(gained[11].starts_with("ConsoleLine text=\"Has terminado de meditar.\""));
+  EXPECT_TRUE(Described(f.Send(id, [](clsByteQueue& q) { msg::MeditateRequest(q); })).at(0).find("completo") !=
+              std::string::npos);
+
+  PlayFixture g;
+  g.world.Tick(1000);
+  const SessionId walker = g.EnterAna();
+  g.Send(walker, [](clsByteQueue& q) { msg::MeditateRequest(q); });
+  g.world.Tick(1000 + DevWorld::kMeditationStepMs);
+  EXPECT_EQ(Described(g.world.TakeOutput(walker)), std::vector<std::string>{"SetMana mana=1"});
+  EXPECT_TRUE(g.Send(walker, [](clsByteQueue& q) { msg::Walk(q, 2); }).empty())
+      << "the client cleared its own switch when it stepped";
+  g.world.Tick(1000 + 2 * DevWorld::kMeditationStepMs);
+  EXPECT_TRUE(g.world.TakeOutput(walker).empty()) << "no more mana once it walked";
+  // Using an item while meditating is refused.
+  g.Send(walker, [](clsByteQueue& q) { msg::MeditateRequest(q); });
+  EXPECT_EQ(Described(g.Send(walker, [](clsByteQueue& q) { msg::UseItem(q, 1, 0, 0); })),
+            std::vector<std::string>{"FixedNotice kind=13"});
+}
+
+TEST(DevWorldPlay, HungerAndThirstFallWithTime) {
+  PlayFixture f;
+  f.world.Tick(5);
+  const SessionId id = f.EnterAna();
+  f.world.Tick(10);  // counted from here
+  f.world.Tick(10 + DevWorld::kHungerStepMs - 1);
+  EXPECT_TRUE(f.world.TakeOutput(id).empty());
+  f.world.Tick(10 + DevWorld::kHungerStepMs);
+  EXPECT_EQ(Described(f.world.TakeOutput(id)),
+            std::vector<std::string>{"HungerThirst max_thirst=100 thirst=47 max_hunger=100 hunger=48"});
+}
+
+TEST(DevWorldPlay, ACharacterIsCreatedWithTheDiceItsConnectionWasShown) {
+  PlayFixture f;
+  const SessionId id = f.world.Open("creator");
+  f.Send(id, [](clsByteQueue& q) { msg::AccountLogin(q, "cuenta", "clave"); });
+  std::vector<std::int32_t> dice;
+  for (int roll = 0; roll < 3; ++roll) {
+    const auto m = Messages(f.Send(id, [](clsByteQueue& q) { msg::RollAttributes(q); }));
+    ASSERT_EQ(m.size(), 1u);
+    ASSERT_EQ(m[0].row->name, "DiceRollResult");
+    dice.clear();
+    for (const auto& field : m[0].fields) dice.push_back(field.number);
+  }
+  const auto entered = Described(f.Send(id, [](clsByteQueue& q) { msg::AccountCreateChar(q, "cuenta", "clave", "Nuevo", 2, 1, 1); }));
+  // The human's modifiers are +1 +1 0 0 +2.
+  const std::array<int, 5> expected{dice[0] + 1, dice[1] + 1, dice[2], dice[3], dice[4] + 2};
+  const auto stored = f.store.Characters("cuenta");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].attributes, expected);
+  const std::string shown = "StrengthAgility strength=" + std::to_string(expected[0]) + " agility=" + std::to_string(expected[1]);
+  EXPECT_NE(std::find(entered.begin(), entered.end(), shown), entered.end()) << ::testing::PrintToString(entered);
+  EXPECT_EQ(stored[0].hunger, DevWorld::kStartHunger);
+  EXPECT_FALSE(stored[0].inventory.empty()) << "a new character carries food and drink";
+}
+
+TEST(DevWorldPlay, InventoryEquipmentHungerAndManaOutliveTheSession) {
+  PlayFixture f;
+  SessionId id = f.EnterAna();
+  f.Send(id, [](clsByteQueue& q) { msg::UseItem(q, 1, 0, 0); });
+  f.Send(id, [](clsByteQueue& q) { msg::EquipItem(q, 3); });
+  f.world.Close(id);
+  const auto saved = f.store.Characters("cuenta").at(0);
+  EXPECT_EQ(saved.hunger, 60);
+  EXPECT_EQ(saved.mana, 0);
+  ASSERT_GE(saved.inventory.size(), 3u);
+  EXPECT_EQ(saved.inventory[0], (InventoryRecord{1, kAppleObject, 1, false}));
+  EXPECT_EQ(saved.inventory[2], (InventoryRecord{3, kSwordObject, 1, true}));
+  // Back in, the sword is drawn in the hand for whoever sees the character.
+  id = f.Enter("Ana");
+  CharacterRecord r;
+  r.name = "Leo";
+  ASSERT_TRUE(f.store.CreateCharacter("cuenta", r));
+  f.Enter("Leo");
+  bool drawn = false;
+  for (const auto& m : Described(f.entered))
+    drawn = drawn || (m.starts_with("CharacterCreate char_index=1 ") && m.find("weapon=1 ") != std::string::npos);
+  EXPECT_TRUE(drawn);
+  // The periodic save writes a change while the character plays.
+  f.world.Tick(1);
+  f.Send(id, [](clsByteQueue& q) { msg::UseItem(q, 2, 0, 0); });
+  f.world.Tick(1 + DevWorld::kSaveIntervalMs);
+  EXPECT_EQ(f.store.Characters("cuenta").at(0).thirst, 80);
+}
+
+TEST(AccountStore, ADatabaseFromBeforeAttributesAndInventoriesIsUpgradedInPlace) {
+  TempDb db;
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db.path().c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TABLE characters (name TEXT PRIMARY KEY COLLATE NOCASE, account TEXT NOT NULL COLLATE "
+                           "NOCASE, slot INTEGER NOT NULL, class INTEGER, race INTEGER, gender INTEGER, level INTEGER, "
+                           "body INTEGER, head INTEGER, map INTEGER, x INTEGER, y INTEGER, heading INTEGER, gold INTEGER, "
+                           "experience INTEGER);"
+                           "INSERT INTO characters VALUES ('Viejo', 'cuenta', 1, 1, 1, 1, 1, 1, 1, 1, 50, 50, 3, 40, 0);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+  }
+  AccountStore store(db.path(), CheapestCost());
+  const auto old = store.Characters("cuenta");
+  ASSERT_EQ(old.size(), 1u);
+  EXPECT_EQ(old[0].gold, 40);
+  EXPECT_EQ(old[0].attributes, (std::array<int, 5>{18, 18, 18, 18, 18})) << "what the character was always shown";
+  EXPECT_EQ(old[0].mana, -1) << "full at the next entry";
+  EXPECT_TRUE(old[0].inventory.empty());
+  CharacterRecord r = old[0];
+  r.inventory = {{2, kBreadObject, 3, false}};
+  store.SaveCharacter(r);
+  EXPECT_EQ(AccountStore(db.path(), CheapestCost()).Characters("cuenta").at(0).inventory, r.inventory);
+  ASSERT_TRUE(store.DeleteCharacter("cuenta", 1));
+  CharacterRecord again;
+  again.name = "Viejo";
+  ASSERT_TRUE(store.CreateCharacter("cuenta", again));
+  EXPECT_TRUE(store.Characters("cuenta").at(0).inventory.empty()) << "a deleted character's items went with it";
 }
 
 }  // namespace
