@@ -164,11 +164,11 @@ void TileEngine::DrawCharacter(int char_index, int x, int y) {
   }
 
   if (draw_name && options_.show_names && !c.Name.empty()) {
-    std::string line1, line2;
-    SplitName(c.Name, line1, line2);
-    const Colour colour = NameColour(c);
-    DrawCenteredText(text_, px + 21, py + 30, line1, colour, true);
-    DrawCenteredText(text_, px + 21, py + 45, line2, colour, true);
+    // Drawn once every character of the view is: the character on the tile
+    // below would cover a name drawn now.
+    PendingName name{px + 21, py, {}, {}, NameColour(c)};
+    SplitName(c.Name, name.line1, name.line2);
+    pending_names_.push_back(std::move(name));
   }
   dialogs_.UpdateDialogPos(px + p.body_data.head_offset_x, py + p.body_data.head_offset_y, char_index);
 
@@ -187,6 +187,14 @@ void TileEngine::DrawCharacter(int char_index, int x, int y) {
     }
     if (p.effect.started == 0) c.EffectNumber = 0;
   }
+}
+
+void TileEngine::DrawPendingNames() {
+  for (const PendingName& n : pending_names_) {
+    DrawCenteredText(text_, n.x, n.y + 30, n.line1, n.colour, true);
+    DrawCenteredText(text_, n.x, n.y + 45, n.line2, n.colour, true);
+  }
+  pending_names_.clear();
 }
 
 void TileEngine::SplitName(std::string_view name, std::string& line1, std::string& line2) {

@@ -135,6 +135,7 @@ void TileEngine::ComposeView(int cx, int cy, int ox, int oy, int roof_fade) {
   const int far_x0 = std::max(cx - hx - m, 1), far_x1 = std::min(cx + hx + m, kMapWidth);
   const int far_y0 = std::max(cy - hy - m, 1), far_y1 = std::min(cy + hy + m, kMapHeight);
   int px = 0, py = 0;
+  pending_names_.clear();
 
   for (int y = near_y0; y <= near_y1; ++y) {
     for (int x = near_x0; x <= near_x1; ++x) {
@@ -167,6 +168,8 @@ void TileEngine::ComposeView(int cx, int cy, int ox, int oy, int roof_fade) {
       }
     }
   }
+  // Names go over every character and tree top of the view, under the roofs.
+  DrawPendingNames();
   const bool hide_roofs = !options_.alpha_blending && u->UnderRoof;
   if (!hide_roofs && !(options_.alpha_blending && roof_fade <= 0)) {
     for (int y = far_y0; y <= far_y1; ++y) {

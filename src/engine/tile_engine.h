@@ -192,6 +192,7 @@ class TileEngine final : public EngineEvents {
   void DrawParts(Char& c, CharParts& parts, int heading, int px, int py, bool all_blended);
   double MountFactor() const;
   int OwnRank() const;
+  void DrawPendingNames();
 
   EngineWorld world_;
   clsSurfaceManager& surfaces_;
@@ -217,6 +218,14 @@ class TileEngine final : public EngineEvents {
   std::int64_t last_count_ms_ = 0;
 
   std::vector<CharParts> parts_;  // by character index
+  // The names of the characters drawn so far in this frame, at the
+  // character's drawn place (x already at the name's centre).
+  struct PendingName {
+    int x = 0, y = 0;
+    std::string line1, line2;
+    Colour colour;
+  };
+  std::vector<PendingName> pending_names_;
   clsDialogs dialogs_;
   clsGuildDlg guild_;
   bool screenshot_pending_ = false;

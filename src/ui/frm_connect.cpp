@@ -24,8 +24,8 @@ void frmConnect::Form_Load() {
   InitButton(Image3, "Image3", {150, 536, 120, 26}, "Donaciones");
   InitButton(imgSalir, "imgSalir", {660, 536, 120, 26}, "Salir");
   InitButton(imgClose, "imgClose", {768, 8, 24, 24}, "X");
-  InitButton(Image5, "Image5", {270, 392, 120, 28}, "Recuperar");
-  InitButton(Image1, "Image1", {410, 392, 120, 28}, "Volver");
+  InitButton(Image5, "Image5", {270, 440, 120, 28}, "Recuperar");
+  InitButton(Image1, "Image1", {410, 440, 120, 28}, "Volver");
 }
 
 void frmConnect::Form_Activate() {
@@ -71,14 +71,16 @@ void frmConnect::DrawBody(FormCanvas& ui) {
   if (ui.Button(Image3)) s_.open_link(kDonationLink);
 
   if (recover_panel_shown) {
-    ui.Panel({250, 190, 300, 250});
-    ui.Label("lblRecuperar", {250, 196, 300, 20}, "Recuperar cuenta", kCaptionColour, Align::Centre);
-    ui.Label("lblName", {270, 222, 260, 16}, "Cuenta:", kCaptionColour);
-    ui.TextBox("txtName", {270, 240, 260, 22}, txtName);
-    ui.Label("lblMail", {270, 272, 260, 16}, "E-mail:", kCaptionColour);
-    ui.TextBox("txtMail", {270, 290, 260, 22}, txtMail);
-    ui.Label("lblPin", {270, 322, 260, 16}, "PIN:", kCaptionColour);
-    ui.TextBox("txtPin", {270, 340, 260, 22}, txtPin);
+    // Wider and taller than the login panel it lies over, so none of that
+    // panel's edge shows around it.
+    ui.Panel({250, 200, 300, 290});
+    ui.Label("lblRecuperar", {250, 212, 300, 20}, "Recuperar cuenta", kCaptionColour, Align::Centre);
+    ui.Label("lblName", {270, 246, 260, 16}, "Cuenta:", kCaptionColour);
+    ui.TextBox("txtName", {270, 264, 260, 22}, txtName);
+    ui.Label("lblMail", {270, 300, 260, 16}, "E-mail:", kCaptionColour);
+    ui.TextBox("txtMail", {270, 318, 260, 22}, txtMail);
+    ui.Label("lblPin", {270, 354, 260, 16}, "PIN:", kCaptionColour);
+    ui.TextBox("txtPin", {270, 372, 260, 22}, txtPin);
     if (ui.Button(Image5)) {
       Recover();
       recover_panel_shown = false;
@@ -131,8 +133,9 @@ FrmNuevaCuenta::FrmNuevaCuenta(LoginServices& s)
 }
 
 void FrmNuevaCuenta::Form_Load() {
-  InitButton(imgCrear, "imgCrear", {420, 470, 140, 32}, "Crear");
-  InitButton(imgVolver, "imgVolver", {240, 470, 140, 32}, "Volver");
+  // Inside the form's panel (260 to 540 across).
+  InitButton(imgCrear, "imgCrear", {410, 466, 110, 32}, "Crear");
+  InitButton(imgVolver, "imgVolver", {280, 466, 110, 32}, "Volver");
 }
 
 void FrmNuevaCuenta::DrawBody(FormCanvas& ui) {

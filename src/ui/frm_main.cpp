@@ -3,6 +3,7 @@
 #include "ui/frm_main.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -29,6 +30,9 @@ constexpr Colour kOutline{20, 16, 10};
 constexpr ImU32 kPanelFill = IM_COL32(28, 22, 16, 255);
 constexpr ImU32 kPanelEdge = IM_COL32(90, 78, 58, 255);
 constexpr ImU32 kBarBack = IM_COL32(10, 8, 6, 255);
+constexpr ImU32 kTabChosen = IM_COL32(96, 74, 38, 255);
+constexpr ImU32 kTabChosenEdge = IM_COL32(176, 148, 84, 255);
+constexpr ImU32 kTabOther = IM_COL32(36, 29, 20, 255);
 
 constexpr std::string_view kClick = "click.Wav";
 constexpr std::string_view kEmptySpell = "(Vacio)";
@@ -36,6 +40,9 @@ constexpr std::string_view kNoSpell = "(None)";
 constexpr int kMaxExperienceLevel = 46;  // above it the level line shows the banner
 constexpr int kNoSlot = 255;
 constexpr int kFirstSlot = 1, kLastSlot = 30;
+// The level (Label2 lies over it) and the map name.
+constexpr UiRect kLevelPlace{566, 44, 120, 18};
+constexpr UiRect kMapPlace{566, 522, 228, 18};
 
 struct BarRow {
   const char* caption;
@@ -119,21 +126,32 @@ bool MainWindow::KeyForBindingWindow(int vk) {
   return keys && keys->KeyPressed(vk);
 }
 
+bool MainWindow::AnotherTextBoxHasKeys() const {
+  if (!ImGui::GetCurrentContext()) return false;
+  const ImGuiID active = ImGui::GetActiveID();
+  if (active == 0 || active != GImGui->InputTextState.ID) return false;
+  return std::find(line_box_ids_.begin(), line_box_ids_.end(), active) == line_box_ids_.end();
+}
+
 void MainWindow::KeyDown(int vk, bool physically_down) {
   if (KeyForBindingWindow(vk)) return;
-  if (typing_ && !typing_main_line_) return;
+  if (AnotherTextBoxHasKeys()) return;
   s_.keyboard.KeyDown(vk, physically_down);
 }
 
 void MainWindow::KeyUp(int vk, int modifiers) {
   if (KeyForBindingWindow(vk)) return;
-  if (typing_) {
-    // Letters typed into a box must not walk, meditate or cast: of all keys,
-    // only the send key reaches the line the player is typing in.
+  if (AnotherTextBoxHasKeys()) return;
+  KeyboardInput& kb = s_.keyboard;
+  const bool line_has_keys = (kb.Focus() == InputFocus::ChatLine && kb.SendTxt().visible) ||
+                             (kb.Focus() == InputFocus::GlobalLine && kb.SendRmstxt().visible) ||
+                             (kb.Focus() == InputFocus::GmLine && kb.SendGms().visible);
+  if (line_has_keys) {
+    // Letters typed into the line must not walk, meditate or cast.
     const bool send_key = vk == s_.input.keys->BindedKey(BoundAction::Talk) || vk == vk::kEnter;
-    if (!typing_main_line_ || !send_key) return;
+    if (!send_key) return;
   }
-  s_.keyboard.KeyUp(vk, modifiers);
+  kb.KeyUp(vk, modifiers);
 }
 
 void MainWindow::ConsoleChanged(bool client_active) {
@@ -215,11 +233,14 @@ void frmMain::Form_Load() {
   InitButton(cmdINFO, "cmdINFO", {670, 318, 92, 24}, "Info");
   InitButton(cmdMoverHechiUp, Indexed("cmdMoverHechi", 1), {768, 150, 24, 24}, "^");
   InitButton(cmdMoverHechiDown, Indexed("cmdMoverHechi", 0), {768, 178, 24, 24}, "v");
-  InitButton(imgOpciones, "imgOpciones", {566, 544, 56, 22}, "Opciones");
-  InitButton(imgEstadisticas, "imgEstadisticas", {624, 544, 56, 22}, "Skills");
-  InitButton(imgClanes, "imgClanes", {682, 544, 56, 22}, "Clanes");
-  InitButton(ImagePARTY, "ImagePARTY", {740, 544, 56, 22}, "Party", false, false);
-  InitButton(Image1, "Image1", {566, 570, 56, 22}, "Mercado");
+  // Two rows of framed buttons, each as wide as its caption needs.
+  InitButton(imgOpciones, "imgOpciones", {566, 544, 68, 22}, "Opciones");
+  InitButton(imgEstadisticas, "imgEstadisticas", {636, 544, 50, 22}, "Skills");
+  InitButton(imgClanes, "imgClanes", {688, 544, 56, 22}, "Clanes");
+  InitButton(ImagePARTY, "ImagePARTY", {746, 544, 50, 22}, "Party", false, false);
+  InitButton(Image1, "Image1", {566, 570, 68, 22}, "Mercado");
+  InitButton(ImageQUest, "ImageQUest", {636, 570, 78, 22}, "Quests");
+  InitButton(Image2, "Image2", {716, 570, 80, 22}, "Ranking");
   InitButton(imgAsignarSkill, "imgAsignarSkill", {700, 44, 20, 18}, "+", false, false);
   InitButton(imgPMSG, "imgPMSG", {10, 574, 60, 20}, "Party");
   InitButton(CMSG, "CMSG", {74, 574, 60, 20}, "Clan");
@@ -246,6 +267,11 @@ void frmMain::DrawBody(FormCanvas& ui) {
   }
   // Every value the panel shows comes from the world picture as it is now.
   labels_ = StatusLabels(*s_.game.user);
+  const auto pointer_on = [](const UiRect& r) {
+    return ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(Screen(r), ImVec2(Screen(r).x + r.w, Screen(r).y + r.h));
+  };
+  show_percentage_ = pointer_on(kLevelPlace);
+  show_coord_ = pointer_on(kMapPlace);
   DrawWorldView();
   DrawConsoleAndLines(ui);
   DrawHeader(ui);
@@ -263,27 +289,20 @@ void frmMain::DrawBody(FormCanvas& ui) {
                                        !ImGui::IsWindowFocused(ImGuiFocusedFlags_AnyWindow);
 }
 
-void frmMain::PointerOver(float x, float y, bool over_control) {
-  Form::PointerOver(x, y, over_control);
-  if (over_control) return;
-  // Over the bare window the level and map labels show their other face only
-  // while the pointer lies on them.
-  show_percentage_ = UiRect{606, 44, 80, 18}.Contains(x, y);
-  show_coord_ = UiRect{566, 522, 228, 18}.Contains(x, y);
-}
-
 void frmMain::DrawConsoleAndLines(FormCanvas& ui) {
   if (main_.Console().Draw(Windows(), *this, "RecTxt", kRecTxt)) main_.ConsoleChanged(s_.input.host->IsClientActive());
 
   KeyboardInput& kb = s_.keyboard;
-  bool typing_line = false;
+  std::array<unsigned, 3> ids{};
+  std::size_t n = 0;
   const auto line = [&](std::string_view name, UiRect rect, TextLine& text, InputFocus focus, bool chat) {
+    const std::size_t index = n++;
     if (!text.visible) return;
     TextBox box;
     box.text = text.text;
     if (kb.Focus() == focus && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
     const TextBoxEvents ev = ui.TextBox(name, rect, box);
-    if (ImGui::IsItemActive()) typing_line = true;
+    ids[index] = ImGui::GetItemID();
     if (ev.changed) {
       if (chat)
         kb.ChatLineChanged(box.text);
@@ -297,7 +316,7 @@ void frmMain::DrawConsoleAndLines(FormCanvas& ui) {
   line("SendTxt", kSendTxt, kb.SendTxt(), InputFocus::ChatLine, true);
   line("SendRmstxt", {kMainViewShp.x, kMainViewShp.y + 4, kMainViewShp.w, 22}, kb.SendRmstxt(), InputFocus::GlobalLine, false);
   line("SendGms", {kMainViewShp.x, kMainViewShp.y + 28, kMainViewShp.w, 22}, kb.SendGms(), InputFocus::GmLine, false);
-  main_.SetTyping(ImGui::GetIO().WantTextInput || typing_line, typing_line);
+  main_.SetLineBoxIds(ids);
 }
 
 void frmMain::DrawWorldView() {
@@ -346,20 +365,35 @@ void frmMain::DrawHeader(FormCanvas& ui) {
     Outlined(ui, "lvllbl", 5, {606, 44, 80, 18});
   // Label2 lies over the level: clicking tells the experience, hovering
   // shows the percentage.
-  ImGui::SetCursorPos(ImVec2(566, 44));
-  const bool level_clicked = ImGui::InvisibleButton("Label2", ImVec2(120, 18));
-  if (ImGui::IsItemHovered()) show_percentage_ = true;
-  Windows().Controls().Add(ControlInfo{Name(), "Label2", UiRect{Screen({566, 44, 0, 0}).x, Screen({566, 44, 0, 0}).y,
-                                                                120, 18}, {}, true}).kind = ControlKind::Area;
+  const UiRect& l = kLevelPlace;
+  ImGui::SetCursorPos(ImVec2(l.x, l.y));
+  const bool level_clicked = ImGui::InvisibleButton("Label2", ImVec2(l.w, l.h));
+  Windows().Controls().Add(ControlInfo{Name(), "Label2", UiRect{Screen(l).x, Screen(l).y, l.w, l.h}, {}, true}).kind =
+      ControlKind::Area;
   if (level_clicked) LevelLine();
   if (labels_.Visible("imgAsignarSkill") && ui.Button(imgAsignarSkill)) Windows().Show(kSkillsWindow);
 }
 
 void frmMain::DrawTabs(FormCanvas& ui) {
   const bool inv = panel_.tab == PanelTab::Inventory;
-  if (ClickSound(ui.ClickLabel("Label4", {572, 124, 110, 20}, "Inventario", inv ? Colour{255, 230, 150} : kCaptionText)))
+  // The chosen tab is lit and open towards the panel below; the other lies
+  // dark behind it.
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const auto tab = [&](const UiRect& r, bool chosen) {
+    const ImVec2 p = Screen(r), q(p.x + r.w, p.y + r.h);
+    dl->AddRectFilled(p, q, chosen ? kTabChosen : kTabOther, 4.0f, ImDrawFlags_RoundCornersTop);
+    dl->AddRect(p, q, chosen ? kTabChosenEdge : kPanelEdge, 4.0f, ImDrawFlags_RoundCornersTop);
+    if (chosen) dl->AddLine(ImVec2(p.x + 1, q.y - 1), ImVec2(q.x - 1, q.y - 1), kTabChosen, 2.0f);
+  };
+  const UiRect inv_tab{572, 124, 108, 22}, spell_tab{684, 124, 108, 22};
+  dl->AddLine(Screen({566, 145, 0, 0}), Screen({796, 145, 0, 0}), kTabChosenEdge);
+  tab(inv_tab, inv);
+  tab(spell_tab, !inv);
+  const Colour chosen_text{255, 230, 150}, other_text{150, 136, 110};
+  const auto inside = [](const UiRect& r) { return UiRect{r.x + 14, r.y + 1, r.w - 16, r.h - 2}; };
+  if (ClickSound(ui.ClickLabel("Label4", inside(inv_tab), "Inventario", inv ? chosen_text : other_text)))
     ShowInventoryTab();
-  if (ClickSound(ui.ClickLabel("Label7", {684, 124, 110, 20}, "Hechizos", inv ? kCaptionText : Colour{255, 230, 150})))
+  if (ClickSound(ui.ClickLabel("Label7", inside(spell_tab), "Hechizos", inv ? other_text : chosen_text)))
     ShowSpellsTab();
 }
 
@@ -456,20 +490,19 @@ void frmMain::DrawStats(FormCanvas& ui) {
   ui.Label("lblEsc", {680, 502, 40, 16}, "Esc:", kCaptionText);
   Outlined(ui, "lblShielder", 3, {724, 502, 66, 16});
 
-  // The map name and the coordinates share a place; hovering one shows the other.
-  const UiRect place{566, 522, 228, 18};
+  // The map name and the coordinates share a place: the coordinates while
+  // the pointer is on it.
   if (show_coord_) {
     const StatusLabel& coord = labels_.Label("Coord");
-    if (ClickSound(ui.ClickLabel("Coord", place, coord.text, coord.colour)))
+    if (ClickSound(ui.ClickLabel("Coord", kMapPlace, coord.text, coord.colour)))
       Print("Presiona doble click para abrir el mapa del mundo.", 0, 200, 200);
     if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) Windows().Show(kWorldMapWindow);
-    show_coord_ = ImGui::IsItemHovered();
   } else {
     const StatusLabel& name = labels_.Label("lblmapaname");
-    ui.ClickLabel("lblmapaname", place, name.text, name.colour);
-    if (ImGui::IsItemHovered()) show_coord_ = true;
+    ui.ClickLabel("lblmapaname", kMapPlace, name.text, name.colour);
   }
-  if (ui.ClickLabel("lblFPS", {500, 574, 52, 20}, panel_.fps_text, kCaptionText)) Windows().Show(kDuelWindow);
+  ui.Label("lblFPSCaption", {500, 574, 30, 20}, "FPS:", kCaptionText, Align::Right);
+  if (ui.ClickLabel("lblFPS", {532, 574, 26, 20}, panel_.fps_text, kValueText)) Windows().Show(kDuelWindow);
 }
 
 void frmMain::DrawButtons(FormCanvas& ui) {
@@ -482,11 +515,10 @@ void frmMain::DrawButtons(FormCanvas& ui) {
   }
   if (ui.Button(ImagePARTY)) msg::PartyCommand(*g.outgoing, 1);
   if (ui.Button(Image1)) msg::MarketListRequest(*g.outgoing);
-  if (ClickSound(ui.ClickLabel("ImageQUest", {624, 570, 56, 22}, "Quests", kCaptionText)))
-    Print("Presiona doble click para ver la informaci\xF3n de tus quests.", 0, 200, 200);
+  // Quests and Ranking act on a double click; a single one says so.
+  if (ui.Button(ImageQUest)) Print("Presiona doble click para ver la informaci\xF3n de tus quests.", 0, 200, 200);
   if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) msg::QuestList(*g.outgoing);
-  if (ClickSound(ui.ClickLabel("Image2", {682, 570, 56, 22}, "Ranking", kCaptionText)))
-    Print("Presiona doble click para abrir el Ranking de Personajes.", 0, 200, 200);
+  if (ui.Button(Image2)) Print("Presiona doble click para abrir el Ranking de Personajes.", 0, 200, 200);
   if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) Windows().Show(kRankingWindow);
   if (ui.Button(imgPMSG)) SwitchPartyChat();
   if (ui.Button(CMSG)) SwitchClanChat();

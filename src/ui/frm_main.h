@@ -4,6 +4,7 @@
 // and chat lines above the view, and the status panel on the right. MainWindow
 // owns what outlives the window (the panel's values, the console's view) and
 // answers the server handlers' calls about the main window.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -78,14 +79,18 @@ class MainWindow final : public WindowEvents {
   ConsoleView& Console() { return console_view_; }
   MainWindowServices& Services() { return s_; }
 
-  // A key from the keyboard, as a virtual-key code. While a text box has the
-  // keyboard the keys are the player's typing and never act on the game; only
-  // the chat line's send key reaches the chat line.
+  // A key from the keyboard, as a virtual-key code, one call per press and
+  // per release as the window's events come. While another window's text
+  // box has the keyboard the keys are the player's typing there and never
+  // act on the game. While one of the main window's own lines is open the
+  // game's state says so (the UI's box may have let the keyboard go on the
+  // very press of Enter), and of all keys only its send key reaches it.
   void KeyDown(int vk, bool physically_down);
   void KeyUp(int vk, int modifiers);
-  // Set by the window each frame: which text box has the keyboard.
-  void SetTyping(bool any_text_box, bool main_line) { typing_ = any_text_box, typing_main_line_ = main_line; }
-  bool Typing() const { return typing_; }
+  // Set by the window each frame: the UI's ids of the main window's lines.
+  void SetLineBoxIds(std::array<unsigned, 3> ids) { line_box_ids_ = ids; }
+  // A text box other than the main window's lines has the keyboard.
+  bool AnotherTextBoxHasKeys() const;
 
   // The console changed: the keyboard goes where the player will want it.
   void ConsoleChanged(bool client_active);
@@ -110,8 +115,7 @@ class MainWindow final : public WindowEvents {
   MainWindowServices s_;
   StatusPanel panel_;
   ConsoleView console_view_;
-  bool typing_ = false;
-  bool typing_main_line_ = false;
+  std::array<unsigned, 3> line_box_ids_{};
 };
 
 // What the input code asks of the windows, answered by the main window.
@@ -133,7 +137,6 @@ class frmMain final : public Form {
   explicit frmMain(MainWindow& main);
   void Form_Load() override;
   void DrawBody(FormCanvas& ui) override;
-  void PointerOver(float x, float y, bool over_control) override;
   bool PaintsOwnPlainLook() const override { return true; }
 
  private:
@@ -167,11 +170,14 @@ class frmMain final : public Form {
   MainWindowServices& s_;
   StatusPanel& panel_;
   StatusLabels labels_;  // worked out at the start of each draw
+  // The level and the map name show their other face while the pointer is
+  // over them, worked out at the start of each draw.
   bool show_percentage_ = false;  // over the level: the percentage instead
   bool show_coord_ = false;       // over the map name: the coordinates instead
   std::string pmsg_picture_, cmsg_picture_;
   clsGraphicalButton CmdLanzar, cmdINFO, cmdMoverHechiUp, cmdMoverHechiDown;
   clsGraphicalButton imgOpciones, imgEstadisticas, imgAsignarSkill, imgClanes, ImagePARTY, Image1;
+  clsGraphicalButton ImageQUest, Image2;
   clsGraphicalButton imgPMSG, CMSG, Minimizar, Cerrar;
 };
 

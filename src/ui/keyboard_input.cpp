@@ -72,7 +72,9 @@ void KeyboardInput::KeyUp(int key, int modifiers) {
 bool KeyboardInput::BlockA(int key) {
   clsByteQueue& out = *ctx_.game->outgoing;
   const bool gm = UserIsGameMaster();
-  if (key == vk::kF5) msg::DuelKey(out);
+  // F5 asks for a duel by itself, and so does the key bound to the duel
+  // request, F5 unless the player changed it: one press asks once.
+  if (key == vk::kF5 && key != ctx_.keys->BindedKey(BoundAction::DuelRequest)) msg::DuelKey(out);
   if (key == vk::kF1) msg::LevelKey(out);
   if (key == 'B' && gm) ctx_.host->ShowWindow(GameWindow::Search);
   if (key == vk::kF2) {

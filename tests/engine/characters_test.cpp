@@ -2,6 +2,8 @@
 // their colours, effects, invisibility and footsteps.
 #include "engine_fixture.h"
 
+#include <algorithm>
+
 namespace qv::engine_test {
 namespace {
 
@@ -120,6 +122,24 @@ TEST(DrawCharacter, NamesAreCentredUnderTheCharacterInTheirColours) {
     f.engine->options().alpha_blending = k.alpha;
     EXPECT_EQ(f.engine->NameColour(c), k.colour) << k.rank << k.faction << k.criminal << k.alpha;
   }
+}
+
+// A name hangs below its character, over the tile below: it is drawn after
+// every character of the view, so the one standing there never covers it.
+TEST(DrawCharacter, NamesGoOverTheCharacterOnTheTileBelow) {
+  EngineFixture f;
+  f.Place(4, 50, 50);
+  f.chars.At(4).Name = "Ana";
+  f.Place(5, 50, 51);
+  f.engine->options().alpha_blending = false;
+  f.Frame();
+  std::size_t last_body = 0;
+  for (std::size_t i = 0; i < f.target.copies.size(); ++i)
+    if (f.target.copies[i].bitmap == kBodyBitmap) last_body = i;
+  const auto name = std::find_if(f.text.calls.begin(), f.text.calls.end(),
+                                 [](const TextCall& t) { return t.text == "Ana" && !(t.colour == kBlack); });
+  ASSERT_NE(name, f.text.calls.end());
+  EXPECT_GT(name->copies_before, last_body) << "the name comes after the body on the tile below";
 }
 
 TEST(DrawCharacter, EffectsSitAtTheirHeightAndEndWithTheirLastLoop) {

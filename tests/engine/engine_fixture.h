@@ -60,6 +60,7 @@ struct TextCall {
   std::string text;
   int x, y;
   Colour colour;
+  std::size_t copies_before = 0;  // copies the target had taken when the text was drawn
 };
 
 class RecordingText final : public TextRenderer {
@@ -67,9 +68,10 @@ class RecordingText final : public TextRenderer {
   int TextWidth(std::string_view text) override { return static_cast<int>(text.size()) * 6; }
   int LineHeight() const override { return 13; }
   void DrawText(std::string_view text, int x, int y, Colour colour) override {
-    calls.push_back({std::string(text), x, y, colour});
+    calls.push_back({std::string(text), x, y, colour, target ? target->copies.size() : 0});
   }
   std::vector<TextCall> calls;
+  const RecordingTarget* target = nullptr;  // to place texts among the copies
 };
 
 // Bitmap n is a picture whose first pixel is n, so copies can be traced back.
@@ -175,6 +177,7 @@ struct EngineFixture : CharacterWorld {
       for (int x = 1; x <= 100; ++x) AssignGrh(map.At(x, y).layer[0], graphics, kFloorGrh, GrhStart::kStopped);
     map.area = AreaWindow{1, 100, 1, 100};
 
+    text.target = &target;
     cache.Initialize(target, bitmaps, 64);
     engine = std::make_unique<TileEngine>(EngineWorld{&user, &chars, &map, &graphics, &parts}, cache, target, text,
                                           clock);

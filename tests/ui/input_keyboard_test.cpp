@@ -34,8 +34,8 @@ struct KeyCase {
 
 TEST_F(Keyboard, KeyReleaseTable) {
   const std::vector<KeyCase> cases = {
-      // The fixed F5 and the duel action (also on F5) both fire.
-      {"F5", vk::kF5, [](Q& q) { msg::DuelKey(q), msg::DuelKey(q); }, {}},
+      // The fixed F5 and the duel action (also on F5) ask for one duel.
+      {"F5", vk::kF5, [](Q& q) { msg::DuelKey(q); }, {}},
       // End is fixed Meditate and the bound second safety toggle.
       {"End", vk::kEnd, [](Q& q) { msg::MeditateRequest(q), msg::SecondSafetySwitch(q); }, {}},
       {"F1", vk::kF1, [](Q& q) { msg::LevelKey(q); }, {}},
@@ -74,6 +74,15 @@ TEST_F(Keyboard, KeyReleaseTable) {
   Press('L');
   EXPECT_EQ(Sent(), Expect([](Q& q) { msg::KeyEight(q); }));
   EXPECT_TRUE(log.Has("beep"));
+}
+
+TEST_F(Keyboard, DuelRequestIsOnePerPressWhereverTheBindingGoes) {
+  // Moved off F5, the binding asks on its own key and F5 still asks by itself.
+  ASSERT_TRUE(keys.SetBindedKey(29, 'K'));
+  Press('K');
+  EXPECT_EQ(Sent(), Expect([](Q& q) { msg::DuelKey(q); }));
+  Press(vk::kF5);
+  EXPECT_EQ(Sent(), Expect([](Q& q) { msg::DuelKey(q); }));
 }
 
 TEST_F(Keyboard, NothingWithoutAPhysicalPressOrWhenAnotherWindowHasTheKeys) {

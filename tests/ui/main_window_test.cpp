@@ -102,7 +102,7 @@ TEST_F(MainWindowTest, TypingInTheChatLineNeverActsAndEnterSpeaks) {
   Key(vk::kEnter);
   ASSERT_TRUE(keyboard.SendTxt().visible);
   ASSERT_TRUE(driver.Type(kMainWindow, "SendTxt", "hola a todos"));
-  EXPECT_TRUE(main.Typing());
+  EXPECT_FALSE(main.AnotherTextBoxHasKeys()) << "the chat line's own box";
   for (int key : {int{'H'}, int{'O'}, int{'L'}, int{'A'}, int{'S'}, int{'D'}, int{'M'}, vk::kDigit0 + 1}) Key(key);
   EXPECT_TRUE(Sent().empty());
 

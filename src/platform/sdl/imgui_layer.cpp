@@ -3,13 +3,21 @@
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <filesystem>
 
 #include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/text_cache.h"
+#include "ui/ui_style.h"
 
 namespace qv::sdl {
+namespace {
+// How many further frames typed characters wait for a text box to take them.
+constexpr int kUnclaimedCharFrames = 3;
+}  // namespace
 
 ImGuiLayer::ImGuiLayer() = default;
 ImGuiLayer::~ImGuiLayer() { Shutdown(); }
@@ -21,7 +29,7 @@ bool ImGuiLayer::Init(SDL_Window* window, SDL_Renderer* renderer) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // window places are the game's, not remembered by the UI
   io.LogFilename = nullptr;
-  ImGui::StyleColorsDark();
+  ui::ApplyGameStyle(ImGui::GetStyle());
   // The default range is Basic Latin plus Latin-1, enough for every letter
   // of the game's texts; without the file the built-in font shows ASCII only.
   if (std::filesystem::exists(kRegularFontFile))
@@ -46,7 +54,36 @@ void ImGuiLayer::Shutdown() {
 bool ImGuiLayer::ProcessEvent(const SDL_Event& event) {
   if (!ready_) return false;
   ImGui_ImplSDL2_ProcessEvent(&event);
-  const ImGuiIO& io = ImGui::GetIO();
+  ImGuiIO& io = ImGui::GetIO();
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      pressed_unseen_.push_back(event.key.keysym.scancode);
+      break;
+    case SDL_KEYUP: {
+      const int scancode = event.key.keysym.scancode;
+      const auto unseen = std::find(pressed_unseen_.begin(), pressed_unseen_.end(), scancode);
+      if (unseen != pressed_unseen_.end() && scancode >= 0 && scancode < IM_ARRAYSIZE(io.KeysDown)) {
+        io.KeysDown[scancode] = true;
+        release_after_frame_.push_back(scancode);
+      }
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      pointer_known_ = pointer_inside_ = true;
+      pointer_x_ = static_cast<float>(event.motion.x), pointer_y_ = static_cast<float>(event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      pointer_known_ = pointer_inside_ = true;
+      pointer_x_ = static_cast<float>(event.button.x), pointer_y_ = static_cast<float>(event.button.y);
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointer_inside_ = false;
+      if (event.window.event == SDL_WINDOWEVENT_ENTER) pointer_inside_ = pointer_known_;
+      break;
+    default:
+      break;
+  }
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -62,17 +99,52 @@ bool ImGuiLayer::ProcessEvent(const SDL_Event& event) {
   }
 }
 
+void ImGuiLayer::HoldCharactersForATextBox(ImGuiIO& io) {
+  // A text box takes characters only once it has the keyboard; the frame in
+  // which it gets it drops what was typed. Until a box has it, what was typed
+  // waits a few frames (a line the same keys opened gets it a frame later).
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  const bool box_has_keys = g.ActiveId != 0 && g.ActiveId == g.InputTextState.ID;
+  std::vector<ImWchar> typed;
+  for (const auto& [c, frames] : unclaimed_) typed.push_back(c);
+  typed.insert(typed.end(), io.InputQueueCharacters.begin(), io.InputQueueCharacters.end());
+  io.InputQueueCharacters.resize(0);
+  if (box_has_keys) {
+    for (ImWchar c : typed) io.InputQueueCharacters.push_back(c);
+    unclaimed_.clear();
+    return;
+  }
+  std::vector<std::pair<ImWchar, int>> waiting;
+  const std::size_t older = unclaimed_.size();
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    const int frames_left = i < older ? unclaimed_[i].second - 1 : kUnclaimedCharFrames;
+    if (frames_left > 0) waiting.emplace_back(typed[i], frames_left);
+  }
+  unclaimed_ = std::move(waiting);
+}
+
 void ImGuiLayer::BeginFrame(const std::function<void()>& before_ui_frame) {
   if (!ready_) return;
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  ImGuiIO& io = ImGui::GetIO();
+  // The back end asks the system where the pointer is, in window pixels;
+  // the events say it in the client area's units, scaled window or not, and
+  // also for events the script put in.
+  if (pointer_known_) io.MousePos = pointer_inside_ ? ImVec2(pointer_x_, pointer_y_) : ImVec2(-FLT_MAX, -FLT_MAX);
+  HoldCharactersForATextBox(io);
+  pressed_unseen_.clear();
   if (before_ui_frame) before_ui_frame();
   ImGui::NewFrame();
 }
 
 void ImGuiLayer::EndFrame() {
   if (!ready_) return;
+  ImGuiIO& io = ImGui::GetIO();
   ImGui::Render();
+  // The frame saw these keys down; now they may go up.
+  for (int scancode : release_after_frame_) io.KeysDown[scancode] = false;
+  release_after_frame_.clear();
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
   if (pointer_) pointer_->Show(ImGui::GetMouseCursor());
 }

@@ -4,9 +4,12 @@
 // of the game add themselves as UiLayer objects and draw between BeginFrame
 // and EndFrame.
 #include <SDL.h>
+#include <imgui.h>
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/sdl/sdl_handles.h"
 
@@ -36,6 +39,24 @@ class ImGuiLayer {
   void UseHandCursor(CursorPtr hand);
 
  private:
+  // The back end keeps only the held state of keys, so a key pressed and let
+  // go between two frames would never be seen; such a release waits until a
+  // frame has seen the key down.
+  std::vector<int> pressed_unseen_;    // scancodes pressed since the last frame began
+  std::vector<int> release_after_frame_;
+  // Characters typed before any text box could take them (a box the same
+  // keys just opened gets the keyboard one frame later) are offered to the
+  // next frames too, for a little while.
+  std::vector<std::pair<ImWchar, int>> unclaimed_;  // with the frames each may still wait
+  // Where the pointer is, from the window's own events (in the client
+  // area's 800x600 units however the window is scaled); unset while it is
+  // outside the window.
+  bool pointer_known_ = false;
+  bool pointer_inside_ = false;
+  float pointer_x_ = 0, pointer_y_ = 0;
+
+  void HoldCharactersForATextBox(ImGuiIO& io);
+
   bool ready_ = false;
   std::unique_ptr<PointerShapes> pointer_;
 };
