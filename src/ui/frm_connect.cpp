@@ -67,8 +67,11 @@ void frmConnect::DrawBody(FormCanvas& ui) {
     s_.end_main_loop();
     return;
   }
-  if (ui.Button(Image2)) s_.open_link(kWebSiteLink);
-  if (ui.Button(Image3)) s_.open_link(kDonationLink);
+  // Without a browser to hand the address to, the player is given it.
+  for (auto [pressed, link] : {std::pair{ui.Button(Image2), kWebSiteLink}, std::pair{ui.Button(Image3), kDonationLink}}) {
+    if (pressed && !s_.open_link(link))
+      Windows().MsgBox("No se pudo abrir el navegador. La direcci\xF3n es: " + std::string(link));
+  }
 
   if (recover_panel_shown) {
     // Wider and taller than the login panel it lies over, so none of that

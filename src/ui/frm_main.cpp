@@ -108,7 +108,15 @@ int Modifiers() {
 // ---- MainWindow -------------------------------------------------------------
 
 MainWindow::MainWindow(WindowManager& windows, MainWindowServices services)
-    : windows_(windows), s_(std::move(services)), console_view_(s_.console, s_.open_link) {
+    : windows_(windows),
+      s_(std::move(services)),
+      console_view_(s_.console, [this](std::string_view link) {
+        // Without a browser to hand it to, the address is given in the console.
+        if (s_.open_link && s_.open_link(link)) return true;
+        s_.game.console->ConsoleAppend("No se pudo abrir el navegador. La direcci\xF3n es: " + std::string(link),
+                                       TextStyle{Colour{255, 255, 255}, false, false});
+        return false;
+      }) {
   windows_.Register(std::string(kMainWindow), [this] { return std::make_unique<frmMain>(*this); });
   windows_.Register(std::string(kMessageTxtWindow),
                     [this] { return std::make_unique<frmMessageTxt>(s_.messages); });
