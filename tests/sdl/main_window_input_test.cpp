@@ -74,7 +74,9 @@ TEST(MainWindowScript, PlaysKeysAndTextThroughTheWindow) {
     ui::NullPictureSource pictures;
     ui::WindowManager windows(sound, pictures);
     bool ended = false;
-    MainWindowInput input(MainWindowInput::Setup{host, folder, clock, game, windows, [&timers] { return &timers; },
+    ConsoleModel console;
+    game.console = &console;
+    MainWindowInput input(MainWindowInput::Setup{host, folder, clock, game, console, windows, [&timers] { return &timers; },
                                                  [&ended] { ended = true; }});
     const InputScript script = ParseInputScript(
         "0 key 13\n100 text hola \xC3\xB1u\n200 key 13\n+0 press frmMain.Label6\n+0 quit\n");

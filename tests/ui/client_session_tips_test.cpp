@@ -6,6 +6,7 @@
 #include "engine/part_table_writer.h"
 #include "login_fixture.h"
 #include "net/server_messages.h"
+#include "app/client_app.h"
 #include "app/client_session.h"
 
 namespace qv::ui::test {
@@ -20,7 +21,9 @@ struct SessionTips : ::testing::Test {
   FakeClock clock{1000};
   RecordingSound sound;
   NullPictureSource pictures;
-  RecordingOthers others;
+  ClientState tables;
+  NullConsoleSink console;
+  NullEngineEvents engine;
   ScriptedSocket* game = nullptr;
   GraphicIndex graphics;
   PartTables parts;
@@ -33,14 +36,14 @@ struct SessionTips : ::testing::Test {
     if (!tips.empty()) parts.tips = DecodeTips(EncodeTips(tips));
     auto game_socket = std::make_unique<ScriptedSocket>();
     game = game_socket.get();
-    ClientSessionSetup setup{user, chars, map, folder, clock, "127.0.0.1", 7666, sound, pictures, others,
-                             {}, {}, {}, {}};
+    ClientSessionSetup setup{user,   chars, map,   graphics, parts, folder, clock, tables, "127.0.0.1",
+                             7666,   console, sound, engine, pictures, {},  {},     {},    {},     {},
+                             {},     {}};
     setup.set_tip_switch = [this](std::string_view text) { tip_switch = text; };
+    setup.tip_switch_text = [this] { return tip_switch; };
     session = std::make_unique<ClientSession>(std::move(setup), std::move(game_socket),
                                               std::make_unique<ScriptedSocket>(),
                                               std::make_unique<MemorySecretStore>());
-    session->UseGameData(graphics, parts);
-    session->UseTipSwitch([this] { return tip_switch; });
     driver = std::make_unique<UiTestDriver>(session->Windows());
     session->ShowConnectWindow();
     driver->Frame();
