@@ -139,7 +139,9 @@ void ClientSession::EndWith(int status, std::string_view message) {
 }
 
 void ClientSession::RefreshTips() {
-  ctx_.tips_enabled = setup_.tip_switch_text && setup_.tip_switch_text() == "1";
+  // A --login run has no tip window: nobody is there to close it, and it
+  // would take the keyboard from the main window a script types into.
+  ctx_.tips_enabled = !setup_.login && setup_.tip_switch_text && setup_.tip_switch_text() == "1";
   // A short tip file leaves empty entries after the last whole one; only the
   // whole ones are drawn from.
   int count = 0;
