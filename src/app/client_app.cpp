@@ -44,20 +44,14 @@ void LogStepError(std::string_view step, std::string_view what) {
 
 }  // namespace
 
-void UseClientTables(GameContext& game, const ClientState& state) {
-  game.spells = &state.spells;
-  game.objects = &state.objects;
-  game.npcs = &state.npcs;
-  game.options = &state.options;
-}
-
-ClientApp::ClientApp(ClientServices services, UserState& user, ClientFolder folder, AppConfig config,
-                     ClientRunOptions run_options)
+ClientApp::ClientApp(ClientServices services, ClientState& state, UserState& user, ClientFolder folder,
+                     AppConfig config, ClientRunOptions run_options)
     : s_(services),
       user_(user),
       folder_(std::move(folder)),
       config_(std::move(config)),
       run_options_(run_options),
+      state_(state),
       fps_clock_(services.clock) {}
 
 int ClientApp::Main() {

@@ -60,13 +60,11 @@ struct ClientState {
   SurfaceCacheKind surface_cache_kind = SurfaceCacheKind::kDynamic;
 };
 
-// Hands the data tables the start-up read (spells, objects, creatures,
-// options) to the handlers, for the messages that name their records.
-void UseClientTables(GameContext& game, const ClientState& state);
-
 class ClientApp {
  public:
-  ClientApp(ClientServices services, UserState& user, ClientFolder folder, AppConfig config,
+  // `state` is filled by the start-up; the composition root keeps it so the
+  // session's handlers can read its tables from the start.
+  ClientApp(ClientServices services, ClientState& state, UserState& user, ClientFolder folder, AppConfig config,
             ClientRunOptions run_options = {});
 
   // Start-up, loop, shutdown. Returns the process exit status.
@@ -116,7 +114,7 @@ class ClientApp {
   AppConfig config_;
   ClientRunOptions run_options_;
 
-  ClientState state_;
+  ClientState& state_;
   RoofFade roof_fade_;
   FpsLabelClock fps_clock_;
   LoadingWindow loading_;

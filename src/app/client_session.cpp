@@ -1,70 +1,171 @@
 #include "app/client_session.h"
 
-#include "world/graphic_index.h"
+#include <algorithm>
+
+#include "app/client_app.h"
+#include "base/support_log.h"
+#include "net/dispatch.h"
 #include "platform/link_opener.h"
+#include "world/graphic_index.h"
 
 namespace qv::ui {
+namespace {
+
+GameContext MakeContext(const ClientSessionSetup& s, clsByteQueue& incoming, clsByteQueue& outgoing,
+                        WindowEvents& windows) {
+  GameContext ctx;
+  ctx.incoming = &incoming;
+  ctx.outgoing = &outgoing;
+  ctx.user = &s.user;
+  ctx.chars = &s.chars;
+  ctx.map = &s.map;
+  ctx.graphics = &s.graphics;
+  ctx.parts = &s.parts;
+  ctx.folder = &s.folder;
+  ctx.clock = &s.clock;
+  ctx.console = &s.console;
+  ctx.sound = &s.sound;
+  ctx.windows = &windows;
+  ctx.engine = &s.engine;
+  // The connection puts itself here as it is made.
+  ctx.connection = nullptr;
+  ctx.spells = &s.tables.spells;
+  ctx.objects = &s.tables.objects;
+  ctx.npcs = &s.tables.npcs;
+  ctx.options = &s.tables.options;
+  return ctx;
+}
+
+WindowEventHooks WithNotices(WindowEventHooks hooks, std::function<bool(std::string_view)> take_notice) {
+  hooks.take_notice = std::move(take_notice);
+  return hooks;
+}
+
+}  // namespace
 
 ClientSession::ClientSession(ClientSessionSetup setup, std::unique_ptr<GameSocket> game_socket,
                              std::unique_ptr<GameSocket> probe_socket, std::unique_ptr<SecretStore> secrets)
-    : game_socket_(std::move(game_socket)),
+    : setup_(std::move(setup)),
+      windows_(setup_.sound, setup_.pictures),
+      window_events_(windows_,
+                     WithNotices(setup_.window_hooks, [this](std::string_view text) { return TakeNotice(text); })),
+      game_socket_(std::move(game_socket)),
       probe_socket_(std::move(probe_socket)),
       secrets_(std::move(secrets)),
-      windows_(setup.sound, setup.pictures) {
-  ctx_.incoming = &incoming_;
-  ctx_.outgoing = &outgoing_;
-  ctx_.user = &setup.user;
-  ctx_.chars = &setup.chars;
-  ctx_.map = &setup.map;
-  ctx_.folder = &setup.folder;
-  ctx_.clock = &setup.clock;
-  ctx_.console = &console_;
-  ctx_.sound = &setup.sound;
-  ctx_.engine = &engine_;
-  connection_ = std::make_unique<Connection>(*game_socket_, ctx_);
-  probe_ = std::make_unique<ServerStatusProbe>(*probe_socket_, setup.clock);
-  link_ = std::make_unique<ConnectionAccountLink>(*connection_, *probe_, setup.host, setup.port);
-
-  LoginServices services{ctx_, *link_, setup.folder, *secrets_, {}, {}, {}, {}, {}, {}};
+      ctx_(MakeContext(setup_, incoming_, outgoing_, window_events_)),
+      connection_(*game_socket_, ctx_),
+      probe_(*probe_socket_, setup_.clock),
+      link_(connection_, probe_, setup_.host, setup_.port) {
+  LoginServices services{ctx_, link_, setup_.folder, *secrets_, {}, {}, {}, {}, {}, {}};
   services.open_link = [](std::string_view address) { return OpenLink(address); };
-  services.end_main_loop = std::move(setup.end_main_loop);
-  services.close_client = std::move(setup.close_client);
-  services.tip_text = setup.tip_text ? std::move(setup.tip_text) : [this](int n) { return TipText(n); };
-  services.set_tip_switch = std::move(setup.set_tip_switch);
-  login_ = std::make_unique<LoginWindows>(windows_, std::move(services), setup.game_windows);
-  ctx_.windows = login_.get();
+  services.end_main_loop = setup_.end_main_loop;
+  services.close_client = setup_.close_client;
+  services.tip_text = [this](int n) { return TipText(n); };
+  services.set_tip_switch = setup_.set_tip_switch;
+  login_windows_ = std::make_unique<LoginWindows>(windows_, std::move(services));
 }
 
-ClientSession::~ClientSession() = default;
+ClientSession::~ClientSession() {
+  // The password is not needed any more.
+  if (setup_.login) std::fill(setup_.login->password.begin(), setup_.login->password.end(), '\0');
+}
+
+void ClientSession::ShowConnectWindow() {
+  if (!setup_.login) login_windows_->ShowConnectWindow();
+}
+
+void ClientSession::PrepareSocket() {
+  if (!setup_.login) return;
+  UserState& user = setup_.user;
+  user.AccountData.Name = setup_.login->account;
+  user.AccountData.Password = setup_.login->password;
+  user.LoginState = LoginRequest::AccountLogin;
+  connection_.Open(setup_.host, setup_.port);
+  connection_.SendLoginRequest();
+}
 
 void ClientSession::FlushOutgoing() {
   RefreshTips();
-  connection_->Poll();
-  connection_->FlushOutgoing();
+  connection_.Poll();
+  if (setup_.login) DriveLogin();
+  connection_.FlushOutgoing();
+}
+
+// --login: what the account window's enter button sends once the list
+// arrives, and the end of a run that cannot go on.
+void ClientSession::DriveLogin() {
+  if (exit_status_ != 0) return;
+  UserState& user = setup_.user;
+  if (!character_requested_ && windows_.IsVisible(WindowName(WindowId::FrmCuenta))) {
+    character_requested_ = true;
+    user.CharacterName = setup_.login->character;
+    user.LoginState = LoginRequest::AccountLoginChar;
+    connection_.SendLoginRequest();
+  }
+  if (user.InGame) entered_world_ = true;
+  if (connection_.IsConnected()) {
+    was_connected_ = true;
+    return;
+  }
+  // Closed before the world without a word: the server would not let this
+  // run in. Closed after it: with a display the player is back at the
+  // connect window and may log in again; without one nobody can.
+  if (!was_connected_ || (entered_world_ && !setup_.login->headless)) return;
+  EndWith(entered_world_ ? kExitConnectionLost : kExitLoginRefused, kConnectionLostText);
+}
+
+bool ClientSession::TakeNotice(std::string_view text) {
+  if (!setup_.login) return false;
+  LogError("Aviso del servidor: " + std::string(text));
+  if (!entered_world_ && !setup_.user.InGame) {
+    // A refused --login: nothing a script or the player could do would let
+    // this run in, so it ends with the server's reason.
+    EndWith(kExitLoginRefused, text);
+    return true;
+  }
+  if (!setup_.login->headless) return false;
+  // Nobody can close a box without a display: the notice is answered at
+  // once and kept as a console line for the dump.
+  setup_.console.ConsoleAppend(text, 255, 255, 255, false, false);
+  return true;
+}
+
+void ClientSession::EndWith(int status, std::string_view message) {
+  if (exit_status_ != 0) return;
+  exit_status_ = status;
+  connection_.Disconnect();
+  if (setup_.report_error) setup_.report_error(message);
+  if (setup_.end_main_loop) setup_.end_main_loop();
 }
 
 void ClientSession::RefreshTips() {
-  ctx_.tips_enabled = tip_switch_text_ && tip_switch_text_() == "1";
+  // A --login run has no tip window: nobody is there to close it, and it
+  // would take the keyboard from the main window a script types into.
+  ctx_.tips_enabled = !setup_.login && setup_.tip_switch_text && setup_.tip_switch_text() == "1";
   // A short tip file leaves empty entries after the last whole one; only the
   // whole ones are drawn from.
   int count = 0;
-  if (ctx_.parts) {
-    const auto& tips = ctx_.parts->tips;
-    while (static_cast<std::size_t>(count) + 1 < tips.size() && !tips[static_cast<std::size_t>(count) + 1].empty())
-      ++count;
-  }
+  const auto& tips = setup_.parts.tips;
+  while (static_cast<std::size_t>(count) + 1 < tips.size() && !tips[static_cast<std::size_t>(count) + 1].empty())
+    ++count;
   ctx_.tip_count = count;
 }
 
 std::string ClientSession::TipText(int number) const {
-  if (!ctx_.parts) return {};
-  const std::string* tip = PartAt(ctx_.parts->tips, number);
+  const std::string* tip = PartAt(setup_.parts.tips, number);
   if (!tip) return {};
   // Tips are stored right-padded to their fixed size.
   const auto end = tip->find_last_not_of(std::string_view(" \0", 2));
   return end == std::string::npos ? std::string() : tip->substr(0, end + 1);
 }
 
-void ClientSession::ReleaseQueues() { connection_->Disconnect(); }
+void ClientSession::ReleaseQueues() {
+  connection_.Disconnect();
+  if (setup_.login) {
+    std::fill(setup_.login->password.begin(), setup_.login->password.end(), '\0');
+    std::string& stored = setup_.user.AccountData.Password;
+    std::fill(stored.begin(), stored.end(), '\0');
+  }
+}
 
 }  // namespace qv::ui

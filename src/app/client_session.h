@@ -1,12 +1,19 @@
 #pragma once
-// The windowed client's session: the game connection with its queues and
-// dispatcher, the server status probe, and the game windows that the
-// player works in and the server's messages fill. The main loop reaches it
-// as its network (the flush takes the socket's events and sends what is
-// queued) and the display draws it as a UI layer.
+// The client's session: the game connection with its queues and dispatcher,
+// the server status probe, the game windows and the context the server's
+// handlers work on, built complete here from what the composition root hands
+// in. The player logs in through one of two drivers: the login windows, or
+// --login, which sends what the connect and account windows would send and
+// ends the client when the server refuses it or, without a display, when the
+// connection is lost. The main loop reaches the session as its network and
+// the display draws it as a UI layer.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/services.h"
 #include "net/byte_queue.h"
@@ -14,6 +21,7 @@
 #include "net/game_context.h"
 #include "platform/game_socket.h"
 #include "platform/secret_store.h"
+#include "ui/game_windows.h"
 #include "ui/login_windows.h"
 #include "ui/window_manager.h"
 
@@ -22,27 +30,54 @@ class CharList;
 class MapGrid;
 class ClientFolder;
 class Clock;
+struct ClientState;
 }  // namespace qv
 
 namespace qv::ui {
+
+// --login: the account, its password and the character, Windows-1252.
+struct LoginWithoutWindows {
+  std::string account;
+  std::string password;
+  std::string character;
+  // Without a display nobody can answer a message box or log in again: a
+  // lost connection ends the client.
+  bool headless = false;
+};
+
+// Exit statuses of a --login run the session ends.
+inline constexpr int kExitLoginRefused = 6;
+inline constexpr int kExitConnectionLost = 7;
 
 struct ClientSessionSetup {
   UserState& user;
   CharList& chars;
   MapGrid& map;
+  const GraphicIndex& graphics;
+  const PartTables& parts;
   const ClientFolder& folder;
   const Clock& clock;
+  // The data tables and options the start-up reads into it.
+  const ClientState& tables;
   std::string host;
   std::uint16_t port = 0;
+  ConsoleSink& console;
   SoundSink& sound;
+  EngineEvents& engine;
   PictureSource& pictures;
-  // The main window and the windows of the game itself.
-  WindowEvents& game_windows;
+  // What the window events reach beyond the windows (the main window's
+  // view, timers and pointer); the session adds its own notice handling.
+  WindowEventHooks window_hooks;
   std::function<void()> end_main_loop;
   std::function<void()> close_client;
   std::function<void(std::string_view)> set_tip_switch;
-  // The text of tip n (from 1); without it the tip window shows none.
-  std::function<std::string(int)> tip_text;
+  // The tip switch as the start-up keeps it ("1": a tip on the first entry
+  // into the game), asked at every pass since the tip window changes it.
+  std::function<std::string()> tip_switch_text;
+  // Without it the player logs in through the windows.
+  std::optional<LoginWithoutWindows> login;
+  // Told, once, why a --login run ends (Windows-1252 text).
+  std::function<void(std::string_view)> report_error;
 };
 
 class ClientSession final : public NetworkHooks, public UiLayer {
@@ -51,7 +86,9 @@ class ClientSession final : public NetworkHooks, public UiLayer {
                 std::unique_ptr<GameSocket> probe_socket, std::unique_ptr<SecretStore> secrets);
   ~ClientSession() override;
 
-  // NetworkHooks: the main loop's flush also takes the socket's events.
+  // NetworkHooks. With --login the account request goes out at start-up;
+  // each pass takes the socket's events and sends what is queued.
+  void PrepareSocket() override;
   void FlushOutgoing() override;
   void ReleaseQueues() override;
 
@@ -59,40 +96,38 @@ class ClientSession final : public NetworkHooks, public UiLayer {
   bool Visible() const override { return windows_.AnyVisible(); }
   void Draw() override { windows_.Draw(); }
 
-  // The graphic index and part tables the start-up loads, for the handlers
-  // that place maps and characters.
-  void UseGameData(const GraphicIndex& graphics, const PartTables& parts) {
-    ctx_.graphics = &graphics;
-    ctx_.parts = &parts;
-  }
-
-  // The tip switch as the start-up keeps it ("1": a tip on the first entry
-  // into the game). Asked at every pass, since the start-up sets it after the
-  // session exists and the tip window changes it.
-  void UseTipSwitch(std::function<std::string()> tip_switch_text) { tip_switch_text_ = std::move(tip_switch_text); }
-
-  void ShowConnectWindow() { login_->ShowConnectWindow(); }
-  void SetVersionLabel(std::string_view text) { login_->SetVersionLabel(text); }
+  // The start-up's connect window: only when the player logs in through
+  // the windows.
+  void ShowConnectWindow();
+  void SetVersionLabel(std::string_view text) { login_windows_->SetVersionLabel(text); }
 
   GameContext& Context() { return ctx_; }
   WindowManager& Windows() { return windows_; }
+  // 0 while the session may go on; else the status the client ends with.
+  int ExitStatus() const { return exit_status_; }
 
  private:
+  bool TakeNotice(std::string_view text);
+  void DriveLogin();
+  void EndWith(int status, std::string_view message);
   void RefreshTips();
   std::string TipText(int number) const;
 
+  ClientSessionSetup setup_;
   clsByteQueue incoming_, outgoing_;
-  std::function<std::string()> tip_switch_text_;
-  NullConsoleSink console_;
-  NullEngineEvents engine_;
-  GameContext ctx_;
+  WindowManager windows_;
+  GameWindows window_events_;
   std::unique_ptr<GameSocket> game_socket_, probe_socket_;
   std::unique_ptr<SecretStore> secrets_;
-  std::unique_ptr<Connection> connection_;
-  std::unique_ptr<ServerStatusProbe> probe_;
-  std::unique_ptr<ConnectionAccountLink> link_;
-  WindowManager windows_;
-  std::unique_ptr<LoginWindows> login_;
+  GameContext ctx_;
+  Connection connection_;
+  ServerStatusProbe probe_;
+  ConnectionAccountLink link_;
+  std::unique_ptr<LoginWindows> login_windows_;
+  bool character_requested_ = false;
+  bool entered_world_ = false;
+  bool was_connected_ = false;
+  int exit_status_ = 0;
 };
 
 }  // namespace qv::ui

@@ -754,7 +754,7 @@ bool RunOtherCommand(const Command& c) {
   } else if (w == "/RETIRARTODO") {
     ParseChatLine(c.ctx, "/RETIRAR " + std::to_string(kWithdrawAllAmount));
   } else if (w == "/CONTRASE\xD1" "A") {
-    c.ctx.windows->OpenPasswordWindow();
+    c.ctx.windows->Open(WindowId::frmNewPassword);
   } else if (w == "/CMSG" || w == "/PMSG") {
     if (c.count() >= 1) {
       (w == "/CMSG" ? msg::ClanChat : msg::PartyChat)(c.out(), c.rest);
@@ -788,9 +788,9 @@ bool RunOtherCommand(const Command& c) {
   } else if (w == "/CERRARINVASION") {
     if (UserIsGameMaster(c.ctx)) msg::InvasionClose(c.out());
   } else if (w == "/PANELAPUESTAS") {
-    if (UserIsGameMaster(c.ctx)) c.ctx.windows->ShowGameMasterBetWindow();
+    if (UserIsGameMaster(c.ctx)) c.ctx.windows->Open(WindowId::FrmApuestasGM);
   } else if (w == "/EVENTOS") {
-    if (UserIsGameMaster(c.ctx)) c.ctx.windows->ShowTournamentPanel();
+    if (UserIsGameMaster(c.ctx)) c.ctx.windows->Open(WindowId::frmPanelTorneo);
   } else {
     return false;
   }

@@ -192,16 +192,19 @@ void Connection::OnError(const SocketEvent& e) {
   ctx_.windows->ShowNotice(e.description, nullptr);
   ctx_.windows->SetSecondTimer(false);
   Disconnect();
-  if (!ctx_.windows->CreationWindowVisible()) ctx_.windows->ShowConnectWindow();
+  if (!ctx_.windows->IsOpen(WindowId::frmCrearPersonaje)) ctx_.windows->Open(WindowId::frmConnect);
 }
 
 void Connection::OnClosed() {
   ctx_.windows->SetSecondTimer(false);
   Disconnect();
-  const bool creation = ctx_.windows->CreationWindowVisible();
-  ctx_.windows->UnloadGameWindows(creation);
-  if (!creation) ctx_.windows->ShowConnectWindow();
-  ctx_.windows->HideMainWindow();
+  const bool creation = ctx_.windows->IsOpen(WindowId::frmCrearPersonaje);
+  if (creation)
+    ctx_.windows->CloseAllExcept({WindowId::frmConnect, WindowId::frmCrearPersonaje});
+  else
+    ctx_.windows->CloseAllExcept({WindowId::frmConnect});
+  if (!creation) ctx_.windows->Open(WindowId::frmConnect);
+  ctx_.windows->Close(WindowId::frmMain);
   ResetSession();
 }
 

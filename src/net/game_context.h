@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "base/settings_files.h"
 #include "net/byte_queue.h"
 #include "world/user_state.h"
+#include "world/window_id.h"
 #include "world/world_events.h"
 
 namespace qv {
@@ -25,10 +27,10 @@ struct PartTables;
 class ClientFolder;
 class Clock;
 
-// What the handlers ask of the windows beyond the world picture: opening and
-// closing them, message boxes and a few one-off actions. Labels, bars and
-// lists are not here: each window works them out from the world picture as
-// it draws.
+// What the handlers ask of the windows beyond the world picture: opening,
+// closing and refilling them by id, message boxes and a few one-off actions.
+// Labels, bars, lists and grids are not here: each window works them out
+// from the world picture as it draws, or on Refill when its rows are kept.
 class WindowEvents {
  public:
   virtual ~WindowEvents() = default;
@@ -39,54 +41,26 @@ class WindowEvents {
     (void)text;
     if (on_closed) on_closed();
   }
-  virtual void ShowMainWindow() {}
-  virtual void HideMainWindow() {}
-  virtual void ShowConnectWindow() {}
-  virtual bool ConnectWindowVisible() const { return false; }
-  virtual bool CreationWindowVisible() const { return false; }
-  // Unloads the creation, connect and account windows (entering the game).
-  virtual void UnloadLoginWindows() {}
-  // Unloads every window except the main and connect windows (and the
-  // creation window when `keep_creation` is set).
-  virtual void UnloadGameWindows(bool keep_creation) { (void)keep_creation; }
-  // The account window's character list (rows as shown) and the window itself.
-  virtual void ShowAccountCharacters(const std::vector<std::string>& rows) { (void)rows; }
-  virtual void ShowTip(int tip_number) { (void)tip_number; }
-  // The head window for a gender and race; for races 1..5 it shows the first
-  // head of that race's list, for any other race no picture.
-  virtual void ShowHeadWindow(int gender, int race) { (void)gender, (void)race; }
-  virtual void ShowDiceRoll(const std::array<std::uint8_t, kAttributeCount + 1>& attributes) { (void)attributes; }
-  virtual void ShowCaptions(std::string_view user_name, const std::vector<std::string>& titles) {
-    (void)user_name, (void)titles;
+  // Shows the window (loading it when needed) and brings it to the front;
+  // a window the game opens modally opens modally.
+  virtual void Open(WindowId id) { (void)id; }
+  virtual void Close(WindowId id) { (void)id; }
+  virtual bool IsOpen(WindowId id) const {
+    (void)id;
+    return false;
   }
-  virtual void ShowSearchWindow() {}
-  // number 0 adds only the text line.
-  virtual void AddSearchResult(int number, bool is_object, std::string_view text) {
-    (void)number, (void)is_object, (void)text;
-  }
+  // Closes every window but these.
+  virtual void CloseAllExcept(std::initializer_list<WindowId> keep) { (void)keep; }
+  // The window's world table changed: a loaded window takes its rows again
+  // (the account list, the head window's race, the rolled attributes...).
+  virtual void Refill(WindowId id) { (void)id; }
+
   // Enables or disables the main window's 1050 ms "Second" timer.
   virtual void SetSecondTimer(bool enabled) { (void)enabled; }
   virtual void StopWorkMacro() {}
-  virtual void ClearInventory() {}
   // The main window's pointer becomes the crosshair while a skill waits for
   // its target tile.
   virtual void ShowTargetPointer() {}
-  // One cell of the main inventory (slots 1..kInventorySlotCount).
-  virtual void SetInventorySlot(int slot, const ItemSlot& item) { (void)slot, (void)item; }
-  // One cell of the open bank window's grid.
-  virtual void SetBankWindowSlot(int slot, const ItemSlot& item) { (void)slot, (void)item; }
-  // The spell list of the main window: rows numbered from 1.
-  virtual int SpellListCount() const { return 0; }
-  virtual void AddSpellListEntry(std::string_view name) { (void)name; }
-  virtual void SetSpellListEntry(int row, std::string_view name) { (void)row, (void)name; }
-  // The game master's follow panel, shown without blocking, or unloaded.
-  virtual void SetFollowPanelVisible(bool visible) { (void)visible; }
-  // Windows the chat commands open: the password window (modal, owned by
-  // the main window), and for game masters the bet window and the
-  // tournament panel (both without blocking).
-  virtual void OpenPasswordWindow() {}
-  virtual void ShowGameMasterBetWindow() {}
-  virtual void ShowTournamentPanel() {}
 };
 
 class NullWindowEvents final : public WindowEvents {};

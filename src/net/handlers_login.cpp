@@ -34,10 +34,10 @@ std::string GetTextFieldImpl(std::string_view text, int n, char sep) {
 
 void SetConnected(GameContext& ctx) {
   UserState& u = *ctx.user;
-  ctx.windows->UnloadLoginWindows();
+  for (WindowId w : {WindowId::frmCrearPersonaje, WindowId::frmConnect, WindowId::FrmCuenta}) ctx.windows->Close(w);
   const Char* own = ctx.chars->Find(u.CharIndex);
   u.Staff = own && own->Rank >= 1 && own->Rank <= 5;
-  ctx.windows->ShowMainWindow();
+  ctx.windows->Open(WindowId::frmMain);
   u.ShowFps = true;
   u.MovementLocked = false;
   u.EchoValues = {};
@@ -51,7 +51,9 @@ void HandleLoggedIn(GameContext& ctx) {
   u.ShowNames = true;
   SetConnected(ctx);
   if (ctx.tips_enabled && u.FirstLoginSinceStart && ctx.tip_count > 0) {
-    ctx.windows->ShowTip(RandomInRange(1, ctx.tip_count));
+    u.TipNumber = RandomInRange(1, ctx.tip_count);
+    ctx.windows->Open(WindowId::frmtip);
+    ctx.windows->Refill(WindowId::frmtip);
     u.FirstLoginSinceStart = false;
   }
 }
@@ -61,9 +63,9 @@ void HandleForceDisconnect(GameContext& ctx) {
   ctx.incoming->ReadByte();
   UserState& u = *ctx.user;
   ctx.connection->Disconnect();
-  ctx.windows->HideMainWindow();
+  ctx.windows->Close(WindowId::frmMain);
   ctx.sound->StopAllSounds();
-  ctx.windows->ShowConnectWindow();
+  ctx.windows->Open(WindowId::frmConnect);
   u.CombatStance = u.Resting = u.Paralysed = u.MovementPaused = false;
   u.Blind = u.Meditating = u.Sailing = u.Mounted = false;
   u.FreeSkillPoints = 0;
@@ -75,8 +77,8 @@ void HandleForceDisconnect(GameContext& ctx) {
   ctx.engine->RemoveAllDialogs();
   ctx.chars->ClearAllInvisible();
   u.HiddenMarker = 0;
-  ctx.windows->UnloadGameWindows(false);
-  ctx.windows->ClearInventory();
+  ctx.windows->CloseAllExcept({WindowId::frmConnect});
+  u.InventorySlots = {};
   ctx.sound->PlayMidi(2, -1);
 }
 
@@ -103,7 +105,8 @@ void HandleErrorNotice(GameContext& ctx) {
   GameContext* c = &ctx;
   ctx.windows->ShowNotice(text, [c] {
     c->dispatch_held = false;
-    if (c->windows->ConnectWindowVisible() && !c->windows->CreationWindowVisible()) c->connection->Disconnect();
+    if (c->windows->IsOpen(WindowId::frmConnect) && !c->windows->IsOpen(WindowId::frmCrearPersonaje))
+      c->connection->Disconnect();
   });
 }
 
@@ -111,7 +114,7 @@ void HandleErrorNotice(GameContext& ctx) {
 void HandleDiceRollResult(GameContext& ctx) {
   ctx.incoming->ReadByte();
   ctx.user->Attributes = ReadAttributes(*ctx.incoming);
-  ctx.windows->ShowDiceRoll(ctx.user->Attributes);
+  ctx.windows->Refill(WindowId::frmCrearPersonaje);
 }
 
 // 102: no fields. Nothing about the player's machine is sent: the answer
@@ -131,7 +134,10 @@ void HandleCaptionsList(GameContext& ctx) {
   std::vector<std::string> list;
   list.reserve(static_cast<std::size_t>(count));
   for (int i = 1; i <= count; ++i) list.push_back(GetTextFieldImpl(titles, i, '#'));
-  ctx.windows->ShowCaptions(user, list);
+  ctx.user->CaptionsUser = user;
+  ctx.user->CaptionsTitles = std::move(list);
+  ctx.windows->Open(WindowId::Vercaptions);
+  ctx.windows->Refill(WindowId::Vercaptions);
 }
 
 // 111: no fields. Answered with an empty list.
@@ -162,7 +168,8 @@ void HandleChangeHeadOpen(GameContext& ctx) {
   const int race = in.ReadByte();
   ctx.user->NewCharGender = static_cast<std::int16_t>(gender);
   ctx.user->NewCharRace = static_cast<std::int16_t>(race);
-  ctx.windows->ShowHeadWindow(gender, race);
+  ctx.windows->Open(WindowId::FrmNewCara);
+  ctx.windows->Refill(WindowId::FrmNewCara);
 }
 
 // 138: Byte slot (0..2), Long value.
@@ -189,18 +196,14 @@ void HandleAccountCharacterList(GameContext& ctx) {
     e.RaceNumber = in.ReadByte();
   }
   ctx.user->AccountCharacters = std::move(list);
-  std::vector<std::string> rows;
-  for (int i = 1; i <= kAccountCharacterCount; ++i) {
-    const std::string& name = ctx.user->AccountCharacters[static_cast<std::size_t>(i)].Name;
-    rows.push_back(name == "0" ? "(Vacio)" : name);
-  }
-  ctx.windows->ShowAccountCharacters(rows);
+  if (!ctx.windows->IsOpen(WindowId::FrmCuenta)) ctx.windows->Open(WindowId::FrmCuenta);
+  ctx.windows->Refill(WindowId::FrmCuenta);
 }
 
 // 140: no fields.
 void HandleSearchWindowOpen(GameContext& ctx) {
   ctx.incoming->ReadByte();
-  ctx.windows->ShowSearchWindow();
+  ctx.windows->Open(WindowId::frmBuscar);
 }
 
 // 141: Integer number, Boolean object (true) or creature (false), String text.
@@ -210,7 +213,8 @@ void HandleSearchResultLine(GameContext& ctx) {
   const int number = in.ReadInteger();
   const bool is_object = in.ReadBoolean();
   const std::string text = in.ReadASCIIString();
-  ctx.windows->AddSearchResult(number, is_object, text);
+  ctx.user->SearchLines.push_back(SearchResultLine{number, is_object, text});
+  ctx.windows->Refill(WindowId::frmBuscar);
 }
 
 }  // namespace

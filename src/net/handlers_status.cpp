@@ -407,7 +407,7 @@ void HandleInventorySlot(GameContext& ctx) {
       break;
     }
   }
-  ctx.windows->SetInventorySlot(slot, item);
+  ctx.user->InventorySlots[static_cast<std::size_t>(slot)] = item;
 }
 
 // BankSlot: Byte slot, Integer object number, Integer amount; when the object
@@ -431,7 +431,6 @@ void HandleBankSlot(GameContext& ctx) {
   ItemSlot& record = ctx.user->BankSlots[static_cast<std::size_t>(slot)];
   item.Equipped = record.Equipped;  // the message does not carry it
   record = item;
-  if (ctx.user->Trading) ctx.windows->SetBankWindowSlot(slot, record);
 }
 
 // MerchantSlot: Byte slot, Integer object number; when the object number is
@@ -466,10 +465,11 @@ void HandleSpellSlot(GameContext& ctx) {
   CheckSlot(slot, kSpellSlotCount, "spell");
   ctx.user->SpellNumber[static_cast<std::size_t>(slot)] = spell;
   // A slot past the end of the list becomes its next row.
-  if (ctx.windows->SpellListCount() < slot) {
-    ctx.windows->AddSpellListEntry(name);
+  std::vector<std::string>& rows = ctx.user->SpellListRows;
+  if (static_cast<int>(rows.size()) < slot) {
+    rows.push_back(name);
   } else {
-    ctx.windows->SetSpellListEntry(slot, name);
+    rows[static_cast<std::size_t>(slot) - 1] = name;
   }
 }
 
@@ -497,7 +497,10 @@ void HandleFollowedStats(GameContext& ctx) {
 // FollowPanel: Boolean show.
 void HandleFollowPanel(GameContext& ctx) {
   ctx.incoming->ReadByte();
-  ctx.windows->SetFollowPanelVisible(ctx.incoming->ReadBoolean());
+  if (ctx.incoming->ReadBoolean())
+    ctx.windows->Open(WindowId::frmPanelSeguimiento);
+  else
+    ctx.windows->Close(WindowId::frmPanelSeguimiento);
 }
 
 }  // namespace

@@ -54,6 +54,9 @@ class Form : public ButtonOwner {
   virtual void Form_Load() {}
   // Each time the window is shown.
   virtual void Form_Activate() {}
+  // The world table the window shows changed (the network code's Refill):
+  // a window that keeps its own rows takes them again.
+  virtual void Refill() {}
   // The window's controls, every frame while it is visible.
   virtual void DrawBody(FormCanvas& ui) = 0;
   // The pointer over the window (window coordinates); `over_control` when a

@@ -28,6 +28,15 @@ void FrmCuenta::Form_Load() {
   InitButton(Command1, "Command1", {560, 390, 210, 30}, "AGREGAR");
 }
 
+void FrmCuenta::Refill() {
+  std::vector<std::string> rows;
+  for (int i = 1; i <= kAccountCharacterCount; ++i) {
+    const std::string& name = s_.ctx.user->AccountCharacters[static_cast<std::size_t>(i)].Name;
+    rows.push_back(name == "0" ? "(Vacio)" : name);
+  }
+  SetCharacters(rows);
+}
+
 void FrmCuenta::SetCharacters(const std::vector<std::string>& rows) {
   lstPjs.Clear();
   for (const std::string& row : rows) lstPjs.AddItem(row);

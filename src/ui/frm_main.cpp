@@ -184,14 +184,28 @@ void MainWindow::ConsoleChanged(bool client_active) {
 void MainWindow::ShowMainWindow() { windows_.Show(kMainWindow); }
 void MainWindow::HideMainWindow() { windows_.Hide(kMainWindow); }
 
-void MainWindow::ClearInventory() {
-  if (s_.input.inventory) s_.input.inventory->ClearAllSlots();
-}
-
-void MainWindow::SetInventorySlot(int slot, const ItemSlot& item) {
-  if (!s_.input.inventory) return;
-  s_.input.inventory->SetItem(slot, item.ObjectNumber, item.Amount, item.Equipped, item.GraphicIndex, item.ObjectType,
-                              item.MaxHit, item.MinHit, item.MaxDefence, item.MinDefence, item.Value, item.Name);
+void MainWindow::TakeWorldTables() {
+  const UserState& user = *s_.game.user;
+  if (clsGrapchicalInventory* grid = s_.input.inventory) {
+    for (int slot = 1; slot <= kInventorySlotCount; ++slot) {
+      const auto i = static_cast<std::size_t>(slot);
+      const ItemSlot& item = user.InventorySlots[i];
+      if (item == inventory_seen_[i]) continue;
+      grid->SetItem(slot, item.ObjectNumber, item.Amount, item.Equipped, item.GraphicIndex, item.ObjectType,
+                    item.MaxHit, item.MinHit, item.MaxDefence, item.MinDefence, item.Value, item.Name);
+      inventory_seen_[i] = item;
+    }
+  }
+  const std::vector<std::string>& rows = user.SpellListRows;
+  if (rows == spell_rows_seen_) return;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i < spell_rows_seen_.size() && rows[i] == spell_rows_seen_[i]) continue;
+    if (i >= panel_.hlst.items.size())
+      panel_.hlst.AddItem(rows[i]);
+    else
+      panel_.SetSpell(static_cast<int>(i) + 1, rows[i]);
+  }
+  spell_rows_seen_ = rows;
 }
 
 // ---- MainWindowInputHost ------------------------------------------------------
@@ -257,6 +271,7 @@ void frmMain::Form_Load() {
 }
 
 void frmMain::DrawBody(FormCanvas& ui) {
+  main_.TakeWorldTables();
   // The panel's plain look when there is no picture for the window: the
   // world view stays clear so the engine's frame shows through.
   if (!Windows().Pictures().Load(Background())) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "world/view_geometry.h"
 #include "net/game_context.h"
@@ -70,7 +71,7 @@ struct MainWindowServices {
 
 class frmMain;
 
-class MainWindow final : public WindowEvents {
+class MainWindow final {
  public:
   MainWindow(WindowManager& windows, MainWindowServices services);
 
@@ -95,18 +96,16 @@ class MainWindow final : public WindowEvents {
   // The console changed: the keyboard goes where the player will want it.
   void ConsoleChanged(bool client_active);
 
-  // WindowEvents for the main window.
-  void ShowMainWindow() override;
-  void HideMainWindow() override;
+  void ShowMainWindow();
+  void HideMainWindow();
   // lblFPS, as the main loop reports the frame rate.
   void SetFpsText(std::string_view text) { panel_.fps_text = text; }
-  void StopWorkMacro() override { s_.keyboard.StopWorkMacroIfRunning(); }
-  void ClearInventory() override;
-  void ShowTargetPointer() override { s_.input.host->SetMainPointer(MousePointer::Crosshair); }
-  void SetInventorySlot(int slot, const ItemSlot& item) override;
-  int SpellListCount() const override { return static_cast<int>(panel_.hlst.items.size()); }
-  void AddSpellListEntry(std::string_view name) override { panel_.hlst.AddItem(std::string(name)); }
-  void SetSpellListEntry(int row, std::string_view name) override { panel_.SetSpell(row, name); }
+  void StopWorkMacro() { s_.keyboard.StopWorkMacroIfRunning(); }
+  void ShowTargetPointer() { s_.input.host->SetMainPointer(MousePointer::Crosshair); }
+  // The inventory grid and the spell list take what changed in the world
+  // picture since they last looked; rows the player moved stay moved until
+  // the server sends them again.
+  void TakeWorldTables();
 
  private:
   bool KeyForBindingWindow(int vk);
@@ -116,6 +115,8 @@ class MainWindow final : public WindowEvents {
   StatusPanel panel_;
   ConsoleView console_view_;
   std::array<unsigned, 3> line_box_ids_{};
+  std::array<ItemSlot, kInventorySlotCount + 1> inventory_seen_{};
+  std::vector<std::string> spell_rows_seen_;
 };
 
 // What the input code asks of the windows, answered by the main window.

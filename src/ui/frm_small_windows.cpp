@@ -89,6 +89,10 @@ frmtip::frmtip(LoginServices& s) : Form(std::string(kTipWindow), UiRect{230, 200
 
 void frmtip::Form_Load() { InitButton(Aceptar, "Aceptar", {220, 152, 100, 30}, "Aceptar"); }
 
+void frmtip::Refill() {
+  if (s_.tip_text) tip = s_.tip_text(s_.ctx.user->TipNumber);
+}
+
 void frmtip::DrawBody(FormCanvas& ui) {
   ui.Label("tip", {20, 36, 300, 100}, tip, {}, Align::Left, /*wrap=*/true);
   ui.CheckBox("chkMostrar", {20, 156, 190, 22}, "Mostrar proxima vez", show_next_time);

@@ -91,56 +91,20 @@ struct LoginServices {
   std::string version_label;
 };
 
-// Registers the windows with the manager and answers the handlers' window
-// calls for them; calls about windows that are not these go to `others`.
-class LoginWindows final : public WindowEvents {
+// Registers the windows with the manager. The server's answers reach them
+// through the world picture: the handlers open them by id and raise Refill.
+class LoginWindows final {
  public:
-  LoginWindows(WindowManager& windows, LoginServices services, WindowEvents& others);
+  LoginWindows(WindowManager& windows, LoginServices services);
 
   WindowManager& Windows() { return windows_; }
   void SetVersionLabel(std::string_view text) { services_.version_label = text; }
+  void ShowConnectWindow() { windows_.Show(kConnectWindow); }
   void ShowPinWindow();
-
-  // WindowEvents
-  void ShowNotice(std::string_view text, std::function<void()> on_closed) override;
-  void ShowConnectWindow() override;
-  bool ConnectWindowVisible() const override;
-  bool CreationWindowVisible() const override;
-  void UnloadLoginWindows() override;
-  void UnloadGameWindows(bool keep_creation) override;
-  void ShowAccountCharacters(const std::vector<std::string>& rows) override;
-  void ShowTip(int tip_number) override;
-  void ShowHeadWindow(int gender, int race) override;
-  void ShowDiceRoll(const std::array<std::uint8_t, kAttributeCount + 1>& attributes) override;
-  void OpenPasswordWindow() override;
-
-  // Everything else belongs to the main window and the game's windows.
-  void ShowMainWindow() override { others_.ShowMainWindow(); }
-  void HideMainWindow() override { others_.HideMainWindow(); }
-  void ShowCaptions(std::string_view user, const std::vector<std::string>& titles) override {
-    others_.ShowCaptions(user, titles);
-  }
-  void ShowSearchWindow() override { others_.ShowSearchWindow(); }
-  void AddSearchResult(int number, bool is_object, std::string_view text) override {
-    others_.AddSearchResult(number, is_object, text);
-  }
-  void SetSecondTimer(bool enabled) override { others_.SetSecondTimer(enabled); }
-  void StopWorkMacro() override { others_.StopWorkMacro(); }
-  void ClearInventory() override { others_.ClearInventory(); }
-  void ShowTargetPointer() override { others_.ShowTargetPointer(); }
-  void SetInventorySlot(int slot, const ItemSlot& item) override { others_.SetInventorySlot(slot, item); }
-  void SetBankWindowSlot(int slot, const ItemSlot& item) override { others_.SetBankWindowSlot(slot, item); }
-  int SpellListCount() const override { return others_.SpellListCount(); }
-  void AddSpellListEntry(std::string_view name) override { others_.AddSpellListEntry(name); }
-  void SetSpellListEntry(int row, std::string_view name) override { others_.SetSpellListEntry(row, name); }
-  void SetFollowPanelVisible(bool visible) override { others_.SetFollowPanelVisible(visible); }
-  void ShowGameMasterBetWindow() override { others_.ShowGameMasterBetWindow(); }
-  void ShowTournamentPanel() override { others_.ShowTournamentPanel(); }
 
  private:
   WindowManager& windows_;
   LoginServices services_;
-  WindowEvents& others_;
 };
 
 // ---- The windows ----------------------------------------------------------
@@ -187,6 +151,8 @@ class FrmCuenta final : public Form {
   explicit FrmCuenta(LoginServices& s);
   void Form_Load() override;
   void DrawBody(FormCanvas& ui) override;
+  // The rows of the account's character list in the world picture.
+  void Refill() override;
   void SetCharacters(const std::vector<std::string>& rows);
 
   ListBox lstPjs;
@@ -211,6 +177,8 @@ class frmCrearPersonaje final : public Form {
   void Form_Load() override;
   void DrawBody(FormCanvas& ui) override;
   void PointerOver(float x, float y, bool over_control) override;
+  // The world picture's attributes, as the dice roll left them.
+  void Refill() override { SetRolledAttributes(s_.ctx.user->Attributes); }
 
   // The rolled values arrived: shown in lblAtributos, then UpdateStats.
   void SetRolledAttributes(const std::array<std::uint8_t, kAttributeCount + 1>& values);
@@ -239,6 +207,8 @@ class FrmNewCara final : public Form {
   void Form_Load() override;
   void DrawBody(FormCanvas& ui) override;
   void SetUp(int gender, int race);
+  // The gender and race the server asked a head for.
+  void Refill() override { SetUp(s_.ctx.user->NewCharGender, s_.ctx.user->NewCharRace); }
   // The head at the current position, or 0 when the list is empty.
   int CurrentHead() const;
 
@@ -274,6 +244,8 @@ class frmtip final : public Form {
   explicit frmtip(LoginServices& s);
   void Form_Load() override;
   void DrawBody(FormCanvas& ui) override;
+  // The tip the world picture drew.
+  void Refill() override;
 
   std::string tip;
   bool show_next_time = true;

@@ -20,6 +20,8 @@ struct ItemSlot {
   bool Equipped = false;           // bank only
   std::int16_t PriceMqP = 0;       // merchant only
   std::int16_t PriceDivevadu = 0;  // merchant only
+
+  friend bool operator==(const ItemSlot&, const ItemSlot&) = default;
 };
 
 }  // namespace qv

@@ -14,6 +14,8 @@ struct SessionState {
   bool ShowNames = false;  // names under characters
   bool ShowFps = false;
   bool FirstLoginSinceStart = true;
+  // The tip the tip window shows (from 1); 0 before one is drawn.
+  int TipNumber = 0;
   // Whether the own character was staff (privilege 1..5) when it entered
   // the world; the panel's staff labels show then.
   bool Staff = false;

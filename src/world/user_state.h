@@ -11,11 +11,14 @@
 // list below, as the bank and merchant tables do.
 #include "world/account.h"
 #include "world/bank.h"
+#include "world/captions.h"
 #include "world/equipment.h"
 #include "world/followed.h"
+#include "world/inventory.h"
 #include "world/item_slot.h"
 #include "world/merchant.h"
 #include "world/place.h"
+#include "world/search_results.h"
 #include "world/session.h"
 #include "world/skills.h"
 #include "world/switches.h"
@@ -27,11 +30,14 @@ struct UserState : Place,
                    Vitals,
                    SkillsAndAttributes,
                    Equipment,
+                   InventoryTable,
                    BankTable,
                    MerchantTable,
                    FollowedCharacter,
                    Switches,
                    SessionState,
-                   AccountState {};
+                   AccountState,
+                   SearchResults,
+                   CaptionsTable {};
 
 }  // namespace qv

@@ -152,7 +152,9 @@ class ClientAppTest : public ::testing::Test {
 
   ClientApp MakeApp(std::optional<long> frames = 20) {
     ClientServices services{host_, windows_, engine_, data_, audio_, network_, clock_};
-    return ClientApp(services, user_, ClientFolder(dir_.path()), config_, ClientRunOptions{frames, std::nullopt});
+    state_ = ClientState{};
+    return ClientApp(services, state_, user_, ClientFolder(dir_.path()), config_,
+                     ClientRunOptions{frames, std::nullopt});
   }
 
   bool Logged(std::string_view part) const {
@@ -172,6 +174,7 @@ class ClientAppTest : public ::testing::Test {
   RecordingAudio audio_;
   RecordingNetwork network_;
   UserState user_;
+  ClientState state_;
   AppConfig config_;
   test::LogWatch log_watch_;
   std::vector<std::string>& log_ = log_watch_.lines;

@@ -67,7 +67,14 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
 // assertion cannot leave it running.
 class Child {
  public:
-  Child(const fs::path& program, const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
+  Child(const fs::path& program, const std::vector<std::string>& args, const fs::path& out, const fs::path& err,
+        const std::vector<std::string>& extra_env = {}) {
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
+    env_text.insert(env_text.end(), extra_env.begin(), extra_env.end());
+    std::vector<char*> envp;
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -75,7 +82,7 @@ class Child {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
   }
   ~Child() { Kill(); }
@@ -84,8 +91,16 @@ class Child {
   bool Running() {
     if (pid_ <= 0) return false;
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) pid_ = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = 0;
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
     return pid_ > 0;
+  }
+  // The exit status once it ended by itself, or nothing while it runs.
+  std::optional<int> Status() {
+    Running();
+    return pid_ > 0 ? std::nullopt : status_;
   }
   void Kill() {
     if (pid_ <= 0) return;
@@ -96,6 +111,7 @@ class Child {
 
  private:
   pid_t pid_ = 0;
+  std::optional<int> status_;
 };
 
 // A scratch folder, removed with the object.
@@ -233,6 +249,26 @@ class DevServerFaults : public ::testing::Test {
            c.ReadUntil([&] { return !c.in.empty(); });
   }
 
+  // The real client logged in with --login (headless unless told), playing
+  // nothing; its standard error goes to `name`.err.
+  std::unique_ptr<Child> StartLoginClient(const std::string& name, std::uint16_t port, const std::string& account,
+                                          const std::string& password, const std::string& character,
+                                          bool headless = true) {
+    std::vector<std::string> args{"--data-dir", (data_->path() / "data").string(), "--host", "127.0.0.1", "--port",
+                                  std::to_string(port), "--login", account, "--character", character,
+                                  "--seconds", "120"};
+    if (headless) args.insert(args.begin(), "--headless");
+    return std::make_unique<Child>(BuildDir() / "quorvane", args, scratch_.path() / (name + ".out"),
+                                   scratch_.path() / (name + ".err"),
+                                   std::vector<std::string>{"QUORVANE_PASSWORD=" + password,
+                                                            "XDG_CONFIG_HOME=" + (scratch_.path() / "config").string()});
+  }
+  // Waits for the child to end by itself: its status, or nothing.
+  static std::optional<int> EndStatus(Child& child, std::chrono::milliseconds limit = 30s) {
+    WaitFor([&] { return child.Status().has_value(); }, limit);
+    return child.Status();
+  }
+
   static std::unique_ptr<Scratch> data_;
   Scratch scratch_;
   std::unique_ptr<Child> server_;
@@ -356,6 +392,64 @@ TEST_F(DevServerFaults, ClientTextInTheLogIsEscapedAndItsFilesArePrivate) {
     ASSERT_EQ(stat(file.c_str(), &st), 0) << file;
     EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
   }
+}
+
+// A --login the server refuses ends the client at once with the server's
+// text on standard error, in UTF-8, windowed or not.
+TEST_F(DevServerFaults, RefusedLoginEndsTheClientWithTheServersText) {
+  const std::uint16_t port = StartServer();
+  ASSERT_NE(port, 0) << Diagnostics();
+  {
+    RawClient setup(port);
+    ASSERT_TRUE(CreateAccount(setup, "rechazo", "clave123")) << Diagnostics();
+  }
+  struct Case {
+    const char* name;
+    const char* password;
+    const char* character;
+    bool headless;
+    const char* text;  // UTF-8
+  };
+  const Case cases[] = {
+      {"wrong_password", "equivocada", "Nadie", true, "Cuenta o contrase\xC3\xB1" "a incorrecta."},
+      {"wrong_password_windowed", "equivocada", "Nadie", false, "Cuenta o contrase\xC3\xB1" "a incorrecta."},
+      {"unknown_character", "clave123", "Nadie", true, "El personaje no existe en esta cuenta."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto client = StartLoginClient(c.name, port, "rechazo", c.password, c.character, c.headless);
+    const std::optional<int> status = EndStatus(*client);
+    const std::string err = ReadText(scratch_.path() / (std::string(c.name) + ".err"));
+    ASSERT_TRUE(status.has_value()) << "still running; stderr: " << err;
+    EXPECT_EQ(*status, 6) << err;
+    EXPECT_NE(err.find(c.text), std::string::npos) << err;
+  }
+}
+
+// A headless client in the world whose server goes away says so and ends
+// with a non-zero status instead of waiting at a connect window nobody sees.
+TEST_F(DevServerFaults, HeadlessClientEndsWhenItsServerDies) {
+  const std::uint16_t port = StartServer();
+  ASSERT_NE(port, 0) << Diagnostics();
+  {
+    RawClient setup(port);
+    ASSERT_TRUE(CreateAccount(setup, "huerfano", "clave123")) << Diagnostics();
+    setup.Send(Message([](clsByteQueue& q) { msg::AccountCreateChar(q, "huerfano", "clave123", "Solitario", 1, 1, 1); }));
+    ASSERT_TRUE(LogShows("Solitario enters map 1 at ")) << Diagnostics();
+    setup.Send(Message([](clsByteQueue& q) { msg::QuitGame(q); }));
+    ASSERT_TRUE(setup.WaitClosed(20s)) << Diagnostics();
+  }
+  const std::size_t entries_before = ReadText(Log()).size();
+  auto client = StartLoginClient("orphan", port, "huerfano", "clave123", "Solitario");
+  ASSERT_TRUE(WaitFor([&] { return ReadText(Log()).find("Solitario enters map 1 at ", entries_before) != std::string::npos; },
+                      30s))
+      << Diagnostics() << ReadText(scratch_.path() / "orphan.err");
+  server_->Kill();
+  const std::optional<int> status = EndStatus(*client);
+  const std::string err = ReadText(scratch_.path() / "orphan.err");
+  ASSERT_TRUE(status.has_value()) << "still running; stderr: " << err;
+  EXPECT_EQ(*status, 7) << err;
+  EXPECT_NE(err.find("Se perdi\xC3\xB3 la conexi\xC3\xB3n con el servidor."), std::string::npos) << err;
 }
 
 }  // namespace

@@ -122,7 +122,9 @@ using Scratch = test::TempDir;
 // Counts what the bot's windows would show.
 class BotWindows final : public WindowEvents {
  public:
-  void ShowAccountCharacters(const std::vector<std::string>&) override { ++lists; }
+  void Refill(WindowId id) override {
+    if (id == WindowId::FrmCuenta) ++lists;
+  }
   void ShowNotice(std::string_view text, std::function<void()> on_closed) override {
     notices.emplace_back(text);
     if (on_closed) on_closed();

@@ -328,7 +328,8 @@ TEST(Connection, PeerClosingResetsTheSession) {
   for (bool creation : {false, true}) {
     SCOPED_TRACE(creation);
     Session s;
-    s.w.windows.creation_visible = creation;
+    s.w.windows.Open(WindowId::frmMain);
+    if (creation) s.w.windows.Open(WindowId::frmCrearPersonaje);
     s.Connected();
     UserState& u = s.w.user;
     u.MovementPaused = u.Meditating = true;
@@ -347,8 +348,9 @@ TEST(Connection, PeerClosingResetsTheSession) {
     EXPECT_EQ(u.FreeSkillPoints, 0);
     EXPECT_EQ(u.AddCharEmail, "");
     EXPECT_TRUE(s.w.log.Has("second timer off"));
-    EXPECT_TRUE(s.w.log.Has("hide main"));
-    EXPECT_EQ(s.w.log.Has("show connect"), !creation);
+    EXPECT_FALSE(s.w.windows.IsOpen(WindowId::frmMain));
+    EXPECT_EQ(s.w.windows.IsOpen(WindowId::frmConnect), !creation);
+    EXPECT_EQ(s.w.windows.IsOpen(WindowId::frmCrearPersonaje), creation);
   }
 }
 
@@ -363,7 +365,7 @@ TEST(Connection, SocketErrors) {
   s.socket.Fail(10061, "Connection refused");
   s.conn.Poll();
   EXPECT_TRUE(s.w.log.Has("notice Connection refused"));
-  EXPECT_TRUE(s.w.log.Has("show connect"));
+  EXPECT_TRUE(s.w.windows.IsOpen(WindowId::frmConnect));
   EXPECT_EQ(s.socket.closes, 1);
 }
 
@@ -430,7 +432,8 @@ TEST(Connection, LoopbackRequestLeavesOnlyOnceWritableAndRepliesAreDispatched) {
   server.close();
   while (conn.IsConnected() && std::chrono::steady_clock::now() < deadline) conn.Poll();
   EXPECT_FALSE(conn.IsConnected());
-  EXPECT_TRUE(w.log.Has("hide main"));
+  EXPECT_FALSE(w.windows.IsOpen(WindowId::frmMain));
+  EXPECT_TRUE(w.windows.IsOpen(WindowId::frmConnect));
 }
 
 }  // namespace

@@ -23,7 +23,10 @@ const MessageCase kCases[] = {
     {"character list with empty entries", nullptr,
      AccountList({"Pepe", "0", "0", "Ana", "0", "0", "0", "0"}),
      [](const World& w) {
-       EXPECT_TRUE(w.log.Has("account list [Pepe] [(Vacio)] [(Vacio)] [Ana] [(Vacio)] [(Vacio)] [(Vacio)] [(Vacio)]"));
+       EXPECT_TRUE(w.windows.IsOpen(WindowId::FrmCuenta));
+       EXPECT_EQ(w.windows.refills.at(WindowId::FrmCuenta), 1);
+       EXPECT_EQ(w.user.AccountCharacters[1].Name, "Pepe");
+       EXPECT_EQ(w.user.AccountCharacters[2].Name, "0");
        EXPECT_EQ(w.user.AccountCharacters[4].Name, "Ana");
        EXPECT_EQ(w.user.AccountCharacters[4].ClassNumber, 4);
        EXPECT_EQ(w.user.AccountCharacters[4].Level, 30);
@@ -37,9 +40,11 @@ const MessageCase kCases[] = {
        EXPECT_TRUE(w.user.ShowFps);
        EXPECT_FALSE(w.user.MovementLocked);
        EXPECT_EQ(w.user.EchoValues[2], 0);
-       EXPECT_TRUE(w.log.Has("show main"));
+       EXPECT_TRUE(w.windows.IsOpen(WindowId::frmMain));
        EXPECT_FALSE(w.user.Staff);
-       EXPECT_EQ(std::count(w.log.events.begin(), w.log.events.end(), "tip 1"), 1);
+       EXPECT_TRUE(w.windows.IsOpen(WindowId::frmtip));
+       EXPECT_EQ(w.windows.refills.at(WindowId::frmtip), 1);
+       EXPECT_EQ(w.user.TipNumber, 1);
        EXPECT_FALSE(w.user.FirstLoginSinceStart);
      }},
     {"a staff character sees the staff labels",
@@ -53,6 +58,8 @@ const MessageCase kCases[] = {
      },
      Msg(13),
      [](const World& w) {
+       EXPECT_EQ(w.windows.open, (std::set<WindowId>{WindowId::frmConnect}));
+       EXPECT_EQ(w.user.InventorySlots[1].ObjectNumber, 0);
        EXPECT_FALSE(w.user.CombatStance);
        EXPECT_FALSE(w.user.Sailing);
        EXPECT_TRUE(w.user.Dizzy);
@@ -64,17 +71,16 @@ const MessageCase kCases[] = {
        EXPECT_TRUE(w.log.Has("disconnect"));
        EXPECT_TRUE(w.log.Has("console cleared"));
        EXPECT_TRUE(w.log.Has("midi 2 x-1"));
-       EXPECT_TRUE(w.log.Has("show connect"));
      }},
     {"attributes and dice", nullptr,
      Join({Msg(61).Byte(18).Byte(17).Byte(16).Byte(15).Byte(14), Msg(78).Byte(1).Byte(2).Byte(3).Byte(4).Byte(5)}),
      [](const World& w) {
        EXPECT_TRUE(w.user.AttributesReady);
        EXPECT_EQ(w.user.Attributes[5], 5);
-       EXPECT_TRUE(w.log.Has("dice 1 2 3 4 5"));
+       EXPECT_EQ(w.windows.refills.at(WindowId::frmCrearPersonaje), 1);
      }},
     {"error notice at the connect window ends the connection",
-     [](World& w) { w.windows.connect_visible = true; },
+     [](World& w) { w.windows.Open(WindowId::frmConnect); },
      Msg(66).Str("Cuenta inexistente."),
      [](const World& w) {
        EXPECT_TRUE(w.log.Has("notice Cuenta inexistente."));
@@ -82,7 +88,10 @@ const MessageCase kCases[] = {
        EXPECT_FALSE(w.ctx.dispatch_held);
      }},
     {"error notice with the creation window open keeps the connection",
-     [](World& w) { w.windows.connect_visible = w.windows.creation_visible = true; },
+     [](World& w) {
+       w.windows.Open(WindowId::frmConnect);
+       w.windows.Open(WindowId::frmCrearPersonaje);
+     },
      Msg(66).Str("Nombre invalido"),
      [](const World& w) { EXPECT_FALSE(w.log.Has("disconnect")); }},
     {"staff checks are answered with empty texts", nullptr, Join({Msg(102), Msg(111)}),
@@ -95,7 +104,11 @@ const MessageCase kCases[] = {
        EXPECT_EQ(expected, (Bytes{133, 0, 0, 0, 20, 0, 0}));
      }},
     {"captions list split at #", nullptr, Msg(103).Str("Pepe").Str("B#A#").Byte(4),
-     [](const World& w) { EXPECT_TRUE(w.log.Has("captions of Pepe [B] [A] [] [B]")); }},
+     [](const World& w) {
+       EXPECT_EQ(w.user.CaptionsUser, "Pepe");
+       EXPECT_EQ(w.user.CaptionsTitles, (std::vector<std::string>{"B", "A", "", "B"}));
+       EXPECT_TRUE(w.windows.IsOpen(WindowId::Vercaptions));
+     }},
     {"close order only shows its notice; the next message follows", nullptr,
      Join({Msg(126), Msg(127).Long(42)}),
      [](const World& w) {
@@ -107,7 +120,8 @@ const MessageCase kCases[] = {
      [](const World& w) {
        EXPECT_EQ(w.user.NewCharGender, 2);
        EXPECT_EQ(w.user.NewCharRace, 0);
-       EXPECT_TRUE(w.log.Has("head window 2 0"));
+       EXPECT_TRUE(w.windows.IsOpen(WindowId::FrmNewCara));
+       EXPECT_EQ(w.windows.refills.at(WindowId::FrmNewCara), 1);
      }},
     {"echo values", nullptr, Join({Msg(138).Byte(0).Long(-7), Msg(138).Byte(2).Long(99)}),
      [](const World& w) {
@@ -117,9 +131,15 @@ const MessageCase kCases[] = {
     {"search window and results", nullptr,
      Join({Msg(140), Msg(141).Int(0).Bool(true).Str("Objetos:"), Msg(141).Int(12).Bool(false).Str("Lobo")}),
      [](const World& w) {
-       EXPECT_TRUE(w.log.Has("search window"));
-       EXPECT_TRUE(w.log.Has("search 0 object Objetos:"));
-       EXPECT_TRUE(w.log.Has("search 12 creature Lobo"));
+       EXPECT_TRUE(w.windows.IsOpen(WindowId::frmBuscar));
+       ASSERT_EQ(w.user.SearchLines.size(), 2u);
+       EXPECT_EQ(w.user.SearchLines[0].Number, 0);
+       EXPECT_TRUE(w.user.SearchLines[0].IsObject);
+       EXPECT_EQ(w.user.SearchLines[0].Text, "Objetos:");
+       EXPECT_EQ(w.user.SearchLines[1].Number, 12);
+       EXPECT_FALSE(w.user.SearchLines[1].IsObject);
+       EXPECT_EQ(w.user.SearchLines[1].Text, "Lobo");
+       EXPECT_EQ(w.windows.refills.at(WindowId::frmBuscar), 2);
      }},
 };
 

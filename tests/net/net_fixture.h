@@ -10,6 +10,8 @@
 #include <memory>
 #include <span>
 #include <sstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,45 +86,24 @@ class LogWindows final : public WindowEvents {
       on_closed();
     }
   }
-  void ShowMainWindow() override { log_.Add("show main"); }
-  void HideMainWindow() override { log_.Add("hide main"); }
-  void ShowConnectWindow() override { log_.Add("show connect"); }
-  bool ConnectWindowVisible() const override { return connect_visible; }
-  bool CreationWindowVisible() const override { return creation_visible; }
-  void UnloadLoginWindows() override { log_.Add("unload login windows"); }
-  void UnloadGameWindows(bool keep_creation) override {
-    log_.Add(std::string("unload game windows") + (keep_creation ? " but creation" : ""));
+  // The windows themselves are state: which are open, and how often each
+  // was told to take its rows again.
+  void Open(WindowId id) override { open.insert(id); }
+  void Close(WindowId id) override { open.erase(id); }
+  bool IsOpen(WindowId id) const override { return open.count(id) > 0; }
+  void CloseAllExcept(std::initializer_list<WindowId> keep) override {
+    std::set<WindowId> kept;
+    for (WindowId id : keep)
+      if (open.count(id)) kept.insert(id);
+    open = std::move(kept);
   }
-  void ShowAccountCharacters(const std::vector<std::string>& rows) override {
-    std::string e = "account list";
-    for (const auto& r : rows) e += " [" + r + "]";
-    log_.Add(e);
-  }
-  void ShowTip(int n) override { log_.Add("tip " + std::to_string(n)); }
-  void ShowHeadWindow(int gender, int race) override {
-    log_.Add("head window " + std::to_string(gender) + " " + std::to_string(race));
-  }
-  void ShowDiceRoll(const std::array<std::uint8_t, kAttributeCount + 1>& a) override {
-    std::string e = "dice";
-    for (int i = 1; i <= kAttributeCount; ++i) e += " " + std::to_string(a[static_cast<std::size_t>(i)]);
-    log_.Add(e);
-  }
-  void ShowCaptions(std::string_view user, const std::vector<std::string>& titles) override {
-    std::string e = "captions of " + std::string(user);
-    for (const auto& t : titles) e += " [" + t + "]";
-    log_.Add(e);
-  }
-  void ShowSearchWindow() override { log_.Add("search window"); }
-  void AddSearchResult(int number, bool is_object, std::string_view text) override {
-    log_.Add("search " + std::to_string(number) + (is_object ? " object " : " creature ") + std::string(text));
-  }
+  void Refill(WindowId id) override { ++refills[id]; }
   void SetSecondTimer(bool enabled) override { log_.Add(enabled ? "second timer on" : "second timer off"); }
   void StopWorkMacro() override { log_.Add("stop work macro"); }
-  void ClearInventory() override { log_.Add("clear inventory"); }
 
+  std::set<WindowId> open;
+  std::map<WindowId, int> refills;
   bool keep_notices_open = false;
-  bool connect_visible = false;
-  bool creation_visible = false;
   std::function<void()> pending_close;
 
  private:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,11 @@ class RecordingConsole final : public ConsoleSink {
 
 class RecordingWindows final : public WindowEvents {
  public:
-  void OpenPasswordWindow() override { ++password; }
-  void ShowGameMasterBetWindow() override { ++bets; }
-  void ShowTournamentPanel() override { ++tournament; }
+  void Open(WindowId id) override { open.insert(id); }
+  bool IsOpen(WindowId id) const override { return open.count(id) > 0; }
   void StopWorkMacro() override { ++macro_stops; }
-  int password = 0, bets = 0, tournament = 0, macro_stops = 0;
+  std::set<WindowId> open;
+  int macro_stops = 0;
 };
 
 class RecordingConnection final : public ConnectionControl {
@@ -660,16 +661,15 @@ TEST(ParserCommands, CommandsThatOpenWindows) {
   EXPECT_EQ(gm.Parse("/panelapuestas"), Bytes{});
   EXPECT_EQ(gm.Parse("/eventos"), Bytes{});
   EXPECT_EQ(gm.Parse("/salir"), Bytes{79});
-  EXPECT_EQ(gm.windows.password, 1);
-  EXPECT_EQ(gm.windows.bets, 1);
-  EXPECT_EQ(gm.windows.tournament, 1);
+  EXPECT_EQ(gm.windows.open, (std::set<WindowId>{WindowId::frmNewPassword, WindowId::FrmApuestasGM,
+                                                   WindowId::frmPanelTorneo}));
   EXPECT_EQ(gm.windows.macro_stops, 1);
 
   ParserWorld player;
   player.chars.At(1).Rank = 0;
   player.Parse("/panelapuestas");
   player.Parse("/eventos");
-  EXPECT_EQ(player.windows.bets + player.windows.tournament, 0);
+  EXPECT_TRUE(player.windows.open.empty());
 }
 
 }  // namespace

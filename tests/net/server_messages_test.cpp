@@ -83,12 +83,10 @@ TEST(ServerMessages, AccountMessagesReachTheWindows) {
                  sm::ErrorNotice("Cuenta inexistente."), sm::CharErase(7), sm::ForceDisconnect()}));
   EXPECT_EQ(w.incoming.Length(), 0);
   EXPECT_TRUE(w.support_log.empty());
-  EXPECT_TRUE(w.log.Has("dice 18 17 16 15 14"));
+  EXPECT_EQ(w.user.Attributes[1], 18);
   EXPECT_TRUE(w.log.Has("notice Cuenta inexistente."));
-  EXPECT_TRUE(w.log.Has("show connect"));
-  bool listed = false;
-  for (const auto& e : w.log.events) listed = listed || (e.starts_with("account list [") && e.find("Ana") != std::string::npos);
-  EXPECT_TRUE(listed);
+  EXPECT_TRUE(w.windows.IsOpen(WindowId::frmConnect));
+  EXPECT_EQ(w.user.AccountCharacters[1].Name, "Ana");
 }
 
 // Every typed writer emits through the table, which refuses values that do

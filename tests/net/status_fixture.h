@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -77,30 +78,23 @@ inline std::string DescribeItem(const ItemSlot& i) {
   return os.str();
 }
 
+// The window state the status messages leave: which windows are open and
+// the one-off actions asked of the main window.
 class RecordingWindows final : public WindowEvents {
  public:
+  void Open(WindowId id) override { open.insert(id); }
+  void Close(WindowId id) override { open.erase(id); }
+  bool IsOpen(WindowId id) const override { return open.count(id) > 0; }
   void StopWorkMacro() override { ++macro_stops; }
   void ShowTargetPointer() override { ++target_pointers; }
-  void SetInventorySlot(int slot, const ItemSlot& item) override { inventory[slot] = DescribeItem(item); }
-  void SetBankWindowSlot(int slot, const ItemSlot& item) override { bank_window[slot] = DescribeItem(item); }
-  int SpellListCount() const override { return static_cast<int>(spells.size()); }
-  void AddSpellListEntry(std::string_view name) override { spells.emplace_back(name); }
-  void SetSpellListEntry(int row, std::string_view name) override {
-    spells.at(static_cast<std::size_t>(row) - 1) = std::string(name);
-  }
-  void SetFollowPanelVisible(bool visible) override { follow_panel = visible; }
 
   bool operator==(const RecordingWindows& o) const {
-    return macro_stops == o.macro_stops && target_pointers == o.target_pointers && inventory == o.inventory &&
-           bank_window == o.bank_window && spells == o.spells && follow_panel == o.follow_panel;
+    return macro_stops == o.macro_stops && target_pointers == o.target_pointers && open == o.open;
   }
 
   int macro_stops = 0;
   int target_pointers = 0;
-  std::map<int, std::string> inventory;
-  std::map<int, std::string> bank_window;
-  std::vector<std::string> spells;
-  std::optional<bool> follow_panel;
+  std::set<WindowId> open;
 };
 
 struct Bubble {

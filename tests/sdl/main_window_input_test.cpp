@@ -68,8 +68,9 @@ class MainWindowEvents : public ::testing::Test {
     game.engine = &engine;
     game.connection = &connection;
     game.windows = &window_events;
+    game.console = &console;
     input = std::make_unique<MainWindowInput>(MainWindowInput::Setup{
-        host, *folder, clock, game, windows, [this] { return &timers; }, [this] { ended = true; }});
+        host, *folder, clock, game, console, windows, [this] { return &timers; }, [this] { ended = true; }});
     host.AddUiLayer(&layer);
     host.SetEventObserver([this](const SDL_Event& e) { input->OnEvent(e); });
     input->Main().ShowMainWindow();
@@ -130,6 +131,7 @@ class MainWindowEvents : public ::testing::Test {
   NullEngineEvents engine;
   NullConnectionControl connection;
   NullWindowEvents window_events;
+  ConsoleModel console;
   GameContext game;
   ui::NullPictureSource pictures;
   ui::WindowManager windows{sound, pictures};
@@ -220,7 +222,7 @@ TEST_F(MainWindowEvents, OneDuelRequestPerF5Press) {
 TEST_F(MainWindowEvents, HoverTextsFollowThePointer) {
   ItemSlot sword;
   sword.ObjectNumber = 7, sword.Name = "Espada", sword.GraphicIndex = 3, sword.Amount = 1;
-  input->Main().SetInventorySlot(1, sword);
+  user.InventorySlots[1] = sword;
   user.MapNumber = 1, user.MapName = "Bosque", user.PosX = 50, user.PosY = 40;
   const auto move = [&](int x, int y) {
     SDL_Event e{};

@@ -6,6 +6,7 @@
 #include "engine/part_table_writer.h"
 #include "login_fixture.h"
 #include "net/server_messages.h"
+#include "app/client_app.h"
 #include "app/client_session.h"
 
 namespace qv::ui::test {
@@ -20,7 +21,9 @@ struct SessionTips : ::testing::Test {
   FakeClock clock{1000};
   RecordingSound sound;
   NullPictureSource pictures;
-  RecordingOthers others;
+  ClientState tables;
+  NullConsoleSink console;
+  NullEngineEvents engine;
   ScriptedSocket* game = nullptr;
   GraphicIndex graphics;
   PartTables parts;
@@ -28,20 +31,30 @@ struct SessionTips : ::testing::Test {
   std::unique_ptr<ClientSession> session;
   std::unique_ptr<UiTestDriver> driver;
 
+  std::optional<LoginWithoutWindows> login;
+  std::vector<std::string> reported;
+
   void Start(const std::vector<std::string>& tips) {
     driver.reset();  // it works on the windows of the session it replaces
     if (!tips.empty()) parts.tips = DecodeTips(EncodeTips(tips));
     auto game_socket = std::make_unique<ScriptedSocket>();
     game = game_socket.get();
-    ClientSessionSetup setup{user, chars, map, folder, clock, "127.0.0.1", 7666, sound, pictures, others,
-                             {}, {}, {}, {}};
+    ClientSessionSetup setup{user,   chars, map,   graphics, parts, folder, clock, tables, "127.0.0.1",
+                             7666,   console, sound, engine, pictures, {},  {},     {},    {},     {},
+                             {},     {}};
     setup.set_tip_switch = [this](std::string_view text) { tip_switch = text; };
+    setup.tip_switch_text = [this] { return tip_switch; };
+    setup.login = login;
+    setup.report_error = [this](std::string_view text) { reported.emplace_back(text); };
     session = std::make_unique<ClientSession>(std::move(setup), std::move(game_socket),
                                               std::make_unique<ScriptedSocket>(),
                                               std::make_unique<MemorySecretStore>());
-    session->UseGameData(graphics, parts);
-    session->UseTipSwitch([this] { return tip_switch; });
     driver = std::make_unique<UiTestDriver>(session->Windows());
+    if (login) {
+      session->PrepareSocket();
+      session->FlushOutgoing();
+      return;
+    }
     session->ShowConnectWindow();
     driver->Frame();
     driver->Type(kConnectWindow, "txtNombre", "Pepe");
@@ -106,6 +119,46 @@ TEST_F(SessionTips, NoTipWindowWhenSwitchedOffWithoutTipsOrOnALaterEntry) {
   ASSERT_FALSE(session->Windows().IsLoaded(kTipWindow));
   EnterGame();
   EXPECT_FALSE(session->Windows().IsLoaded(kTipWindow));
+}
+
+// --login: a notice before the world ends the run with the server's text
+// and no box; after the world, a lost connection ends a run without a
+// display, while with one the player is back at the connect window.
+TEST_F(SessionTips, LoginWithoutWindowsEndsWhenRefusedOrLostWithoutADisplay) {
+  struct Case {
+    const char* name;
+    bool headless;
+    bool enter;  // the server lets the character in before the end
+    int status;
+    bool connect_window;  // the connection's own handling, whether or not the run ends
+  };
+  for (const Case& c : {Case{"refused", true, false, kExitLoginRefused, false},
+                        Case{"refused with a display", false, false, kExitLoginRefused, false},
+                        Case{"lost", true, true, kExitConnectionLost, true},
+                        Case{"lost with a display", false, true, 0, true}}) {
+    SCOPED_TRACE(c.name);
+    user = UserState{};
+    reported.clear();
+    login = LoginWithoutWindows{"cuenta", "clave", "Pepe", c.headless};
+    Start({});
+    if (c.enter) {
+      game->Receive(server::LoggedIn());
+      session->FlushOutgoing();
+      ASSERT_TRUE(user.InGame);
+      game->PeerCloses();
+    } else {
+      game->Receive(server::ErrorNotice("Cuenta o contrase\xF1" "a incorrecta."));
+    }
+    session->FlushOutgoing();
+    driver->Frame();
+    EXPECT_EQ(session->ExitStatus(), c.status);
+    EXPECT_EQ(reported.size(), c.status != 0 ? 1u : 0u);
+    if (!c.enter) {
+      EXPECT_EQ(reported.at(0), "Cuenta o contrase\xF1" "a incorrecta.");
+    }
+    EXPECT_FALSE(session->Windows().MessageBoxOpen());
+    EXPECT_EQ(session->Windows().IsVisible(kConnectWindow), c.connect_window);
+  }
 }
 
 }  // namespace

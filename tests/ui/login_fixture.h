@@ -21,6 +21,7 @@
 #include "base/client_folder.h"
 #include "platform/game_socket.h"
 #include "platform/secret_store.h"
+#include "ui/game_windows.h"
 #include "ui/login_windows.h"
 #include "ui/ui_test_driver.h"
 
@@ -90,13 +91,6 @@ class RecordingSound final : public SoundSink {
   std::vector<std::string> played;
 };
 
-class RecordingOthers final : public WindowEvents {
- public:
-  void ShowMainWindow() override { main_shown = true; }
-  void HideMainWindow() override { main_shown = false; }
-  bool main_shown = false;
-};
-
 // "Name field field ..." for each whole client message in the bytes.
 inline std::vector<std::string> DecodeAll(const std::vector<std::uint8_t>& bytes) {
   std::vector<std::string> out;
@@ -133,7 +127,7 @@ struct LoginFixture : ::testing::Test {
   NullConsoleSink console;
   RecordingSound sound;
   NullEngineEvents engine;
-  RecordingOthers others;
+  bool main_shown = false;
   GameContext ctx;
   ScriptedSocket game, probe_socket;
   std::unique_ptr<Connection> connection;
@@ -142,6 +136,7 @@ struct LoginFixture : ::testing::Test {
   MemorySecretStore secrets;
   NullPictureSource pictures;
   WindowManager windows{sound, pictures};
+  GameWindows window_events{windows, WindowEventHooks{[this](bool shown) { main_shown = shown; }, {}, {}, {}, {}}};
   std::unique_ptr<LoginWindows> login;
   std::unique_ptr<UiTestDriver> driver;
   int loop_ends = 0, client_closes = 0;
@@ -159,6 +154,7 @@ struct LoginFixture : ::testing::Test {
     ctx.console = &console;
     ctx.sound = &sound;
     ctx.engine = &engine;
+    ctx.windows = &window_events;
     connection = std::make_unique<Connection>(game, ctx);
     probe = std::make_unique<ServerStatusProbe>(probe_socket, clock);
     link = std::make_unique<ConnectionAccountLink>(*connection, *probe, "127.0.0.1", 7666);
@@ -171,8 +167,7 @@ struct LoginFixture : ::testing::Test {
     services.close_client = [this] { ++client_closes; };
     services.tip_text = [](int n) { return "Consejo " + std::to_string(n); };
     services.set_tip_switch = [this](std::string_view text) { tip_switch = text; };
-    login = std::make_unique<LoginWindows>(windows, std::move(services), others);
-    ctx.windows = login.get();
+    login = std::make_unique<LoginWindows>(windows, std::move(services));
     driver = std::make_unique<UiTestDriver>(windows);
   }
 

@@ -219,7 +219,7 @@ TEST_F(AccountWindow, EnterTheGameOnlyWithTheSameNameInAnyCase) {
 
   ServerSends(Bytes({7}));  // LoggedIn
   EXPECT_FALSE(windows.IsLoaded(kAccountWindow));
-  EXPECT_TRUE(others.main_shown);
+  EXPECT_TRUE(main_shown);
 }
 
 TEST_F(AccountWindow, DeleteAfterTheQuestionAndAddACharacter) {
@@ -391,7 +391,9 @@ TEST_F(LoginFixture, PasswordAndPinWindows) {
 }
 
 TEST_F(LoginFixture, TipWindowSetsTheSwitch) {
-  login->ShowTip(3);
+  user.TipNumber = 3;
+  window_events.Open(WindowId::frmtip);
+  window_events.Refill(WindowId::frmtip);
   driver->Frame();
   EXPECT_EQ(Shown(kTipWindow, "tip"), "Consejo 3");
   driver->Click(kTipWindow, "chkMostrar");

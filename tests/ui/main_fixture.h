@@ -25,6 +25,7 @@
 #include "base/client_folder.h"
 #include "ui/console_model.h"
 #include "ui/frm_main.h"
+#include "ui/game_windows.h"
 #include "ui/frm_message_txt.h"
 #include "ui/graphical_inventory.h"
 #include "ui/key_bindings.h"
@@ -63,7 +64,7 @@ class MainWindowFixture : public ::testing::Test {
     game.clock = &clock;
     game.console = &console;
     game.sound = &sound;
-    game.windows = &main;
+    game.windows = &window_events;
     game.engine = &engine;
     game.connection = &connection;
     game.folder = &folder;
@@ -145,6 +146,9 @@ class MainWindowFixture : public ::testing::Test {
                                      },
                                      [this] { loop_ended = true; }, nullptr, nullptr}};
   MainWindowInputHost host{main};
+  // The handlers' window events, on the same windows.
+  GameWindows window_events{windows, WindowEventHooks{{}, {}, [this] { main.StopWorkMacro(); },
+                                                      [this] { main.ShowTargetPointer(); }, {}}};
   UiTestDriver driver{windows};
 };
 

@@ -159,7 +159,7 @@ TEST_F(MainWindowTest, SpellTabSendsTheSelectedSlotOr255) {
 }
 
 TEST_F(MainWindowTest, SpellsMoveWithinTheListOnly) {
-  for (const char* s : {"Dardo", "Curar", "Tormenta"}) main.AddSpellListEntry(s);
+  user.SpellListRows = {"Dardo", "Curar", "Tormenta"};
   ASSERT_TRUE(driver.Click(kMainWindow, "Label7"));
   Sent();
   ListBox& list = main.Panel().hlst;
@@ -178,7 +178,7 @@ TEST_F(MainWindowTest, SpellsMoveWithinTheListOnly) {
 }
 
 TEST_F(MainWindowTest, CastingNeedsCombatModeAndARealSpell) {
-  for (const char* s : {"(None)", "Dardo"}) main.AddSpellListEntry(s);
+  user.SpellListRows = {"(None)", "Dardo"};
   ASSERT_TRUE(driver.Click(kMainWindow, "Label7"));
   Sent();
   ListBox& list = main.Panel().hlst;

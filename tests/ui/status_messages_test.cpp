@@ -363,7 +363,7 @@ TEST(StatusMessages, InventorySlots) {
              EXPECT_EQ(w.user.ArmourSlot, 2);
              EXPECT_EQ(w.user.ShieldSlot, 3);
              EXPECT_EQ(w.user.HelmetSlot, 4);
-             EXPECT_EQ(w.windows.inventory.at(1), "1|Objeto 1|700|5|2|15|3|0|4|12.5|1|0|0");
+             EXPECT_EQ(DescribeItem(w.user.InventorySlots[1]), "1|Objeto 1|700|5|2|15|3|0|4|12.5|1|0|0");
            }},
           false);
   RunCase({"an unequipped item in the weapon's slot resets the weapon label",
@@ -384,12 +384,12 @@ TEST(StatusMessages, InventorySlots) {
            [](const StatusWorld& w) {
              for (const char* label : {"lblWeapon", "lblarmor", "lblShielder", "lblhelm"})
                EXPECT_EQ(Text(w, label), "N/A") << label;
-             EXPECT_EQ(w.windows.inventory.at(7), "5|Objeto 5|700|5|5|9|3|9|4|12.5|1|0|0");
+             EXPECT_EQ(DescribeItem(w.user.InventorySlots[7]), "5|Objeto 5|700|5|5|9|3|9|4|12.5|1|0|0");
            }});
   RunCase({"an empty slot is four fields long", WithObjects(),
            Join({Msg(kInventorySlot).Byte(8).Int(0).Int(0).Bool(false), Marker()}),
            [](const StatusWorld& w) {
-             EXPECT_EQ(w.windows.inventory.at(8), "0||0|0|0|0|0|0|0|0|0|0|0");
+             EXPECT_EQ(DescribeItem(w.user.InventorySlots[8]), "0||0|0|0|0|0|0|0|0|0|0|0");
              EXPECT_TRUE(MarkerSeen(w));
            }},
           false);
@@ -415,8 +415,8 @@ TEST(StatusMessages, BadSlotsAndObjectsAreLoggedAndSkipped) {
     WithObjects()(w);
     w.Feed(Join({r.bytes, Marker()}));
     EXPECT_EQ(w.log.size(), 1u) << r.name;
-    EXPECT_TRUE(w.windows.inventory.empty()) << r.name;
-    EXPECT_TRUE(w.windows.spells.empty()) << r.name;
+    for (const ItemSlot& slot : w.user.InventorySlots) EXPECT_EQ(DescribeItem(slot), DescribeItem(ItemSlot{})) << r.name;
+    EXPECT_TRUE(w.user.SpellListRows.empty()) << r.name;
     EXPECT_TRUE(MarkerSeen(w)) << r.name;
     EXPECT_EQ(w.incoming.Length(), 0) << r.name;
   }
@@ -425,7 +425,7 @@ TEST(StatusMessages, BadSlotsAndObjectsAreLoggedAndSkipped) {
 TEST(StatusMessages, BankAndMerchantSlots) {
   const auto bank = Msg(kBankSlot).Byte(40).Int(3).Int(250).Int(600).Byte(4).Int(1).Int(2).Int(3).Int(4)
                         .Long(123456);
-  RunCase({"bank slot, shown while trading", [](StatusWorld& w) {
+  RunCase({"bank slot while trading", [](StatusWorld& w) {
              WithObjects()(w);
              w.user.Trading = true;
            },
@@ -433,9 +433,8 @@ TEST(StatusMessages, BankAndMerchantSlots) {
            [](const StatusWorld& w) {
              const ItemSlot& s = w.user.BankSlots[40];
              EXPECT_EQ(DescribeItem(s), "3|Objeto 3|600|250|4|1|2|3|4|123456|0|0|0");
-             EXPECT_EQ(w.windows.bank_window.at(40), DescribeItem(s));
            }});
-  RunCase({"bank slot emptied, not shown without trading",
+  RunCase({"bank slot emptied",
            [](StatusWorld& w) {
              w.user.BankSlots[2].ObjectNumber = 3;
              w.user.BankSlots[2].Name = "Espada";
@@ -445,7 +444,6 @@ TEST(StatusMessages, BankAndMerchantSlots) {
            Msg(kBankSlot).Byte(2).Int(0).Int(0),
            [](const StatusWorld& w) {
              EXPECT_EQ(DescribeItem(w.user.BankSlots[2]), "0||0|0|0|0|0|0|0|0|0|0|0");
-             EXPECT_TRUE(w.windows.bank_window.empty());
            }});
   RunCase({"merchant slot with prices", WithObjects(),
            Msg(kMerchantSlot).Byte(50).Int(10).Int(7).Single(99.5f).Byte(3).Byte(4).Int(800).Byte(2).Int(11)
@@ -469,10 +467,10 @@ TEST(StatusMessages, BankAndMerchantSlots) {
 
 TEST(StatusMessages, SpellSlots) {
   RunCase({"a slot past the list's end is appended; an existing row is replaced",
-           [](StatusWorld& w) { w.windows.spells = {"Uno", "Dos", "Tres"}; },
+           [](StatusWorld& w) { w.user.SpellListRows = {"Uno", "Dos", "Tres"}; },
            Join({Msg(kSpellSlot).Byte(5).Int(40).Str("Dardo m\xE1gico"), Msg(kSpellSlot).Byte(2).Int(41).Str("Cura")}),
            [](const StatusWorld& w) {
-             EXPECT_EQ(w.windows.spells,
+             EXPECT_EQ(w.user.SpellListRows,
                        (std::vector<std::string>{"Uno", "Cura", "Tres", "Dardo m\xE1gico"}));
              EXPECT_EQ(w.user.SpellNumber[5], 40);
              EXPECT_EQ(w.user.SpellNumber[2], 41);
@@ -508,8 +506,10 @@ TEST(StatusMessages, FollowPanel) {
              EXPECT_FLOAT_EQ(FollowBar(w, "ImgMana"), 350.0);
            }},
           false);
+  RunCase({"shown", nullptr, Msg(kFollowPanel).Bool(true),
+           [](const StatusWorld& w) { EXPECT_TRUE(w.windows.IsOpen(WindowId::frmPanelSeguimiento)); }});
   RunCase({"show then unload", nullptr, Join({Msg(kFollowPanel).Bool(true), Msg(kFollowPanel).Byte(2)}),
-           [](const StatusWorld& w) { EXPECT_EQ(w.windows.follow_panel, false); }},
+           [](const StatusWorld& w) { EXPECT_FALSE(w.windows.IsOpen(WindowId::frmPanelSeguimiento)); }},
           false);
 }
 

@@ -154,7 +154,9 @@ int main(int argc, char** argv) {
                                       nullptr, qv::sdl::GrhPictureDrawer(world.surfaces(), scene.graphics)});
   ui::MainWindowInputHost input_host(main_window);
   input.host = &input_host;
-  game.windows = &main_window;
+  // The shot is taken without a server: nothing opens or closes windows.
+  NullWindowEvents window_events;
+  game.windows = &window_events;
   WindowsLayer layer(windows);
   host.AddUiLayer(&layer);
 

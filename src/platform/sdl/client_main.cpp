@@ -14,7 +14,7 @@
 #include "app/app_config.h"
 #include "app/client_app.h"
 #include "app/command_line.h"
-#include "app/headless_login.h"
+#include "app/client_session.h"
 #include "app/state_dump.h"
 #include "base/support_log.h"
 #include "world/char_list.h"
@@ -35,6 +35,7 @@
 #include "platform/sdl/script_events.h"
 #include "app/window_records.h"
 #include "platform/user_settings.h"
+#include "ui/console_model.h"
 #include "ui/script_runner.h"
 
 namespace qv::sdl {
@@ -128,31 +129,76 @@ int RunClient(int argc, char** argv) {
                  kPasswordVariable);
     return kCommandLineErrorStatus;
   }
-  // The game windows and their connection; --login does without the login
-  // windows but shares the session's game context and main window.
+  // The session: the game windows, their connection and the context the
+  // server's handlers see, built whole here. --login only changes how the
+  // account requests are sent.
   ClientApp* running = nullptr;
+  ClientState state;
   SdlPictureSource pictures(host.renderer(), folder);
   AudioSoundSink window_sounds(sound);
-  MainWindowEvents main_window(host);
-  main_window.second_timer = [&running](bool enabled) {
+  // Every console line reaches the main window's console through the
+  // recorder, which keeps them for the dump and the script's waits.
+  ConsoleModel main_console;
+  ConsoleRecorder console(&main_console);
+  // The main window's input needs the session's context and windows, so it
+  // comes after the session; until then the window events it answers have
+  // nothing to act on.
+  std::unique_ptr<MainWindowInput> main_input;
+  ui::WindowEventHooks window_hooks;
+  window_hooks.main_window_shown = [&host, &main_input](bool shown) {
+    host.SetMainWindowShown(shown);
+    if (shown && main_input) main_input->MainWindowShown();
+  };
+  window_hooks.second_timer = [&running](bool enabled) {
     if (running) running->SetSecondTimer(enabled);
   };
-  ui::ClientSessionSetup session_setup{user, chars, map, folder, SteadyClock(), config.host, config.port,
-                                       window_sounds, pictures, main_window, {}, {}, {}, {}};
-  session_setup.end_main_loop = [&running] { running->RequestExit(); };
-  session_setup.close_client = [&running] { running->CloseClient(); };
-  session_setup.set_tip_switch = [&running](std::string_view text) { running->state().tip_switch_text = text; };
+  window_hooks.stop_work_macro = [&main_input] {
+    if (main_input) main_input->Main().StopWorkMacro();
+  };
+  window_hooks.target_pointer = [&main_input] {
+    if (main_input) main_input->Main().ShowTargetPointer();
+  };
+  std::optional<ui::LoginWithoutWindows> login;
+  if (options.login)
+    login = ui::LoginWithoutWindows{Utf8ToCp1252(*options.login), Utf8ToCp1252(password),
+                                    Utf8ToCp1252(*options.character), options.headless};
+  ui::ClientSessionSetup session_setup{user,
+                                       chars,
+                                       map,
+                                       game_data.Graphics(),
+                                       game_data.Parts(),
+                                       folder,
+                                       SteadyClock(),
+                                       state,
+                                       config.host,
+                                       config.port,
+                                       console,
+                                       window_sounds,
+                                       engine.events(),
+                                       pictures,
+                                       std::move(window_hooks),
+                                       [&running] {
+                                         if (running) running->RequestExit();
+                                       },
+                                       [&running] {
+                                         if (running) running->CloseClient();
+                                       },
+                                       [&state](std::string_view text) { state.tip_switch_text = text; },
+                                       [&state] { return state.tip_switch_text; },
+                                       std::move(login),
+                                       [program](std::string_view text) {
+                                         std::fprintf(stderr, "%s: %s\n", program, Cp1252ToUtf8(text).c_str());
+                                       }};
   ui::ClientSession session(std::move(session_setup), MakeAsioSocket(), MakeAsioSocket(), MakeKeyringSecretStore());
-  session.UseTipSwitch([&running] { return running ? running->state().tip_switch_text : std::string(); });
-  GameWindowHooks windows(host, options.login ? nullptr : &session);
+  GameWindowHooks windows(host, session);
   windows.load_mouse_icon = [&host, &folder](std::string_view path) { host.UseHandCursor(LoadPointerIcon(folder, path)); };
-  // With --login too: the session's windows draw the main window once it shows.
   host.AddUiLayer(&session);
   // The main window, its console and the player's keys on it.
   MainWindowInput::Setup main_setup{host,
                                     folder,
                                     SteadyClock(),
                                     session.Context(),
+                                    main_console,
                                     session.Windows(),
                                     [&running] { return running ? running->timers() : nullptr; },
                                     [&running] { running->RequestExit(); }};
@@ -180,14 +226,10 @@ int RunClient(int argc, char** argv) {
     e->guild().Activo = !e->guild().Activo;
     return e->guild().Activo;
   };
-  MainWindowInput main_input(std::move(main_setup));
-  main_window.SetMainWindow(&main_input.Main(), [&main_input] { main_input.MainWindowShown(); });
-  host.SetEventObserver([&main_input](const SDL_Event& event) { main_input.OnEvent(event); });
-  windows.poll_movement_keys = [&main_input] { main_input.PollMovementKeys(); };
-  windows.fps_label = [&main_input](std::string_view text) { main_input.Main().SetFpsText(text); };
-  // Every console line, for the dump and the script's waits.
-  ConsoleRecorder console(session.Context().console);
-  session.Context().console = &console;
+  main_input = std::make_unique<MainWindowInput>(std::move(main_setup));
+  host.SetEventObserver([&main_input](const SDL_Event& event) { main_input->OnEvent(event); });
+  windows.poll_movement_keys = [&main_input] { main_input->PollMovementKeys(); };
+  windows.fps_label = [&main_input](std::string_view text) { main_input->Main().SetFpsText(text); };
   // The script plays from the first game window on; when it cannot go on,
   // the client ends with its status.
   std::unique_ptr<ui::ScriptRunner> script;
@@ -213,38 +255,22 @@ int RunClient(int argc, char** argv) {
             }});
     host.SetFrameHooks([&script] { script->BeforeFrame(); }, [&script](bool drew) { script->AfterFrame(drew); });
   }
-  // --login: the account requests without the login windows, on the same
-  // context, so the main window shows and takes input once the server lets
-  // the character in.
-  std::unique_ptr<HeadlessLogin> login;
-  if (options.login)
-    login = std::make_unique<HeadlessLogin>(
-        HeadlessLoginRequest{config.host, config.port, Utf8ToCp1252(*options.login), Utf8ToCp1252(password),
-                             Utf8ToCp1252(*options.character)},
-        session.Context(), main_window, MakeAsioSocket());
-  NetworkHooks& network = login ? static_cast<NetworkHooks&>(*login) : session;
-  ClientApp app(ClientServices{host, windows, engine, game_data, audio, network, SteadyClock()}, user, folder, config,
-                ClientRunOptions{options.frames, options.seconds});
+  ClientApp app(ClientServices{host, windows, engine, game_data, audio, session, SteadyClock()}, state, user, folder,
+                config, ClientRunOptions{options.frames, options.seconds});
   // The windows act only from the main loop, when the app exists.
   running = &app;
-  UseClientTables(session.Context(), app.state());
-  session.UseGameData(game_data.Graphics(), game_data.Parts());
-  session.Context().engine = &engine.events();
   engine.SetCacheBudgetSource([&app] { return static_cast<int>(app.state().options.surface_memory_mb); });
   int status = app.Main();
   host.SetEventObserver({});
   host.SetFrameHooks({}, {});
+  // A --login run the session ended says why first; a script's status
+  // comes next.
+  if (status == kExitOk && session.ExitStatus() != 0) status = session.ExitStatus();
   if (status == kExitOk && script_status != kExitOk) status = script_status;
 
   if (options.dump) {
     const std::vector<ConsoleRecord> lines = console.Lines();
     WorldPicture picture{user, chars, lines, DescribeWindows(session.Windows())};
-    // Windows the headless login stood in for have no controls to show.
-    if (login)
-      for (WindowRecord& w : login->Picture().windows)
-        if (std::none_of(picture.windows.begin(), picture.windows.end(),
-                         [&](const WindowRecord& seen) { return seen.name == w.name; }))
-          picture.windows.push_back(std::move(w));
     if (!WriteStateDump(*options.dump, picture, &error)) {
       std::fprintf(stderr, "%s: %s\n", program, error.c_str());
       if (status == kExitOk) status = 1;

@@ -81,7 +81,6 @@ MainWindowInput::MainWindowInput(Setup setup)
   inventory_.Initialize(layout);
   inventory_.SetGoldSource(s_.game.user);
 
-  s_.game.console = &console_;
   input_.game = &s_.game;
   input_.item_uses = &item_uses_;
   input_.keys = &keys_;
@@ -90,7 +89,7 @@ MainWindowInput::MainWindowInput(Setup setup)
   mouse_ = std::make_unique<MouseInput>(input_, *keyboard_);
   inventory_input_ = std::make_unique<InventoryPanelInput>(input_, *keyboard_);
   main_ = std::make_unique<ui::MainWindow>(
-      s_.windows, ui::MainWindowServices{s_.game, input_, *keyboard_, *mouse_, *inventory_input_, console_, messages_,
+      s_.windows, ui::MainWindowServices{s_.game, input_, *keyboard_, *mouse_, *inventory_input_, s_.console, messages_,
                                          [](std::string_view link) { return OpenLink(link); }, s_.end_main_loop,
                                          [this] {
                                            if (s_.host.window()) SDL_MinimizeWindow(s_.host.window());

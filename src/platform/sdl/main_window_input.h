@@ -40,6 +40,8 @@ class MainWindowInput {
     const ClientFolder& folder;
     const Clock& clock;
     GameContext& game;  // the session's: queues, world, sound
+    // The main window's console; the context's console sink reaches it.
+    ConsoleModel& console;
     ui::WindowManager& windows;
     std::function<clsTimer*()> timers;  // the start-up's action timers, once they exist
     std::function<void()> end_main_loop;
@@ -58,7 +60,7 @@ class MainWindowInput {
   ~MainWindowInput();
 
   ui::MainWindow& Main() { return *main_; }
-  ConsoleModel& Console() { return console_; }
+  ConsoleModel& Console() { return s_.console; }
 
   // The main window was shown: its input starts working.
   void MainWindowShown();
@@ -79,7 +81,6 @@ class MainWindowInput {
   // one pass of the loop (a slow frame, or a script's press and release in
   // one pass) still makes its step.
   std::array<bool, 256> tapped_{};
-  ConsoleModel console_;
   ui::clsCustomMessages messages_;
   clsCustomKeys keys_;
   clsGrapchicalInventory inventory_;
