@@ -19,13 +19,13 @@ frmConnect::frmConnect(LoginServices& s) : Form(std::string(kConnectWindow), UiR
 void frmConnect::Form_Load() {
   InitButton(imgConectar, "imgConectar", {330, 365, 140, 32}, "Conectar");
   InitButton(Recuperar, "Recuperar", {300, 410, 200, 26}, "Recuperar cuenta");
-  InitButton(Image4, "Image4", {300, 444, 200, 26}, "Crear cuenta");
-  InitButton(Image2, "Image2", {20, 536, 120, 26}, "Sitio web");
-  InitButton(Image3, "Image3", {150, 536, 120, 26}, "Donaciones");
+  InitButton(createAccountButton, "Image4", {300, 444, 200, 26}, "Crear cuenta");
+  InitButton(webSiteButton, "Image2", {20, 536, 120, 26}, "Sitio web");
+  InitButton(donationsButton, "Image3", {150, 536, 120, 26}, "Donaciones");
   InitButton(imgSalir, "imgSalir", {660, 536, 120, 26}, "Salir");
   InitButton(imgClose, "imgClose", {768, 8, 24, 24}, "X");
-  InitButton(Image5, "Image5", {270, 440, 120, 28}, "Recuperar");
-  InitButton(Image1, "Image1", {410, 440, 120, 28}, "Volver");
+  InitButton(recoverSendButton, "Image5", {270, 440, 120, 28}, "Recuperar");
+  InitButton(recoverBackButton, "Image1", {410, 440, 120, 28}, "Volver");
 }
 
 void frmConnect::Form_Activate() {
@@ -68,7 +68,7 @@ void frmConnect::DrawBody(FormCanvas& ui) {
     return;
   }
   // Without a browser to hand the address to, the player is given it.
-  for (auto [pressed, link] : {std::pair{ui.Button(Image2), kWebSiteLink}, std::pair{ui.Button(Image3), kDonationLink}}) {
+  for (auto [pressed, link] : {std::pair{ui.Button(webSiteButton), kWebSiteLink}, std::pair{ui.Button(donationsButton), kDonationLink}}) {
     if (pressed && !s_.open_link(link))
       Windows().MsgBox("No se pudo abrir el navegador. La direcci\xF3n es: " + std::string(link));
   }
@@ -84,11 +84,11 @@ void frmConnect::DrawBody(FormCanvas& ui) {
     ui.TextBox("txtMail", {270, 318, 260, 22}, txtMail);
     ui.Label("lblPin", {270, 354, 260, 16}, "PIN:", kCaptionColour);
     ui.TextBox("txtPin", {270, 372, 260, 22}, txtPin);
-    if (ui.Button(Image5)) {
+    if (ui.Button(recoverSendButton)) {
       Recover();
       recover_panel_shown = false;
     }
-    if (ui.Button(Image1)) recover_panel_shown = false;
+    if (ui.Button(recoverBackButton)) recover_panel_shown = false;
     return;
   }
 
@@ -101,7 +101,7 @@ void frmConnect::DrawBody(FormCanvas& ui) {
     checkrecu = !checkrecu;
   if (ui.Button(imgConectar) || password_enter) Conectar();
   if (ui.Button(Recuperar)) recover_panel_shown = true;
-  if (ui.Button(Image4)) {
+  if (ui.Button(createAccountButton)) {
     Windows().Show(kNewAccountWindow);
     Windows().Unload(kConnectWindow);
   }

@@ -21,11 +21,11 @@ FrmCuenta::FrmCuenta(LoginServices& s)
 void FrmCuenta::Form_Load() {
   InitButton(imgConnect, "imgConnect", {360, 100, 170, 32}, "Entrar al juego");
   InitButton(imgRemove, "imgRemove", {360, 145, 170, 32}, "Borrar personaje");
-  InitButton(Image1, "Image1", {360, 190, 170, 32}, "Crear personaje");
-  InitButton(MOMENT, "MOMENT", {360, 235, 170, 32}, "Agregar personaje");
-  InitButton(Image2, "Image2", {360, 280, 170, 32}, "Opciones");
+  InitButton(createCharacterButton, "Image1", {360, 190, 170, 32}, "Crear personaje");
+  InitButton(addCharacterButton, "MOMENT", {360, 235, 170, 32}, "Agregar personaje");
+  InitButton(optionsButton, "Image2", {360, 280, 170, 32}, "Opciones");
   InitButton(imgSalir, "imgSalir", {360, 520, 170, 32}, "Salir");
-  InitButton(Command1, "Command1", {560, 390, 210, 30}, "AGREGAR");
+  InitButton(confirmAddButton, "Command1", {560, 390, 210, 30}, "AGREGAR");
 }
 
 void FrmCuenta::Refill() {
@@ -56,9 +56,9 @@ void FrmCuenta::DrawBody(FormCanvas& ui) {
 
   if (ui.Button(imgConnect)) EnterGame();
   if (ui.Button(imgRemove)) RemoveCharacter();
-  if (ui.Button(Image1)) Windows().Show(kCreationWindow);
-  if (ui.Button(Image2)) Windows().MsgBox("Botones deshabilitados momentaneamente");
-  if (ui.Button(MOMENT)) add_panel_shown = !add_panel_shown;
+  if (ui.Button(createCharacterButton)) Windows().Show(kCreationWindow);
+  if (ui.Button(optionsButton)) Windows().MsgBox("Botones deshabilitados momentaneamente");
+  if (ui.Button(addCharacterButton)) add_panel_shown = !add_panel_shown;
 
   if (add_panel_shown) {
     ui.Panel({550, 90, 230, 340});
@@ -72,7 +72,7 @@ void FrmCuenta::DrawBody(FormCanvas& ui) {
     ui.TextBox("txtEmail", {560, 240, 210, 22}, txtEmail);
     ui.Label("lblPin", {560, 272, 210, 16}, "PIN:", kCaptionColour);
     ui.TextBox("txtPin", {560, 290, 210, 22}, txtPin);
-    if (ui.Button(Command1)) AddCharacter();
+    if (ui.Button(confirmAddButton)) AddCharacter();
   }
 
   if (ui.Button(imgSalir)) {

@@ -259,10 +259,10 @@ void frmMain::Form_Load() {
   InitButton(imgOpciones, "imgOpciones", {566, 544, 68, 22}, "Opciones");
   InitButton(imgEstadisticas, "imgEstadisticas", {636, 544, 50, 22}, "Skills");
   InitButton(imgClanes, "imgClanes", {688, 544, 56, 22}, "Clanes");
-  InitButton(ImagePARTY, "ImagePARTY", {746, 544, 50, 22}, "Party", false, false);
-  InitButton(Image1, "Image1", {566, 570, 68, 22}, "Mercado");
-  InitButton(ImageQUest, "ImageQUest", {636, 570, 78, 22}, "Quests");
-  InitButton(Image2, "Image2", {716, 570, 80, 22}, "Ranking");
+  InitButton(partyButton, "ImagePARTY", {746, 544, 50, 22}, "Party", false, false);
+  InitButton(marketButton, "Image1", {566, 570, 68, 22}, "Mercado");
+  InitButton(questsButton, "ImageQUest", {636, 570, 78, 22}, "Quests");
+  InitButton(rankingButton, "Image2", {716, 570, 80, 22}, "Ranking");
   InitButton(imgAsignarSkill, "imgAsignarSkill", {700, 44, 20, 18}, "+", false, false);
   InitButton(imgPMSG, "imgPMSG", {10, 574, 60, 20}, "Party");
   InitButton(CMSG, "CMSG", {74, 574, 60, 20}, "Clan");
@@ -536,12 +536,12 @@ void frmMain::DrawButtons(FormCanvas& ui) {
     Windows().Unload(kClanLeaderWindow);
     msg::AskClanPanel(*g.outgoing);
   }
-  if (ui.Button(ImagePARTY)) msg::PartyCommand(*g.outgoing, 1);
-  if (ui.Button(Image1)) msg::MarketListRequest(*g.outgoing);
+  if (ui.Button(partyButton)) msg::PartyCommand(*g.outgoing, 1);
+  if (ui.Button(marketButton)) msg::MarketListRequest(*g.outgoing);
   // Quests and Ranking act on a double click; a single one says so.
-  if (ui.Button(ImageQUest)) Print("Presiona doble click para ver la informaci\xF3n de tus quests.", 0, 200, 200);
+  if (ui.Button(questsButton)) Print("Presiona doble click para ver la informaci\xF3n de tus quests.", 0, 200, 200);
   if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) msg::QuestList(*g.outgoing);
-  if (ui.Button(Image2)) Print("Presiona doble click para abrir el Ranking de Personajes.", 0, 200, 200);
+  if (ui.Button(rankingButton)) Print("Presiona doble click para abrir el Ranking de Personajes.", 0, 200, 200);
   if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) Windows().Show(kRankingWindow);
   if (ui.Button(imgPMSG)) SwitchPartyChat();
   if (ui.Button(CMSG)) SwitchClanChat();

@@ -177,8 +177,8 @@ class frmMain final : public Form {
   bool show_coord_ = false;       // over the map name: the coordinates instead
   std::string pmsg_picture_, cmsg_picture_;
   clsGraphicalButton CmdLanzar, cmdINFO, cmdMoverHechiUp, cmdMoverHechiDown;
-  clsGraphicalButton imgOpciones, imgEstadisticas, imgAsignarSkill, imgClanes, ImagePARTY, Image1;
-  clsGraphicalButton ImageQUest, Image2;
+  clsGraphicalButton imgOpciones, imgEstadisticas, imgAsignarSkill, imgClanes, partyButton, marketButton;
+  clsGraphicalButton questsButton, rankingButton;
   clsGraphicalButton imgPMSG, CMSG, Minimizar, Cerrar;
 };
 

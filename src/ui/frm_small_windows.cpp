@@ -10,7 +10,7 @@ FrmNewCara::FrmNewCara(LoginServices& s)
 void FrmNewCara::Form_Load() {
   InitButton(DirPJ0, Indexed("DirPJ", 0), {16, 95, 28, 28}, "<");
   InitButton(DirPJ1, Indexed("DirPJ", 1), {156, 95, 28, 28}, ">");
-  InitButton(Image1, "Image1", {16, 200, 80, 30}, "Aceptar");
+  InitButton(acceptButton, "Image1", {16, 200, 80, 30}, "Aceptar");
   InitButton(ImgCerrar, "ImgCerrar", {104, 200, 80, 30}, "Cerrar");
   EnableDragging();
 }
@@ -42,7 +42,7 @@ void FrmNewCara::DrawBody(FormCanvas& ui) {
   ui.PictureBox("PicHead", {52, 50, 96, 120}, PicHead);
   if (ui.Button(DirPJ0)) Move(-1);
   if (ui.Button(DirPJ1)) Move(+1);
-  if (ui.Button(Image1)) {
+  if (ui.Button(acceptButton)) {
     if (race_ >= 1 && race_ <= kRaceCount && CurrentHead() > 0)
       msg::ChangeHead(*s_.ctx.outgoing, static_cast<std::int16_t>(CurrentHead()));
     Windows().Unload(Name());
@@ -61,7 +61,7 @@ frmNewPassword::frmNewPassword(LoginServices& s, std::string_view name, std::str
 void frmNewPassword::Form_Load() {
   InitButton(imgAceptar, "imgAceptar", {20, 212, 120, 30}, "Aceptar");
   InitButton(imgCancelar, "imgCancelar", {160, 212, 120, 30}, "Cancelar");
-  InitButton(Image1, "Image1", {268, 6, 24, 22}, "X", false, /*click_sound=*/false);
+  InitButton(closeButton, "Image1", {268, 6, 24, 22}, "X", false, /*click_sound=*/false);
   EnableDragging();
 }
 
@@ -80,7 +80,7 @@ void frmNewPassword::DrawBody(FormCanvas& ui) {
       Windows().Unload(Name());
     }
   }
-  if (ui.Button(imgCancelar) || ui.Button(Image1)) Windows().Unload(Name());
+  if (ui.Button(imgCancelar) || ui.Button(closeButton)) Windows().Unload(Name());
 }
 
 frmtip::frmtip(LoginServices& s) : Form(std::string(kTipWindow), UiRect{230, 200, 340, 200}, {}, "Consejo"), s_(s) {

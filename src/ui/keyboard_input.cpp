@@ -59,17 +59,17 @@ void KeyboardInput::KeyUp(int key, int modifiers) {
   // after the window's own handling, as the window sees keys first.
   const InputFocus focused = focus_;
   const bool any_line_open = send_txt_.visible || send_rms_.visible || send_gms_.visible;
-  if (!any_line_open && !BlockA(key)) return;
+  if (!any_line_open && !FixedKeysUp(key)) return;
   const bool typing = focused == InputFocus::ChatLine || focused == InputFocus::GlobalLine ||
                       focused == InputFocus::GmLine;
-  if (!typing || !IsTextEditingKey(key) || key == ctx_.keys->BindedKey(BoundAction::Talk)) BlockB(key, modifiers);
+  if (!typing || !IsTextEditingKey(key) || key == ctx_.keys->BindedKey(BoundAction::Talk)) ChatAndGameKeysUp(key, modifiers);
   if (focused == InputFocus::ChatLine && send_txt_.visible) ChatLineKeyUp(key);
   if ((focused == InputFocus::GlobalLine && send_rms_.visible) || (focused == InputFocus::GmLine && send_gms_.visible))
     GmLineKeyUp(key, focused == InputFocus::GlobalLine);
 }
 
 // Returns false when the key ends the dispatch.
-bool KeyboardInput::BlockA(int key) {
+bool KeyboardInput::FixedKeysUp(int key) {
   clsByteQueue& out = *ctx_.game->outgoing;
   const bool gm = UserIsGameMaster();
   // F5 asks for a duel by itself, and so does the key bound to the duel
@@ -190,7 +190,7 @@ void KeyboardInput::BoundActions(int key) {
   }
 }
 
-void KeyboardInput::BlockB(int key, int modifiers) {
+void KeyboardInput::ChatAndGameKeysUp(int key, int modifiers) {
   clsByteQueue& out = *ctx_.game->outgoing;
   const UserState& user = *ctx_.game->user;
   const auto is = [&](BoundAction a) { return key == ctx_.keys->BindedKey(a); };

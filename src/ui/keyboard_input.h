@@ -78,9 +78,9 @@ class KeyboardInput {
   bool UserIsGameMaster() const;
 
  private:
-  bool BlockA(int key);
+  bool FixedKeysUp(int key);
   void BoundActions(int key);
-  void BlockB(int key, int modifiers);
+  void ChatAndGameKeysUp(int key, int modifiers);
   void Strike(int modifiers);
   void ChatLineKeyUp(int key);
   void GmLineKeyUp(int key, bool global);

@@ -128,7 +128,7 @@ class frmConnect final : public Form {
   void Recover();
 
   LoginServices& s_;
-  clsGraphicalButton imgConectar, Recuperar, Image5, Image1, Image4, Image2, Image3, imgClose, imgSalir;
+  clsGraphicalButton imgConectar, Recuperar, recoverSendButton, recoverBackButton, createAccountButton, webSiteButton, donationsButton, imgClose, imgSalir;
 };
 
 class FrmNuevaCuenta final : public Form {
@@ -168,7 +168,7 @@ class FrmCuenta final : public Form {
   // The selected row's name; with none selected, asks to choose one first.
   std::string SelectedName();
   LoginServices& s_;
-  clsGraphicalButton imgConnect, imgRemove, Image1, Image2, MOMENT, Command1, imgSalir;
+  clsGraphicalButton imgConnect, imgRemove, createCharacterButton, optionsButton, addCharacterButton, confirmAddButton, imgSalir;
 };
 
 class frmCrearPersonaje final : public Form {
@@ -219,7 +219,7 @@ class FrmNewCara final : public Form {
   LoginServices& s_;
   int race_ = 0, gender_ = 0;
   int position_ = 1;
-  clsGraphicalButton DirPJ0, DirPJ1, Image1, ImgCerrar;
+  clsGraphicalButton DirPJ0, DirPJ1, acceptButton, ImgCerrar;
 };
 
 // frmNewPassword and frmNewpin: the same window with another text and message.
@@ -236,7 +236,7 @@ class frmNewPassword final : public Form {
   LoginServices& s_;
   std::string mismatch_text_;
   Writer writer_;
-  clsGraphicalButton imgAceptar, imgCancelar, Image1;
+  clsGraphicalButton imgAceptar, imgCancelar, closeButton;
 };
 
 class frmtip final : public Form {
