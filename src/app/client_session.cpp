@@ -63,6 +63,11 @@ ClientSession::ClientSession(ClientSessionSetup setup, std::unique_ptr<GameSocke
   services.tip_text = [this](int n) { return TipText(n); };
   services.set_tip_switch = setup_.set_tip_switch;
   login_windows_ = std::make_unique<LoginWindows>(windows_, std::move(services));
+  // The names the recorded player typed come back from the recorded
+  // requests, so the windows show them as they did.
+  if (setup_.replay)
+    setup_.replay->socket->SetClientObserver(
+        [this](std::span<const std::uint8_t> block) { ApplyRecordedAccountRequests(block, setup_.user); });
 }
 
 ClientSession::~ClientSession() {
@@ -71,10 +76,15 @@ ClientSession::~ClientSession() {
 }
 
 void ClientSession::ShowConnectWindow() {
-  if (!setup_.login) login_windows_->ShowConnectWindow();
+  if (!setup_.login && !setup_.replay) login_windows_->ShowConnectWindow();
 }
 
 void ClientSession::PrepareSocket() {
+  if (setup_.replay) {
+    // The recording's first connection; nothing is sent on it.
+    connection_.Open(setup_.host, setup_.port);
+    return;
+  }
   if (!setup_.login) return;
   UserState& user = setup_.user;
   user.AccountData.Name = setup_.login->account;
@@ -88,7 +98,29 @@ void ClientSession::FlushOutgoing() {
   RefreshTips();
   connection_.Poll();
   if (setup_.login) DriveLogin();
+  if (setup_.replay) DriveReplay();
   connection_.FlushOutgoing();
+}
+
+// --replay: the recorded player logged in again after a connection ended;
+// a headless replay ends one pass (one frame) after its last block was
+// dispatched.
+void ClientSession::DriveReplay() {
+  const ReplaySocket& replay = *setup_.replay->socket;
+  if (replay.NextConnectionWaiting()) {
+    connection_.Open(setup_.host, setup_.port);
+    return;
+  }
+  if (!setup_.replay->headless || exit_status_ != 0) return;
+  if (!replay.Finished() || ctx_.dispatch_held) {
+    replay_played_ = false;
+    return;
+  }
+  if (!replay_played_) {
+    replay_played_ = true;
+    return;
+  }
+  if (setup_.end_main_loop) setup_.end_main_loop();
 }
 
 // --login: what the account window's enter button sends once the list
@@ -115,6 +147,11 @@ void ClientSession::DriveLogin() {
 }
 
 bool ClientSession::TakeNotice(std::string_view text) {
+  if (setup_.replay) {
+    if (!setup_.replay->headless) return false;
+    setup_.console.ConsoleAppend(text, 255, 255, 255, false, false);
+    return true;
+  }
   if (!setup_.login) return false;
   LogError("Aviso del servidor: " + std::string(text));
   if (!entered_world_ && !setup_.user.InGame) {
@@ -139,9 +176,10 @@ void ClientSession::EndWith(int status, std::string_view message) {
 }
 
 void ClientSession::RefreshTips() {
-  // A --login run has no tip window: nobody is there to close it, and it
-  // would take the keyboard from the main window a script types into.
-  ctx_.tips_enabled = !setup_.login && setup_.tip_switch_text && setup_.tip_switch_text() == "1";
+  // A --login run or a replay has no tip window: nobody is there to close
+  // it, it would take the keyboard from the main window a script types
+  // into, and it was not part of what was recorded.
+  ctx_.tips_enabled = !setup_.login && !setup_.replay && setup_.tip_switch_text && setup_.tip_switch_text() == "1";
   // A short tip file leaves empty entries after the last whole one; only the
   // whole ones are drawn from.
   int count = 0;

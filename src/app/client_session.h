@@ -19,6 +19,7 @@
 #include "net/byte_queue.h"
 #include "net/connection.h"
 #include "net/game_context.h"
+#include "net/recorded_sockets.h"
 #include "platform/game_socket.h"
 #include "platform/secret_store.h"
 #include "ui/game_windows.h"
@@ -49,6 +50,20 @@ struct LoginWithoutWindows {
 inline constexpr int kExitLoginRefused = 6;
 inline constexpr int kExitConnectionLost = 7;
 
+// --replay: the recording plays through the session's game socket, which
+// is this one. Neither login driver runs: the recorded server messages
+// open the windows and enter the world themselves, and what the client
+// sends goes nowhere, so no password is ever asked for.
+// A --replay whose file cannot be read (missing, damaged, cut short).
+inline constexpr int kExitRecordingUnreadable = 8;
+
+struct ReplayRun {
+  ReplaySocket* socket = nullptr;
+  // Without a display notices become console lines (nobody can close a
+  // box) and the client ends once the recording has played.
+  bool headless = false;
+};
+
 struct ClientSessionSetup {
   UserState& user;
   CharList& chars;
@@ -78,6 +93,7 @@ struct ClientSessionSetup {
   std::optional<LoginWithoutWindows> login;
   // Told, once, why a --login run ends (Windows-1252 text).
   std::function<void(std::string_view)> report_error;
+  std::optional<ReplayRun> replay;
 };
 
 class ClientSession final : public NetworkHooks, public UiLayer {
@@ -109,6 +125,7 @@ class ClientSession final : public NetworkHooks, public UiLayer {
  private:
   bool TakeNotice(std::string_view text);
   void DriveLogin();
+  void DriveReplay();
   void EndWith(int status, std::string_view message);
   void RefreshTips();
   std::string TipText(int number) const;
@@ -127,6 +144,7 @@ class ClientSession final : public NetworkHooks, public UiLayer {
   bool character_requested_ = false;
   bool entered_world_ = false;
   bool was_connected_ = false;
+  bool replay_played_ = false;  // a pass has gone by since the last block
   int exit_status_ = 0;
 };
 

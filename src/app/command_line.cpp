@@ -40,8 +40,8 @@ std::string SetScreen(CommandLineOptions& o, bool full_screen) {
   return {};
 }
 
-const std::array<OptionSpec, 14>& Options() {
-  static const std::array<OptionSpec, 14> options = {{
+const std::array<OptionSpec, 16>& Options() {
+  static const std::array<OptionSpec, 16> options = {{
       {"data-dir", "DIR", "client folder with the game's files (default: the folder last used, else ./data)",
        [](CommandLineOptions& o, std::string_view v) { return SetText(o.data_dir, v, "--data-dir"); }},
       {"host", "HOST", "game server host",
@@ -96,6 +96,10 @@ const std::array<OptionSpec, 14>& Options() {
          o.trace = std::string(v);
          return {};
        }},
+      {"record", "FILE", "record the session (server blocks and the client's messages, no passwords) to FILE",
+       [](CommandLineOptions& o, std::string_view v) { return SetText(o.record, v, "--record"); }},
+      {"replay", "FILE", "play a recorded session back from FILE, with no network",
+       [](CommandLineOptions& o, std::string_view v) { return SetText(o.replay, v, "--replay"); }},
   }};
   return options;
 }
@@ -148,6 +152,9 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args) {
   }
   if (result.options.login.has_value() != result.options.character.has_value())
     return Error("--login and --character go together");
+  if (result.options.replay && result.options.record) return Error("--replay and --record exclude each other");
+  // A replay logs in with the recorded messages, never with a password.
+  if (result.options.replay && result.options.login) return Error("--replay and --login exclude each other");
   return result;
 }
 

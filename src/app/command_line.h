@@ -3,7 +3,7 @@
 //   quorvane [--data-dir DIR] [--host HOST] [--port N] [--headless]
 //            [--window | --fullscreen] [--frames N] [--seconds N] [--screenshot FILE.png]
 //            [--login ACCOUNT --character NAME] [--dump FILE.json] [--script FILE]
-//            [--trace AREAS] [--help]
+//            [--trace AREAS] [--record FILE | --replay FILE] [--help]
 // Options are rows of one table (command_line.cpp); a new option is one row
 // there and one field here.
 #include <optional>
@@ -34,6 +34,11 @@ struct CommandLineOptions {
   // Areas to trace, separated by commas; "net" is the one there is: every
   // message in and out, by name with its fields, in "\Traza_Red.log".
   std::optional<std::string> trace;
+  // A bug report: everything the server sends and the client's own
+  // messages (passwords and PINs emptied), timed, into FILE; or such a file
+  // played back into the client with no network.
+  std::optional<std::string> record;
+  std::optional<std::string> replay;
 };
 
 inline constexpr const char* kPasswordVariable = "QUORVANE_PASSWORD";
@@ -48,7 +53,8 @@ struct CommandLineResult {
 // Exit status for a bad option or value.
 inline constexpr int kCommandLineErrorStatus = 2;
 
-// args excludes the program name. --login and --character go together. Both "--opt VALUE" and "--opt=VALUE" work.
+// args excludes the program name. --login and --character go together;
+// --replay excludes --record and --login. Both "--opt VALUE" and "--opt=VALUE" work.
 CommandLineResult ParseCommandLine(std::span<const std::string> args);
 
 // The option list for --help.

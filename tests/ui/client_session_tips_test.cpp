@@ -41,7 +41,7 @@ struct SessionTips : ::testing::Test {
     game = game_socket.get();
     ClientSessionSetup setup{user,   chars, map,   graphics, parts, folder, clock, tables, "127.0.0.1",
                              7666,   console, sound, engine, pictures, {},  {},     {},    {},     {},
-                             {},     {}};
+                             {},     {},      {}};
     setup.set_tip_switch = [this](std::string_view text) { tip_switch = text; };
     setup.tip_switch_text = [this] { return tip_switch; };
     setup.login = login;

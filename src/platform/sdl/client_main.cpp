@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -21,6 +22,7 @@
 #include "app/game_data.h"
 #include "world/map_grid.h"
 #include "net/net_trace.h"
+#include "net/recorded_sockets.h"
 #include "world/user_state.h"
 #include "base/client_folder.h"
 #include "platform/game_socket.h"
@@ -100,11 +102,36 @@ int RunClient(int argc, char** argv) {
   }
   const AppConfig config = LoadAppConfig(folder, AppConfigOverrides{options.host, options.port});
 
+  // --replay reads the whole recording first: a damaged file ends the run
+  // before anything is shown. --record opens its file before anything is
+  // sent.
+  std::unique_ptr<ReplaySocket> replay_socket;
+  if (options.replay) {
+    RecordingReadResult recording = ReadRecordingFile(*options.replay);
+    if (recording.ok() && recording.events.empty()) recording.error = "the recording holds no connection";
+    if (!recording.ok()) {
+      std::fprintf(stderr, "%s: %s: %s\n", program, options.replay->c_str(), recording.error.c_str());
+      return ui::kExitRecordingUnreadable;
+    }
+    replay_socket = std::make_unique<ReplaySocket>(std::move(recording.events), SteadyClock());
+  }
+  std::ofstream record_file;
+  std::optional<SessionRecorder> recorder;
+  if (options.record) {
+    record_file.open(*options.record, std::ios::binary | std::ios::trunc);
+    if (record_file) recorder.emplace(record_file, SteadyClock());
+    if (!recorder || !recorder->ok()) {
+      std::fprintf(stderr, "%s: cannot write %s\n", program, options.record->c_str());
+      return 1;
+    }
+  }
+
   SdlHost host;
   SdlHostOptions host_options{options.headless, options.full_screen};
   // Nobody answers a question in a scripted or --login run: it plays in a
   // window unless told otherwise.
-  if (!host_options.full_screen && (options.login || options.script)) host_options.full_screen = false;
+  if (!host_options.full_screen && (options.login || options.script || options.replay))
+    host_options.full_screen = false;
   if (!host.Open(host_options, &error)) {
     LogError("No se pudo abrir la ventana: " + error);
     std::fprintf(stderr, "%s: cannot open the window: %s\n", program, error.c_str());
@@ -188,8 +215,21 @@ int RunClient(int argc, char** argv) {
                                        std::move(login),
                                        [program](std::string_view text) {
                                          std::fprintf(stderr, "%s: %s\n", program, Cp1252ToUtf8(text).c_str());
-                                       }};
-  ui::ClientSession session(std::move(session_setup), MakeAsioSocket(), MakeAsioSocket(), MakeKeyringSecretStore());
+                                       },
+                                       {}};
+  // The game socket: the recording played back, the network recorded, or
+  // the network alone. A replay's status probe reaches nothing either.
+  std::unique_ptr<GameSocket> game_socket, probe_socket;
+  if (replay_socket) {
+    session_setup.replay = ui::ReplayRun{replay_socket.get(), options.headless};
+    game_socket = std::move(replay_socket);
+    probe_socket = MakeOfflineSocket();
+  } else {
+    game_socket = recorder ? MakeRecordingSocket(MakeAsioSocket(), *recorder) : MakeAsioSocket();
+    probe_socket = MakeAsioSocket();
+  }
+  ui::ClientSession session(std::move(session_setup), std::move(game_socket), std::move(probe_socket),
+                            MakeKeyringSecretStore());
   GameWindowHooks windows(host, session);
   windows.load_mouse_icon = [&host, &folder](std::string_view path) { host.UseHandCursor(LoadPointerIcon(folder, path)); };
   host.AddUiLayer(&session);
@@ -275,6 +315,11 @@ int RunClient(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n", program, error.c_str());
       if (status == kExitOk) status = 1;
     }
+  }
+
+  if (recorder && !recorder->ok()) {
+    std::fprintf(stderr, "%s: the recording %s could not be written to the end\n", program, options.record->c_str());
+    if (status == kExitOk) status = 1;
   }
 
   if (options.screenshot && !host.SaveLastFrame(*options.screenshot, &error)) {
