@@ -63,11 +63,12 @@ ClientSession::ClientSession(ClientSessionSetup setup, std::unique_ptr<GameSocke
   services.tip_text = [this](int n) { return TipText(n); };
   services.set_tip_switch = setup_.set_tip_switch;
   login_windows_ = std::make_unique<LoginWindows>(windows_, std::move(services));
-  // The names the recorded player typed come back from the recorded
-  // requests, so the windows show them as they did.
+  // The names the recorded player typed and the steps it took come back
+  // from its recorded messages, so the windows and the view show them.
   if (setup_.replay)
-    setup_.replay->socket->SetClientObserver(
-        [this](std::span<const std::uint8_t> block) { ApplyRecordedAccountRequests(block, setup_.user); });
+    setup_.replay->socket->SetClientObserver([this](std::span<const std::uint8_t> block) {
+      ApplyRecordedClientBlock(block, setup_.user, setup_.replay->own_step);
+    });
 }
 
 ClientSession::~ClientSession() {

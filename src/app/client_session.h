@@ -62,6 +62,9 @@ struct ReplayRun {
   // Without a display notices become console lines (nobody can close a
   // box) and the client ends once the recording has played.
   bool headless = false;
+  // The player's own step as the keyboard takes it, for each step the
+  // recorded player took (the server only answers a refused one).
+  std::function<void(int heading)> own_step;
 };
 
 struct ClientSessionSetup {

@@ -209,7 +209,8 @@ bool ReplaySocket::Finished() const { return CurrentSpent() && NextOpen() == eve
 
 namespace qv {
 
-void ApplyRecordedAccountRequests(std::span<const std::uint8_t> client_block, UserState& user) {
+void ApplyRecordedClientBlock(std::span<const std::uint8_t> client_block, UserState& user,
+                              const std::function<void(int heading)>& own_step) {
   // Fields of the account requests: three version Bytes, the keyword, the
   // account, then (for all but Recover) the password and the character.
   constexpr std::size_t kAccountField = 4, kCharacterField = 6;
@@ -217,8 +218,12 @@ void ApplyRecordedAccountRequests(std::span<const std::uint8_t> client_block, Us
     const DecodedClientMessage m = DecodeClientMessage(client_block);
     if (m.status != DecodeStatus::Ok) return;
     client_block = client_block.subspan(m.size);
-    if (m.layout->number != kAccountMessage) continue;
     const auto is = [&](ClientMessageId id) { return m.layout == &LayoutOf(id); };
+    if (is(ClientMessageId::Walk)) {
+      if (own_step) own_step(m.fields[0].number);
+      continue;
+    }
+    if (m.layout->number != kAccountMessage) continue;
     const auto request = [&]() -> std::optional<LoginRequest> {
       if (is(ClientMessageId::AccountLogin)) return LoginRequest::AccountLogin;
       if (is(ClientMessageId::AccountCreate)) return LoginRequest::AccountCreate;

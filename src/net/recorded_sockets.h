@@ -79,10 +79,13 @@ class ReplaySocket final : public GameSocket {
 };
 
 struct UserState;
-// What the login windows (or --login) put into the user state before they
-// sent an account request, taken back from a recorded client block: the
-// account's name, the character's name and the request. The password is
-// not in the recording and stays empty.
-void ApplyRecordedAccountRequests(std::span<const std::uint8_t> client_block, UserState& user);
+// What the recorded client did to its own picture as it sent a block, done
+// again from the block: the account's name, the character's name and the
+// request the login windows (or --login) put into the user state before an
+// account request (the password is not in the recording and stays empty),
+// and the player's own steps, which the client takes at once without
+// waiting for the server (`own_step` gets each Walk's heading).
+void ApplyRecordedClientBlock(std::span<const std::uint8_t> client_block, UserState& user,
+                              const std::function<void(int heading)>& own_step);
 
 }  // namespace qv

@@ -221,7 +221,9 @@ int RunClient(int argc, char** argv) {
   // the network alone. A replay's status probe reaches nothing either.
   std::unique_ptr<GameSocket> game_socket, probe_socket;
   if (replay_socket) {
-    session_setup.replay = ui::ReplayRun{replay_socket.get(), options.headless};
+    session_setup.replay = ui::ReplayRun{replay_socket.get(), options.headless, [&main_input](int heading) {
+                                           if (main_input) main_input->Step(heading);
+                                         }};
     game_socket = std::move(replay_socket);
     probe_socket = MakeOfflineSocket();
   } else {

@@ -134,4 +134,8 @@ void MainWindowInput::PollMovementKeys() {
   keyboard_->UpdateTimers();
 }
 
+void MainWindowInput::Step(int heading) {
+  if (input_.timers) keyboard_->StepInDirection(heading);
+}
+
 }  // namespace qv::sdl

@@ -69,6 +69,8 @@ class MainWindowInput {
   // Once per pass of the main loop while the main window shows: the walking
   // keys and the work macro.
   void PollMovementKeys();
+  // One step as the walking keys take it (a replay's recorded steps).
+  void Step(int heading);
 
  private:
   class Host;
