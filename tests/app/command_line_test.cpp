@@ -85,6 +85,9 @@ TEST(CommandLine, BadInputIsAnErrorNamingTheProblem) {
       {{"--screenshot"}, "--screenshot"},
       {{"--window", "--fullscreen"}, "exclude each other"},
       {{"--fullscreen=no"}, "--fullscreen"},
+      {{"--record", "a", "--replay", "b"}, "--replay and --record"},
+      {{"--replay", "b", "--login", "x", "--character", "y"}, "--replay and --login"},
+      {{"--replay"}, "--replay"},
   };
   for (const auto& c : cases) {
     std::string joined;
