@@ -420,6 +420,19 @@ CharacterArt DrawCharacters(Kit& kit) {
   art.creature_bodies.push_back(static_cast<int>(kit.bodies.size()));
   kit.bodies.push_back(AddBody(kit, Spider, 360.0f, 0));
   art.creature_bodies.push_back(static_cast<int>(kit.bodies.size()));
+  // The keepers come after the creatures so that the bodies saved
+  // characters wear keep their numbers.
+  const Outfit keepers[] = {
+      {{84, 62, 48}, {58, 48, 42}, {38, 30, 26}, {214, 164, 124}, false, {210, 120, 50}},   // smith: leather apron
+      {{40, 120, 90}, {60, 70, 50}, {70, 50, 36}, {232, 184, 142}, true, {236, 204, 96}},   // merchant: green robe
+      {{30, 34, 58}, {40, 40, 52}, {28, 28, 34}, {226, 190, 160}, true, {226, 196, 92}},    // banker: dark coat
+      {{176, 134, 76}, {96, 84, 60}, {74, 52, 34}, {222, 172, 130}, false, {80, 130, 70}},  // carpenter: tan smock
+      {{50, 130, 140}, {50, 70, 80}, {60, 50, 50}, {232, 184, 142}, true, {200, 206, 216}}, // exchange keeper
+  };
+  for (const auto& o : keepers) {
+    kit.bodies.push_back(AddBody(kit, [&o](Canvas& c, int ox, int oy, int h, int f) { DrawPerson(c, ox, oy, h, f, o); }, kWalkSpeedMs));
+    art.keeper_bodies.push_back(static_cast<int>(kit.bodies.size()));
+  }
   kit.bodies.resize(static_cast<std::size_t>(art.ghost_body - 1));
   kit.bodies.push_back(AddBody(kit, Ghost, 700.0f, -25));
 

@@ -107,6 +107,8 @@ struct CharacterArt {
   int ghost_body = 87, ghost_head = 500;
   std::vector<int> people_bodies;     // body numbers of dressed people
   std::vector<int> creature_bodies;   // bodies drawn without a head
+  // The village's keepers: smith, merchant, banker, carpenter, exchange keeper.
+  std::vector<int> keeper_bodies;
 };
 
 // The art, in the order the kit builds it.

@@ -313,9 +313,9 @@ Canvas FireFrame(int frame) {
   return c;
 }
 
-// Items 1..16, then objects 18 and 19 (object 17 is the camp fire).
+// Items 1..16, then objects 18 to 22 (object 17 is the camp fire).
 Canvas Items() {
-  Canvas c(32 * 18, 32);
+  Canvas c(32 * 21, 32);
   auto at = [](int item) { return static_cast<float>(item * 32); };
   // 1 gold coins
   for (int i = 0; i < 4; ++i) {
@@ -413,6 +413,22 @@ Canvas Items() {
   c.FillEllipse(at(17) + 16, 8, 3.5f, 2, {70, 48, 30});
   c.Line(at(17) + 10, 19, at(17) + 22, 19, {90, 60, 34}, 2);
   for (int i = 0; i < 3; ++i) c.Set(static_cast<int>(at(17)) + 16, 12 + i * 4, {210, 180, 100});
+  // 20 iron ingots: two bars, one on the other
+  for (int i = 0; i < 2; ++i) {
+    const int x = static_cast<int>(at(18)) + 6 + i * 4, y = 20 - i * 7;
+    c.FillRect(x, y, 18, 7, {96, 100, 110});
+    c.FillRect(x + 2, y, 14, 2, {170, 176, 188});
+    c.Line(static_cast<float>(x), static_cast<float>(y + 6), static_cast<float>(x + 17), static_cast<float>(y + 6), {56, 58, 66});
+  }
+  // 21 smith's hammer: a wooden handle and a heavy iron head
+  c.Line(at(19) + 9, 27, at(19) + 20, 10, {120, 80, 44}, 3);
+  c.FillRect(static_cast<int>(at(19)) + 14, 4, 14, 8, {110, 114, 124});
+  c.FillRect(static_cast<int>(at(19)) + 14, 4, 14, 2, {180, 186, 196});
+  // 22 saw: a toothed blade and a handle
+  c.FillRect(static_cast<int>(at(20)) + 4, 13, 18, 7, {176, 182, 192});
+  for (int t = 0; t < 6; ++t) c.Line(at(20) + 4 + t * 3, 20, at(20) + 5.5f + t * 3, 23, {130, 134, 144});
+  c.FillRect(static_cast<int>(at(20)) + 21, 10, 8, 12, {140, 92, 50});
+  c.FillRect(static_cast<int>(at(20)) + 24, 13, 3, 6, {8, 8, 8});
   // Clear the ring's and key's holes back to the key colour.
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < c.Width(); ++x)
@@ -477,7 +493,7 @@ ObjectArt DrawObjects(Kit& kit) {
   const int items_bitmap = kit.AddBitmap(Items());
   for (int i = 0; i < 16; ++i) art.items.push_back(static_cast<std::int16_t>(kit.Still(items_bitmap, i * 32, 0, 32, 32)));
   art.items.push_back(art.camp_fire);  // object 17
-  for (int i = 16; i < 18; ++i) art.items.push_back(static_cast<std::int16_t>(kit.Still(items_bitmap, i * 32, 0, 32, 32)));
+  for (int i = 16; i < 21; ++i) art.items.push_back(static_cast<std::int16_t>(kit.Still(items_bitmap, i * 32, 0, 32, 32)));
   return art;
 }
 

@@ -23,7 +23,8 @@ std::vector<ObjectNames> DemoObjects() {
   return {{"Monedas de oro"}, {"Manzana roja"},      {"Poci\xF3n roja"}, {"Poci\xF3n azul"}, {"Pan"},
           {"Espada larga"},   {"Escudo de madera"},  {"Casco de hierro"}, {"Arco simple"},   {"B\xE1" "culo"},
           {"Llave"},          {"Pescado"},           {"Le\xF1" "a"},      {"Anillo de plata"}, {"Pergamino"},
-          {"Bolsa"},          {"Fogata"},            {"Botella de agua"}, {"Armadura de cuero"}};
+          {"Bolsa"},          {"Fogata"},            {"Botella de agua"}, {"Armadura de cuero"},
+          {"Lingote de hierro"}, {"Martillo de herrero"}, {"Serrucho"}};
 }
 
 std::vector<NpcTexts> DemoCreatures() {
@@ -31,9 +32,12 @@ std::vector<NpcTexts> DemoCreatures() {
       {"Murci\xE9lago", "Un murci\xE9lago que huye de la luz."},
       {"Babosa", "Una babosa verde y pegajosa."},
       {"Ara\xF1" "a", "Una ara\xF1" "a del bosque, de patas largas."},
-      {"Herrero", "El herrero del pueblo. Arregla lo que otros rompen."},
-      {"Mercader", "Compra y vende de todo un poco."},
+      {"Herrero", "El herrero del pueblo. Con lingotes y un martillo forja espadas y cascos."},
+      {"Mercader", "Compra y vende de todo un poco; algunas rarezas solo por MqP."},
       {"Guardia", "Vigila el camino del este."},
+      {"Banquero", "Guarda tu oro y tus objetos. Escribe /BOVEDA junto a \xE9l."},
+      {"Carpintero", "Con le\xF1" "a y un serrucho te hace un arco, un b\xE1" "culo o un escudo."},
+      {"Canjeador", "Cambia lo que juntaste por premios."},
   };
 }
 

@@ -13,11 +13,18 @@ struct Box {
   int x, y, w, h;
 };
 
+// A grid of 32-pixel cells for a graphical inventory.
+struct Grid {
+  int x, y, columns, rows;
+};
+
 struct WindowLayout {
   const char* name;
   int width, height;
   std::uint32_t seed;
-  std::vector<Box> panels;  // where groups of controls sit
+  std::vector<Box> panels;   // where groups of controls sit
+  std::vector<Box> buttons;  // image areas the window reads as buttons
+  std::vector<Grid> grids;
 };
 
 constexpr Rgb kStoneDark{24, 26, 36};
@@ -63,6 +70,27 @@ void Stud(Canvas& c, int cx, int cy) {
       if (std::abs(dx) + std::abs(dy) <= 5) c.Set(cx + dx, cy + dy, std::abs(dx) + std::abs(dy) <= 2 ? kGold : kGoldDark);
 }
 
+// Cells drawn into a panel, each a little darker than the panel with a rim.
+void Cells(Canvas& c, const Grid& g) {
+  Panel(c, Box{g.x - 3, g.y - 3, g.columns * 32 + 6, g.rows * 32 + 6});
+  for (int row = 0; row < g.rows; ++row)
+    for (int col = 0; col < g.columns; ++col) {
+      const int x0 = g.x + col * 32, y0 = g.y + row * 32;
+      for (int y = y0 + 1; y < y0 + 31; ++y)
+        for (int x = x0 + 1; x < x0 + 31; ++x) c.Blend(x, y, Rgb{8, 9, 14}, 0.5f);
+      Frame(c, Box{x0, y0, 32, 32}, Rgb{40, 36, 30}, Scale(kGoldDark, 0.7f));
+    }
+}
+
+// A raised plate of any size set into the background.
+void Plate(Canvas& c, const Box& b) {
+  const Rgb top{120, 92, 48}, bottom{62, 48, 26};
+  for (int y = b.y; y < b.y + b.h; ++y)
+    for (int x = b.x; x < b.x + b.w; ++x)
+      if (c.Inside(x, y)) c.Set(x, y, Mix(top, bottom, static_cast<float>(y - b.y) / static_cast<float>(std::max(1, b.h - 1))));
+  Frame(c, b, Scale(kGold, 0.5f), kGold);
+}
+
 Canvas WindowBackground(const WindowLayout& w) {
   Canvas c(w.width, w.height);
   Stone(c, w.seed);
@@ -73,6 +101,8 @@ Canvas WindowBackground(const WindowLayout& w) {
   // A band under the caption.
   for (int y = 30; y < 32; ++y) c.FillRect(12, y, w.width - 24, 1, kGoldDark);
   for (const Box& b : w.panels) Panel(c, b);
+  for (const Grid& g : w.grids) Cells(c, g);
+  for (const Box& b : w.buttons) Plate(c, b);
   return c;
 }
 
@@ -93,14 +123,50 @@ Canvas ButtonPlate(int look) {
 
 std::map<std::string, std::vector<std::uint8_t>> DrawWindowArt() {
   const std::vector<WindowLayout> windows = {
-      {"frmConnect", 800, 600, 71, {{280, 215, 240, 270}, {12, 528, 270, 42}, {650, 528, 140, 42}}},
-      {"FrmNuevaCuenta", 800, 600, 72, {{260, 160, 280, 360}}},
-      {"FrmCuenta", 800, 600, 73, {{50, 62, 280, 318}, {350, 90, 190, 232}}},
-      {"frmCrearPersonaje", 800, 600, 74, {{50, 70, 270, 410}, {430, 70, 340, 240}, {430, 320, 340, 170}}},
-      {"FrmNewCara", 200, 250, 75, {{48, 46, 104, 128}}},
-      {"frmNewPassword", 300, 260, 76, {{12, 34, 276, 160}}},
-      {"frmNewpin", 300, 260, 77, {{12, 34, 276, 160}}},
-      {"frmtip", 340, 200, 78, {{12, 32, 316, 110}}},
+      {"frmConnect", 800, 600, 71, {{280, 215, 240, 270}, {12, 528, 270, 42}, {650, 528, 140, 42}}, {}, {}},
+      {"FrmNuevaCuenta", 800, 600, 72, {{260, 160, 280, 360}}, {}, {}},
+      {"FrmCuenta", 800, 600, 73, {{50, 62, 280, 318}, {350, 90, 190, 232}}, {}, {}},
+      {"frmCrearPersonaje", 800, 600, 74, {{50, 70, 270, 410}, {430, 70, 340, 240}, {430, 320, 340, 170}}, {}, {}},
+      {"FrmNewCara", 200, 250, 75, {{48, 46, 104, 128}}, {}, {}},
+      {"frmNewPassword", 300, 260, 76, {{12, 34, 276, 160}}, {}, {}},
+      {"frmNewpin", 300, 260, 77, {{12, 34, 276, 160}}, {}, {}},
+      {"frmtip", 340, 200, 78, {{12, 32, 316, 110}}, {}, {}},
+      // The trade, bank and crafting windows. Merchant: its 50 goods above,
+      // the player's 30 slots below, the item's labels and the amount box at
+      // the right between "Comprar" and "Vender"; the close cross top right.
+      {"frmComerciar", 460, 380, 79,
+       {{352, 44, 94, 156}, {352, 240, 94, 26}},
+       {{352, 206, 94, 26}, {352, 272, 94, 26}, {424, 8, 26, 20}},
+       {{20, 44, 10, 5}, {20, 240, 10, 3}}},
+      // Bank: the vault's 40 slots above, the player's 30 below, the
+      // withdraw and deposit arrows between them, the item labels at the
+      // right, the bank gold and its box with the two gold buttons at the
+      // foot; the close cross top right.
+      {"frmBancoObj", 460, 400, 80,
+       {{352, 44, 94, 128}, {352, 240, 94, 96}, {352, 184, 94, 26}, {20, 350, 150, 26}, {180, 350, 80, 26}},
+       {{130, 186, 44, 40}, {190, 186, 44, 40}, {270, 350, 82, 26}, {362, 350, 82, 26}, {424, 8, 26, 20}},
+       {{20, 44, 10, 4}, {20, 240, 10, 3}}},
+      // Player trade: own inventory, own offer, partner's offer; under them
+      // the three gold cells, the amount box, "Agregar", "Quitar", "Aceptar",
+      // "Rechazar" and "Confirmar"; the trade console, the chat line and
+      // "Cancelar" at the foot.
+      {"frmComerciarUsu", 600, 470, 81,
+       {{20, 216, 64, 32}, {230, 180, 64, 32}, {410, 180, 64, 32}, {96, 220, 118, 26}, {20, 290, 560, 130},
+        {20, 428, 460, 28}},
+       {{230, 222, 80, 26}, {316, 222, 80, 26}, {410, 222, 82, 26}, {498, 222, 82, 26}, {230, 256, 166, 26},
+        {490, 428, 90, 28}},
+       {{20, 44, 6, 5}, {230, 44, 5, 4}, {410, 44, 5, 4}}},
+      // Smith: the weapons and armours tabs, the list, build and close.
+      {"frmHerrero", 360, 320, 82, {{20, 80, 320, 170}},
+       {{20, 44, 150, 28}, {190, 44, 150, 28}, {20, 268, 150, 32}, {190, 268, 150, 32}}, {}},
+      // Carpenter: the list, build and close.
+      {"frmCarp", 360, 300, 83, {{20, 44, 320, 184}}, {{20, 244, 150, 32}, {190, 244, 150, 32}}, {}},
+      // Amount: the box, then drop the amount and drop everything.
+      {"FrmCantidad", 260, 150, 84, {{30, 44, 200, 28}}, {{30, 92, 95, 30}, {135, 92, 95, 30}}, {}},
+      // Exchange: the 40 prizes, their details at the right, what an offer
+      // asks for below, the exchange and close buttons.
+      {"FrmCanje", 520, 380, 85, {{296, 44, 206, 220}, {20, 220, 256, 110}},
+       {{296, 282, 100, 32}, {404, 282, 98, 32}}, {{20, 44, 8, 5}}},
   };
   std::map<std::string, std::vector<std::uint8_t>> files;
   for (const WindowLayout& w : windows)

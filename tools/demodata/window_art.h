@@ -1,7 +1,8 @@
 #pragma once
-// The pictures of the game windows before the game: a background for each
+// The pictures of the game windows: a background for each
 // window (named "\RECURSOS\" + window name + ".bmp") with recessed panels
-// where its controls sit, and the four plates every picture button is drawn
+// where its controls sit, 32-pixel cells where its item grids sit, raised
+// plates where its picture buttons are read, and the four plates every picture button is drawn
 // on ("\RECURSOS\Botones\Boton.bmp", "_over", "_click", "_off"). Captions
 // are drawn over them by the client, so the pictures hold no text.
 #include <cstdint>

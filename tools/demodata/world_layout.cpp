@@ -13,8 +13,10 @@ enum class Floor { kGrass, kFlowers, kDirt, kSand, kStone, kWood, kWater };
 
 // Objects and creatures lying about, numbered as "\INIT\Obj.dat" and "\INIT\NPC.dat" list them.
 enum ObjectNumber { kGold = 1, kApple, kRedPotion, kBluePotion, kBread, kSword, kWoodShield, kIronHelmet, kBow, kStaff,
-                    kKey, kFish, kLogs, kRing, kScroll, kBag, kCampFireObject, kWater, kLeatherArmour };
-enum CreatureNumber { kBatNpc = 1, kSlimeNpc, kSpiderNpc, kSmithNpc, kMerchantNpc, kGuardNpc };
+                    kKey, kFish, kLogs, kRing, kScroll, kBag, kCampFireObject, kWater, kLeatherArmour, kIronIngot,
+                    kSmithHammer, kSaw };
+enum CreatureNumber { kBatNpc = 1, kSlimeNpc, kSpiderNpc, kSmithNpc, kMerchantNpc, kGuardNpc, kBankerNpc, kCarpenterNpc,
+                      kExchangeNpc };
 
 class MapBuilder {
  public:
@@ -255,8 +257,18 @@ MapFileData Village(const TerrainArt& terrain, const ObjectArt& objects, const C
   b.Object(43, 55, kLeatherArmour);
   b.Creature(24, 74, kSlimeNpc, characters.creature_bodies[1], 0, "Babosa");
   b.Creature(80, 56, kBatNpc, characters.creature_bodies[0], 0, "Murci\xE9lago");
-  b.Creature(47, 49, kSmithNpc, characters.people_bodies[3], 301, "Herrero");
-  b.Creature(55, 52, kMerchantNpc, characters.people_bodies[5], 71, "Mercader");
+  // The keepers round the square: smith, merchant, banker, carpenter and
+  // exchange keeper, each a few steps from the start.
+  b.Creature(47, 49, kSmithNpc, characters.keeper_bodies[0], 301, "Herrero");
+  b.Creature(55, 52, kMerchantNpc, characters.keeper_bodies[1], 71, "Mercader");
+  b.Creature(53, 48, kBankerNpc, characters.keeper_bodies[2], 102, "Banquero");
+  b.Creature(45, 52, kCarpenterNpc, characters.keeper_bodies[3], 5, "Carpintero");
+  b.Creature(52, 57, kExchangeNpc, characters.keeper_bodies[4], 201, "Canjeador");
+  // Materials and tools for the smith and the carpenter.
+  b.Object(46, 48, kIronIngot, 3);
+  b.Object(48, 48, kSmithHammer);
+  b.Object(44, 51, kSaw);
+  b.Object(44, 53, kLogs, 5);
   b.Creature(88, 52, kGuardNpc, characters.people_bodies[6], 12, "Guardia");
   b.Start(50, 52);
   b.Exit(92, 50, 2, 10, 50);

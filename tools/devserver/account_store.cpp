@@ -95,7 +95,7 @@ void CreatePrivateFile(const std::string& path) {
 
 constexpr const char* kCharacterColumns =
     "name, slot, class, race, gender, level, body, head, map, x, y, heading, gold, experience,"
-    " strength, agility, intelligence, charisma, constitution, hunger, thirst, mana";
+    " strength, agility, intelligence, charisma, constitution, hunger, thirst, mana, bank_gold, mqp";
 
 // Columns added after the first databases were made, with the values their
 // characters had before: every character was shown 18 in each attribute,
@@ -108,6 +108,7 @@ constexpr struct {
     {"intelligence", "INTEGER NOT NULL DEFAULT 18"}, {"charisma", "INTEGER NOT NULL DEFAULT 18"},
     {"constitution", "INTEGER NOT NULL DEFAULT 18"}, {"hunger", "INTEGER NOT NULL DEFAULT 100"},
     {"thirst", "INTEGER NOT NULL DEFAULT 100"},      {"mana", "INTEGER NOT NULL DEFAULT -1"},
+    {"bank_gold", "INTEGER NOT NULL DEFAULT 0"},     {"mqp", "INTEGER NOT NULL DEFAULT 0"},
 };
 
 CharacterRecord ReadCharacter(Statement& s) {
@@ -130,6 +131,8 @@ CharacterRecord ReadCharacter(Statement& s) {
   r.hunger = s.Int(19);
   r.thirst = s.Int(20);
   r.mana = s.Int(21);
+  r.bank_gold = s.Int(22);
+  r.mqp = s.Int(23);
   return r;
 }
 
@@ -152,6 +155,9 @@ AccountStore::AccountStore(const std::string& path, HashCost cost, int busy_time
       " class INTEGER, race INTEGER, gender INTEGER, level INTEGER, body INTEGER, head INTEGER,"
       " map INTEGER, x INTEGER, y INTEGER, heading INTEGER, gold INTEGER, experience INTEGER);"
       "CREATE TABLE IF NOT EXISTS inventory ("
+      " character TEXT NOT NULL COLLATE NOCASE, slot INTEGER NOT NULL, object INTEGER NOT NULL,"
+      " amount INTEGER NOT NULL, equipped INTEGER NOT NULL, PRIMARY KEY (character, slot));"
+      "CREATE TABLE IF NOT EXISTS bank ("
       " character TEXT NOT NULL COLLATE NOCASE, slot INTEGER NOT NULL, object INTEGER NOT NULL,"
       " amount INTEGER NOT NULL, equipped INTEGER NOT NULL, PRIMARY KEY (character, slot));");
   sqlite3_busy_timeout(db_, busy_timeout_ms);
@@ -179,23 +185,29 @@ void AccountStore::Upgrade() {
   t.Commit();
 }
 
-std::vector<InventoryRecord> AccountStore::Inventory(std::string_view character) {
-  Statement s(db_, "SELECT slot, object, amount, equipped FROM inventory WHERE character = ? ORDER BY slot");
+// `table` is "inventory" or "bank", never a caller's text.
+std::vector<InventoryRecord> AccountStore::Inventory(std::string_view character, const char* table) {
+  Statement s(db_, (std::string("SELECT slot, object, amount, equipped FROM ") + table +
+                    " WHERE character = ? ORDER BY slot").c_str());
   s.Bind(1, character);
   std::vector<InventoryRecord> out;
   while (s.Step()) out.push_back({s.Int(0), s.Int(1), s.Int(2), s.Int(3) != 0});
   return out;
 }
 
-// The character's slots as they are now; the caller holds the transaction.
+// The character's inventory and bank slots as they are now; the caller holds
+// the transaction.
 void AccountStore::WriteInventory(const CharacterRecord& r) {
-  Statement clear(db_, "DELETE FROM inventory WHERE character = ?");
-  clear.Bind(1, r.name);
-  clear.Run();
-  for (const auto& item : r.inventory) {
-    Statement s(db_, "INSERT INTO inventory (character, slot, object, amount, equipped) VALUES (?, ?, ?, ?, ?)");
-    s.Bind(1, r.name).Bind(2, item.slot).Bind(3, item.object).Bind(4, item.amount).Bind(5, item.equipped ? 1 : 0);
-    s.Run();
+  for (const char* table : {"inventory", "bank"}) {
+    Statement clear(db_, (std::string("DELETE FROM ") + table + " WHERE character = ?").c_str());
+    clear.Bind(1, r.name);
+    clear.Run();
+    for (const auto& item : table == std::string_view("bank") ? r.bank : r.inventory) {
+      Statement s(db_, (std::string("INSERT INTO ") + table +
+                        " (character, slot, object, amount, equipped) VALUES (?, ?, ?, ?, ?)").c_str());
+      s.Bind(1, r.name).Bind(2, item.slot).Bind(3, item.object).Bind(4, item.amount).Bind(5, item.equipped ? 1 : 0);
+      s.Run();
+    }
   }
 }
 
@@ -268,7 +280,10 @@ std::vector<CharacterRecord> AccountStore::Characters(std::string_view account) 
   s.Bind(1, account);
   std::vector<CharacterRecord> out;
   while (s.Step()) out.push_back(ReadCharacter(s));
-  for (auto& c : out) c.inventory = Inventory(c.name);
+  for (auto& c : out) {
+    c.inventory = Inventory(c.name, "inventory");
+    c.bank = Inventory(c.name, "bank");
+  }
   return out;
 }
 
@@ -287,13 +302,13 @@ bool AccountStore::CreateCharacter(std::string_view account, CharacterRecord& r)
   if (r.slot == 0) return false;
   Transaction t(*this, &AccountStore::Exec);
   Statement s(db_, (std::string("INSERT INTO characters (") + kCharacterColumns +
-                    ", account) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    ", account) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                        .c_str());
   s.Bind(1, r.name).Bind(2, r.slot).Bind(3, r.class_number).Bind(4, r.race).Bind(5, r.gender).Bind(6, r.level);
   s.Bind(7, r.body).Bind(8, r.head).Bind(9, r.map).Bind(10, r.x).Bind(11, r.y).Bind(12, r.heading);
   s.Bind(13, r.gold).Bind(14, r.experience);
   for (int a = 0; a < kAttributeCount; ++a) s.Bind(15 + a, r.attributes[static_cast<std::size_t>(a)]);
-  s.Bind(20, r.hunger).Bind(21, r.thirst).Bind(22, r.mana).Bind(23, account);
+  s.Bind(20, r.hunger).Bind(21, r.thirst).Bind(22, r.mana).Bind(23, r.bank_gold).Bind(24, r.mqp).Bind(25, account);
   if (!s.Insert()) return false;
   WriteInventory(r);
   t.Commit();
@@ -307,6 +322,9 @@ bool AccountStore::DeleteCharacter(std::string_view account, int slot) {
                   "DELETE FROM inventory WHERE character IN (SELECT name FROM characters WHERE account = ? AND slot = ?)");
   items.Bind(1, account).Bind(2, slot);
   items.Run();
+  Statement vault(db_, "DELETE FROM bank WHERE character IN (SELECT name FROM characters WHERE account = ? AND slot = ?)");
+  vault.Bind(1, account).Bind(2, slot);
+  vault.Run();
   Statement s(db_, "DELETE FROM characters WHERE account = ? AND slot = ?");
   s.Bind(1, account).Bind(2, slot);
   s.Run();
@@ -321,9 +339,9 @@ void AccountStore::SaveCharacters(const std::vector<CharacterRecord>& records) {
   for (const auto& r : records) {
     Statement s(db_,
                 "UPDATE characters SET map = ?, x = ?, y = ?, heading = ?, gold = ?, experience = ?, hunger = ?,"
-                " thirst = ?, mana = ? WHERE name = ?");
+                " thirst = ?, mana = ?, bank_gold = ?, mqp = ? WHERE name = ?");
     s.Bind(1, r.map).Bind(2, r.x).Bind(3, r.y).Bind(4, r.heading).Bind(5, r.gold).Bind(6, r.experience);
-    s.Bind(7, r.hunger).Bind(8, r.thirst).Bind(9, r.mana).Bind(10, r.name);
+    s.Bind(7, r.hunger).Bind(8, r.thirst).Bind(9, r.mana).Bind(10, r.bank_gold).Bind(11, r.mqp).Bind(12, r.name);
     s.Run();
     WriteInventory(r);
   }

@@ -43,6 +43,11 @@ struct CharacterRecord {
   int hunger = 100, thirst = 100;
   int mana = -1;  // -1: full (characters saved before mana was kept)
   std::vector<InventoryRecord> inventory;  // by slot
+  // The banker's vault (slots 1..40, never equipped) and its gold.
+  std::int32_t bank_gold = 0;
+  std::vector<InventoryRecord> bank;
+  // Points some merchants' goods are priced in instead of gold.
+  std::int32_t mqp = 0;
 };
 
 class AccountStore {
@@ -87,8 +92,8 @@ class AccountStore {
   // Takes the first free slot; false when the account is full or the name taken.
   bool CreateCharacter(std::string_view account, CharacterRecord& record);
   bool DeleteCharacter(std::string_view account, int slot);
-  // Writes the place, gold, experience, hunger, thirst, mana and the
-  // inventory back, all in one transaction.
+  // Writes the place, gold, experience, hunger, thirst, mana, the inventory,
+  // the bank and the MqP points back, all of them in one transaction.
   void SaveCharacters(const std::vector<CharacterRecord>& records);
   void SaveCharacter(const CharacterRecord& record) { SaveCharacters({record}); }
 
@@ -96,7 +101,7 @@ class AccountStore {
   void Exec(const char* sql);
   // Adds the columns later versions keep to a database made by an earlier one.
   void Upgrade();
-  std::vector<InventoryRecord> Inventory(std::string_view character);
+  std::vector<InventoryRecord> Inventory(std::string_view character, const char* table);
   void WriteInventory(const CharacterRecord& record);
   std::optional<std::string> Text(const char* sql, std::string_view key, int column);
 

@@ -7,6 +7,7 @@
 #include <exception>
 #include <utility>
 
+#include "dev_world_state.h"
 #include "message_framer.h"
 #include "object_catalogue.h"
 #include "base/client_folder.h"
@@ -20,7 +21,7 @@ namespace {
 namespace sm = qv::server;
 
 constexpr int kMaxCharIndex = 10000;
-constexpr int kInventorySlots = 25;  // slots above 25 are the gold marker and beyond
+constexpr int kInventorySlots = kPackSlots;  // slots above 25 are the gold marker and beyond
 constexpr int kMaxStack = 10000;     // units of one object in one slot
 constexpr std::int16_t kNoPart = 2;  // the empty entry of the weapon, shield and helmet tables
 
@@ -85,30 +86,6 @@ std::optional<std::string> CheckLegalText(std::string_view text, std::string_vie
 
 }  // namespace
 
-struct DevWorld::Item {
-  int object_number = 0;
-  int amount = 0;
-  std::int16_t graphic = 0;
-  bool equipped = false;
-};
-
-struct DevWorld::Character {
-  int index = 0;
-  std::string name;
-  SessionId session = 0;  // 0 for a creature
-  int map = 0, x = 0, y = 0, heading = 3;
-  int body = 1, head = 0;
-  int home_x = 0, home_y = 0;
-  CharacterRecord record;  // players only
-  CharacterRecord saved;   // as last written to the database
-  std::array<Item, kInventorySlots + 1> inventory{};
-  int max_health = 0, health = 0, max_mana = 0, mana = 0;
-  int hunger = 0, thirst = 0;
-  bool meditating = false, resting = false, combat = false;
-  bool safety = true, second_safety = false, drag_lock = false;
-  std::int64_t hunger_due_ms = -1;  // -1: set at the next Tick
-};
-
 struct DevWorld::Session {
   SessionId id = 0;
   std::string peer;
@@ -136,7 +113,7 @@ std::string AddressOf(const std::string& peer) {
 bool Unchanged(const CharacterRecord& a, const CharacterRecord& b) {
   return a.map == b.map && a.x == b.x && a.y == b.y && a.heading == b.heading && a.gold == b.gold &&
          a.experience == b.experience && a.hunger == b.hunger && a.thirst == b.thirst && a.mana == b.mana &&
-         a.inventory == b.inventory;
+         a.inventory == b.inventory && a.bank_gold == b.bank_gold && a.bank == b.bank && a.mqp == b.mqp;
 }
 
 sm::Packet Notice(std::uint8_t kind) {
@@ -183,6 +160,7 @@ DevWorld::DevWorld(AccountStore& store, WorldMaps maps, LogLine log, bool verbos
       auto c = std::make_unique<Character>();
       c->index = index;
       c->name = cr.Name;
+      c->npc_number = cr.Number;
       c->body = cr.Body;
       c->head = cr.Head;
       c->heading = cr.Heading >= 1 && cr.Heading <= 4 ? cr.Heading : 3;
@@ -406,7 +384,7 @@ void DevWorld::Handle(Session& s, const DecodedClientMessage& m) {
       return;
     default: {
       const std::size_t before = s.out.size();
-      HandlePlay(s, *own, id, f);
+      if (!HandleCommerce(s, *own, id, f)) HandlePlay(s, *own, id, f);
       if (verbose_ && s.out.size() == before) Log(s, std::string("no answer to ") + std::string(m.layout->name));
       return;
     }
@@ -821,6 +799,7 @@ void DevWorld::LeaveWorld(Session& s) {
   Character* own = CharOf(s);
   s.char_index = 0;
   if (!own) return;
+  EndCommerce(*own);
   SyncRecord(*own);
   try {
     store_.SaveCharacter(own->record);
@@ -1063,7 +1042,8 @@ void DevWorld::Tick(std::int64_t now_ms) {
   last_creature_step_ = now_ms;
   std::uniform_int_distribution<int> heading(1, 4), chance(0, 2);
   for (auto& [i, c] : chars_) {
-    if (c->session != 0 || chance(rng_) != 0) continue;
+    // Keepers stay at their counters.
+    if (c->session != 0 || KeeperOf(c->npc_number) != KeeperKind::None || chance(rng_) != 0) continue;
     const int h = heading(rng_);
     const auto [dx, dy] = StepOf(h);
     if (std::abs(c->x + dx - c->home_x) > kCreatureRoam || std::abs(c->y + dy - c->home_y) > kCreatureRoam) continue;

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "account_store.h"
+#include "keepers.h"
+#include "trade.h"
 #include "engine/map_writer.h"
 #include "login_throttle.h"
 #include "net/client_message_table.h"
@@ -170,6 +172,37 @@ class DevWorld {
   std::array<int, kAttributeCount> AttributesFromRoll(Session& s, int race);
   std::string MapName(int map) const;
 
+  // Keepers and trades between players (dev_world_commerce.cpp). True when
+  // the message was theirs.
+  bool HandleCommerce(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f);
+  // The player leaves: an open trade is called off and the windows forgotten.
+  void EndCommerce(Character& own);
+  Character* TargetKeeper(Session& s, Character& own, KeeperKind kind, bool quiet = false);
+  void OpenKeeper(Session& s, Character& own, Character& keeper);
+  void OpenMerchant(Session& s, Character& own);
+  void OpenBank(Session& s, Character& own);
+  void Buy(Session& s, Character& own, int slot, int amount);
+  void Sell(Session& s, Character& own, int slot, int amount);
+  void BankDeposit(Session& s, Character& own, int slot, int amount);
+  void BankWithdraw(Session& s, Character& own, int slot, int amount);
+  void BankGold(Session& s, Character& own, std::int64_t amount, bool deposit);
+  void SendBankSlot(Session& s, const Character& own, int slot);
+  void Craft(Session& s, Character& own, int product, bool smith);
+  const ExchangeOffer* FindExchangeOffer(int prize, int first_required, int number) const;
+  void ExchangeInfo(Session& s, Character& own, int prize, int first_required, int number);
+  void Exchange(Session& s, Character& own, int prize, int first_required, int number);
+  void RequestTrade(Session& s, Character& own, Character& other);
+  void TradeOfferChange(Session& s, Character& own, int slot, std::int64_t amount, int offer_slot);
+  void TradeConfirm(Session& s, Character& own);
+  void TradeAccept(Session& s, Character& own);
+  void EndTrade(Character& own, const std::string& partner_line, const std::string& own_line);
+  void SendPeerOfferCell(Character& own, int offer_slot);
+  void TradeChat(Character& own, const std::string& text);
+  Holdings HoldingsOf(const Character& c) const;
+  // Sets the character's items and gold and tells its client what changed.
+  void ApplyHoldings(Character& c, const Holdings& h);
+  std::int16_t GraphicOf(int object) const;
+
   server::Packet CreateMessage(const Character& c) const;
   void Send(Session& s, const server::Packet& p);
   void SendToViewers(const Character& c, const server::Packet& p, const Character* except);
@@ -193,6 +226,14 @@ class DevWorld {
   std::int64_t last_save_ = 0;
   std::int64_t first_tick_ = -1;
   std::int64_t last_meditation_step_ = 0;
+  // Trades under way, one entry per side, by character index.
+  struct PlayerTrade {
+    int partner = 0;
+    TradeOffer offer;
+  };
+  std::map<int, PlayerTrade> trades_;
+  // Who asked whom to trade (character indexes), until the other asks back.
+  std::map<int, int> trade_requests_;
   // Characters that left while the database refused their save.
   std::map<std::string, CharacterRecord> unsaved_;
 };

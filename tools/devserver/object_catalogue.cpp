@@ -22,6 +22,14 @@ const ObjectInfo& ObjectInfoOf(int object_number) {
       {12, {ObjectUse::Food, kFoodType, 20, 0, 0, 0, 0, 0, 0, 0, 0, 3}},     // fish
       {kWaterObject, {ObjectUse::Drink, kDrinkType, 0, 30, 0, 0, 0, 0, 0, 0, 0, 2}},
       {kLeatherArmourObject, {ObjectUse::Armour, kArmourType, 0, 0, 0, 0, 3, 0, 0, 2, 4, 100}},
+      // What the keepers deal in: materials, tools and a few trinkets.
+      {13, {ObjectUse::None, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.5f}},    // logs
+      {14, {ObjectUse::None, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 150}},     // silver ring
+      {15, {ObjectUse::None, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 30}},      // scroll
+      {16, {ObjectUse::None, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 25}},      // bag
+      {20, {ObjectUse::None, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12}},      // iron ingot
+      {21, {ObjectUse::None, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 45}},      // smith's hammer
+      {22, {ObjectUse::None, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 35}},      // saw
   };
   static const ObjectInfo nothing{};
   const auto it = catalogue.find(object_number);
