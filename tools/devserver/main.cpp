@@ -54,6 +54,9 @@ struct Options {
   long login_timeout_s = DevWorld::kDefaultLoginTimeoutMs / 1000;
   std::size_t max_connections = kDefaultMaxConnections;
   std::size_t max_per_address = kDefaultMaxPerAddress;
+  // The cheapest password hashes the library allows, so a load test can log
+  // hundreds of bots in quickly; never for a database real players use.
+  bool cheap_hashes = false;
 };
 
 ServerLog* g_log = nullptr;
@@ -127,7 +130,11 @@ const char* kUsage =
     "                        message (default 60; 0: never)\n"
     "  --max-connections N   connections at most (default 256)\n"
     "  --max-per-address N   connections at most from one address (default 16)\n"
-    "  --verbose             log every message by name\n";
+    "  --verbose             log every message by name\n"
+    "  --cheap-hashes-for-load-tests\n"
+    "                        hash passwords at the cheapest cost the library allows,\n"
+    "                        so load tests log in hundreds of bots quickly; only for a\n"
+    "                        throwaway database (its hashes are easy to search)\n";
 
 bool ParseCount(const std::string& text, long low, long high, long& out) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -378,6 +385,8 @@ int Run(int argc, char** argv) {
       (arg == "--max-connections" ? o.max_connections : o.max_per_address) = static_cast<std::size_t>(n);
     } else if (arg == "--verbose") {
       o.verbose = true;
+    } else if (arg == "--cheap-hashes-for-load-tests") {
+      o.cheap_hashes = true;
     } else {
       ok = false;
     }
@@ -399,7 +408,8 @@ int Run(int argc, char** argv) {
       std::fprintf(stderr, "quorvane-devserver: no maps in %s (\\RECURSOS\\MAPAS\\Mapa1.map)\n", o.data_dir.c_str());
       return 1;
     }
-    AccountStore store(o.db);
+    AccountStore store(o.db, o.cheap_hashes ? CheapestCost() : InteractiveCost());
+    if (o.cheap_hashes) LogLine("password hashes at the cheapest cost: for load tests on a throwaway database only");
     DevWorld world(store, std::move(maps), LogLine, o.verbose);
     world.SetLoginTimeout(o.login_timeout_s * 1000);
     if (!o.demo_account.empty()) {
