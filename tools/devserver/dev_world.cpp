@@ -93,6 +93,7 @@ struct DevWorld::Session {
   std::vector<std::uint8_t> in, out;
   std::size_t need = 0;  // bytes the message at the front of `in` needs at least
   bool close = false;
+  bool ready = false;       // listed in ready_
   bool waiting = false;     // a password check is out; later messages wait
   bool processing = false;  // inside ProcessInput
   bool authenticated = false;
@@ -167,6 +168,7 @@ DevWorld::DevWorld(AccountStore& store, WorldMaps maps, LogLine log, bool verbos
       c->map = number;
       c->x = c->home_x = cr.X;
       c->y = c->home_y = cr.Y;
+      Place(*c);
       chars_[index] = std::move(c);
     }
   }
@@ -252,10 +254,31 @@ void DevWorld::Log(const Session& s, const std::string& text) {
 void DevWorld::Refuse(Session& s, const std::string& why, bool close) {
   Log(s, "refused: " + why + (close ? "; closing" : ""));
   if (close) {
-    s.close = true;
+    CloseSession(s);
     s.in.clear();
   }
 }
+
+void DevWorld::CloseSession(Session& s) {
+  s.close = true;
+  MarkReady(s);
+}
+
+void DevWorld::MarkReady(Session& s) {
+  if (s.ready) return;
+  s.ready = true;
+  ready_.push_back(s.id);
+}
+
+std::vector<SessionId> DevWorld::TakeReady() {
+  std::vector<SessionId> out = std::exchange(ready_, {});
+  for (SessionId id : out)
+    if (Session* s = Find(id)) s->ready = false;
+  return out;
+}
+
+void DevWorld::Place(Character& c) { where_.Insert(&c, c.map, c.x, c.y); }
+void DevWorld::Unplace(Character& c) { where_.Remove(&c, c.map, c.x, c.y); }
 
 DevWorld::Session* DevWorld::Find(SessionId id) {
   auto it = sessions_.find(id);
@@ -322,7 +345,10 @@ void DevWorld::ProcessInput(Session& s) {
   s.processing = false;
 }
 
-void DevWorld::Send(Session& s, const server::Packet& p) { s.out.insert(s.out.end(), p.begin(), p.end()); }
+void DevWorld::Send(Session& s, const server::Packet& p) {
+  s.out.insert(s.out.end(), p.begin(), p.end());
+  MarkReady(s);
+}
 
 DevWorld::Session* DevWorld::SessionOf(const Character& c) {
   if (c.session == 0) return nullptr;
@@ -380,7 +406,7 @@ void DevWorld::Handle(Session& s, const DecodedClientMessage& m) {
     case ClientMessageId::QuitGame:
       LeaveWorld(s);
       Send(s, sm::ForceDisconnect());
-      s.close = true;
+      CloseSession(s);
       return;
     default: {
       const std::size_t before = s.out.size();
@@ -621,9 +647,9 @@ bool DevWorld::TileFree(int map, int x, int y) const {
   if (!InMap(x, y)) return false;
   auto m = world_.maps.find(map);
   if (m != world_.maps.end() && m->second.At(x, y).Blocked) return false;
-  for (const auto& [i, c] : chars_)
-    if (c->map == map && c->x == x && c->y == y) return false;
-  return true;
+  bool free = true;
+  where_.ForEachInBucket(map, x, y, [&](const Character* c) { free = free && !(c->x == x && c->y == y); });
+  return free;
 }
 
 std::pair<int, int> DevWorld::FreeTileNear(int map, int x, int y) const {
@@ -678,11 +704,11 @@ void DevWorld::SendLooks(Character& c) {
 }
 
 void DevWorld::SendToViewers(const Character& c, const server::Packet& p, const Character* except) {
-  for (auto& [i, other] : chars_) {
-    if (other.get() == except || other->map != c.map) continue;
+  where_.ForEachNear(c.map, c.x, c.y, [&](Character* other) {
+    if (other == except) return;
     Session* viewer = SessionOf(*other);
     if (viewer && AreaAround(other->x, other->y).Contains(c.x, c.y)) Send(*viewer, p);
-  }
+  });
 }
 
 // Tells the player about everything in the area of (x, y) that was not in the
@@ -690,13 +716,20 @@ void DevWorld::SendToViewers(const Character& c, const server::Packet& p, const 
 void DevWorld::SendArea(Session& s, Character& own, int old_x, int old_y, bool fresh) {
   const Area now = AreaAround(own.x, own.y), before = AreaAround(old_x, old_y);
   Send(s, sm::AreaEnter(B(own.x), B(own.y)));
-  for (const auto& [i, c] : chars_)
-    if (c.get() != &own && c->map == own.map && now.Contains(c->x, c->y) && (fresh || !before.Contains(c->x, c->y)))
-      Send(s, CreateMessage(*c));
-  for (const auto& [where, item] : ground_) {
-    const auto [map, x, y] = where;
-    if (map == own.map && now.Contains(x, y) && (fresh || !before.Contains(x, y)))
-      Send(s, sm::GroundObjectSet(B(x), B(y), item.graphic));
+  std::vector<const Character*> seen;
+  where_.ForEachNear(own.map, own.x, own.y, [&](const Character* c) {
+    if (c != &own && now.Contains(c->x, c->y) && (fresh || !before.Contains(c->x, c->y))) seen.push_back(c);
+  });
+  // In the order of their indexes, as the client would list them.
+  std::sort(seen.begin(), seen.end(), [](const Character* a, const Character* b) { return a->index < b->index; });
+  for (const Character* c : seen) Send(s, CreateMessage(*c));
+  // The ground is kept by (map, x, y): one range of each column in view.
+  for (int x = std::max(1, now.min_x); x <= std::min(100, now.max_x); ++x) {
+    for (auto it = ground_.lower_bound({own.map, x, now.min_y});
+         it != ground_.end() && it->first <= std::make_tuple(own.map, x, now.max_y); ++it) {
+      const auto [map, gx, gy] = it->first;
+      if (fresh || !before.Contains(gx, gy)) Send(s, sm::GroundObjectSet(B(gx), B(gy), it->second.graphic));
+    }
   }
 }
 
@@ -765,6 +798,7 @@ void DevWorld::EnterWorld(Session& s, CharacterRecord record) {
   own.thirst = std::clamp(own.record.thirst, 0, kMaxThirst);
   own.saved = own.record;
   if (unsaved) own.saved = {};
+  Place(own);
   chars_[index] = std::move(c);
   s.char_index = index;
   Log(s, own.name + " enters map " + std::to_string(own.map) + " at " + std::to_string(own.x) + "," +
@@ -811,6 +845,7 @@ void DevWorld::LeaveWorld(Session& s) {
   }
   AnnounceDeparture(*own);
   Log(s, own->name + " leaves the world");
+  Unplace(*own);
   chars_.erase(own->index);
 }
 
@@ -825,16 +860,19 @@ bool DevWorld::MoveCharacter(Character& c, int heading) {
   const int ox = c.x, oy = c.y;
   c.x = nx;
   c.y = ny;
-  for (auto& [i, other] : chars_) {
-    if (other.get() == &c || other->map != c.map) continue;
+  where_.Move(&c, c.map, ox, oy, nx, ny);
+  // Each message is built once, and only when somebody needs it.
+  std::optional<server::Packet> step, create, erase;
+  where_.ForEachNearEither(c.map, ox, oy, nx, ny, [&](Character* other) {
+    if (other == &c) return;
     Session* viewer = SessionOf(*other);
-    if (!viewer) continue;
+    if (!viewer) return;
     const Area area = AreaAround(other->x, other->y);
     const bool was = area.Contains(ox, oy), is = area.Contains(nx, ny);
-    if (was && is) Send(*viewer, sm::CharStep(I(c.index), B(nx), B(ny)));
-    else if (is) Send(*viewer, CreateMessage(c));
-    else if (was) Send(*viewer, sm::CharErase(I(c.index)));
-  }
+    if (was && is) Send(*viewer, step ? *step : *(step = sm::CharStep(I(c.index), B(nx), B(ny))));
+    else if (is) Send(*viewer, create ? *create : *(create = CreateMessage(c)));
+    else if (was) Send(*viewer, erase ? *erase : *(erase = sm::CharErase(I(c.index))));
+  });
   // Characters that come into view of a walking player, or leave it.
   if (Session* own = SessionOf(c)) {
     const Area before = AreaAround(ox, oy), now = AreaAround(nx, ny);
@@ -875,9 +913,11 @@ void DevWorld::ChangeMap(Session& s, Character& c, int map, int x, int y) {
     AnnounceArrival(c);
     return;
   }
+  Unplace(c);
   c.map = map;
   c.x = fx;
   c.y = fy;
+  Place(c);
   Log(s, c.name + " goes to map " + std::to_string(map));
   ShowWorldTo(s, c);
   AnnounceArrival(c);
@@ -886,14 +926,15 @@ void DevWorld::ChangeMap(Session& s, Character& c, int map, int x, int y) {
 void DevWorld::Speak(Character& c, const std::string& text, bool whole_map) {
   const auto bubble = sm::SpeechBubble(text, I(c.index), 255, 255, 255);
   const auto line = sm::ConsoleLine(c.name + ": " + text, kChatStyle);
-  for (auto& [i, other] : chars_) {
-    if (other->map != c.map) continue;
+  const auto tell = [&](Character* other) {
     Session* listener = SessionOf(*other);
-    if (!listener) continue;
+    if (!listener) return;
     const bool near = AreaAround(other->x, other->y).Contains(c.x, c.y);
     if (near) Send(*listener, bubble);
     if (near || whole_map) Send(*listener, line);
-  }
+  };
+  if (whole_map) where_.ForEachOnMap(c.map, tell);
+  else where_.ForEachNear(c.map, c.x, c.y, tell);
 }
 
 void DevWorld::SendInventorySlot(Session& s, int slot) {
@@ -1210,9 +1251,12 @@ void DevWorld::StopMeditating(Session& s, Character& own, const std::string& why
 void DevWorld::Look(Session& s, Character& own, int x, int y) {
   if (!InMap(x, y) || !AreaAround(own.x, own.y).Contains(x, y))
     return Send(s, sm::Message(ServerMessage::ShortMsj, {ServerField::Integer(8), ServerField::Byte(kInfoStyle)}));
-  for (const auto& [i, c] : chars_) {
-    if (c->map != own.map || c->x != x || c->y != y) continue;
-    if (c.get() == &own) return Info(s, "Te ves a ti mismo, " + own.name + ".");
+  const Character* c = nullptr;
+  where_.ForEachInBucket(own.map, x, y, [&](const Character* o) {
+    if (o->x == x && o->y == y && (!c || o->index < c->index)) c = o;
+  });
+  if (c) {
+    if (c == &own) return Info(s, "Te ves a ti mismo, " + own.name + ".");
     if (c->session == 0) return Info(s, "Ves a " + c->name + ".");
     return Info(s, "Ves a " + c->name + ", nivel " + std::to_string(c->record.level) + ".");
   }

@@ -23,6 +23,7 @@
 #include "login_throttle.h"
 #include "net/client_message_table.h"
 #include "net/server_messages.h"
+#include "spatial_index.h"
 
 namespace qv {
 class ClientFolder;
@@ -92,6 +93,10 @@ class DevWorld {
   // The server wants the connection closed once its output has left.
   bool WantsClose(SessionId id) const;
   std::vector<SessionId> Sessions() const;
+  // The sessions that were given output or told to close since the last
+  // call, each once: all the network front end needs to look at after a
+  // turn of its loop, whatever the number of connections.
+  std::vector<SessionId> TakeReady();
   // Moves the creatures, saves changed characters and closes connections
   // idle before login; call a few times a second with a steady clock.
   void Tick(std::int64_t now_ms);
@@ -205,6 +210,11 @@ class DevWorld {
 
   server::Packet CreateMessage(const Character& c) const;
   void Send(Session& s, const server::Packet& p);
+  void MarkReady(Session& s);
+  void CloseSession(Session& s);
+  // Every character is indexed by the tile it stands on.
+  void Place(Character& c);
+  void Unplace(Character& c);
   void SendToViewers(const Character& c, const server::Packet& p, const Character* except);
   Session* SessionOf(const Character& c);
   void Log(const Session& s, const std::string& text);
@@ -216,6 +226,8 @@ class DevWorld {
   std::mt19937 rng_;
   std::map<SessionId, std::unique_ptr<Session>> sessions_;
   std::map<int, std::unique_ptr<Character>> chars_;  // by char index
+  SpatialIndex<Character> where_;
+  std::vector<SessionId> ready_;
   std::map<std::tuple<int, int, int>, Item> ground_;  // (map, x, y) -> item
   SessionId next_session_ = 1;
   std::int64_t last_creature_step_ = 0;

@@ -6,22 +6,15 @@
 // message.
 #include <asio.hpp>
 
-#include <chrono>
-#include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <functional>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "account_store.h"
 #include "dev_world.h"
 #include "base/client_folder.h"
+#include "net_server.h"
 #include "server_log.h"
 
 namespace qv::devserver {
@@ -30,18 +23,9 @@ namespace {
 using asio::ip::tcp;
 
 constexpr std::uint16_t kDefaultPort = 7666;
-constexpr auto kTickInterval = std::chrono::milliseconds(100);
-// A client that reads nothing while the server keeps talking is dropped
-// before its output eats the memory: this much waiting for it, counting the
-// write under way, is the most one connection holds.
-constexpr std::size_t kMaxUnsentBytes = 1024 * 1024;
 constexpr int kHashWorkers = 2;
 constexpr std::size_t kDefaultMaxConnections = 256;
 constexpr std::size_t kDefaultMaxPerAddress = 16;
-// After a failed accept (out of file descriptors, say) the server waits before
-// trying again, doubling the wait up to the cap, instead of spinning.
-constexpr auto kFirstAcceptBackoff = std::chrono::milliseconds(50);
-constexpr auto kMaxAcceptBackoff = std::chrono::milliseconds(2000);
 
 struct Options {
   std::string listen_address = "127.0.0.1";
@@ -54,6 +38,9 @@ struct Options {
   long login_timeout_s = DevWorld::kDefaultLoginTimeoutMs / 1000;
   std::size_t max_connections = kDefaultMaxConnections;
   std::size_t max_per_address = kDefaultMaxPerAddress;
+  // The cheapest password hashes the library allows, so a load test can log
+  // hundreds of bots in quickly; never for a database real players use.
+  bool cheap_hashes = false;
 };
 
 ServerLog* g_log = nullptr;
@@ -61,57 +48,6 @@ ServerLog* g_log = nullptr;
 void LogLine(const std::string& text) {
   if (g_log) g_log->Line(text);
 }
-
-// Runs jobs on a few threads and hands each job's answer back to the io
-// thread. Each connection has at most one job out, so the queue is bounded by
-// the connection cap.
-class WorkerPool {
- public:
-  WorkerPool(asio::io_context& io, int threads) : io_(io) {
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
-  }
-  ~WorkerPool() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    ready_.notify_all();
-    for (auto& t : threads_) t.join();
-  }
-  void Post(std::function<void()> work, std::function<void()> done) {
-    {
-      std::lock_guard lock(mutex_);
-      jobs_.push_back({std::move(work), std::move(done)});
-    }
-    ready_.notify_one();
-  }
-
- private:
-  struct Job {
-    std::function<void()> work, done;
-  };
-  void Work() {
-    for (;;) {
-      Job job;
-      {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-        if (stopping_) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      job.work();
-      asio::post(io_, std::move(job.done));
-    }
-  }
-
-  asio::io_context& io_;
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<Job> jobs_;
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
-};
 
 const char* kUsage =
     "Usage: quorvane-devserver [options]\n"
@@ -127,7 +63,11 @@ const char* kUsage =
     "                        message (default 60; 0: never)\n"
     "  --max-connections N   connections at most (default 256)\n"
     "  --max-per-address N   connections at most from one address (default 16)\n"
-    "  --verbose             log every message by name\n";
+    "  --verbose             log every message by name\n"
+    "  --cheap-hashes-for-load-tests\n"
+    "                        hash passwords at the cheapest cost the library allows,\n"
+    "                        so load tests log in hundreds of bots quickly; only for a\n"
+    "                        throwaway database (its hashes are easy to search)\n";
 
 bool ParseCount(const std::string& text, long low, long high, long& out) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -146,200 +86,6 @@ bool ParseListen(const std::string& text, Options& o) {
   o.port = static_cast<std::uint16_t>(n);
   return !o.listen_address.empty();
 }
-
-class Server {
- public:
-  Server(asio::io_context& io, DevWorld& world, const tcp::endpoint& where, const Options& o)
-      : io_(io),
-        world_(world),
-        acceptor_(io, where),
-        timer_(io),
-        accept_timer_(io),
-        signals_(io, SIGINT, SIGTERM),
-        max_connections_(o.max_connections),
-        max_per_address_(o.max_per_address),
-        pool_(io, kHashWorkers) {
-    signals_.async_wait([this](const asio::error_code&, int) { Stop(); });
-    world_.SetScheduler(
-        {[this](std::function<void()> work, std::function<void()> done) {
-           pool_.Post(std::move(work), [this, done = std::move(done)] {
-             done();
-             Pump();
-           });
-         },
-         [this](std::chrono::milliseconds delay, std::function<void()> done) {
-           auto timer = std::make_shared<asio::steady_timer>(io_, delay);
-           timer->async_wait([this, timer, done = std::move(done)](const asio::error_code& ec) {
-             if (ec) return;
-             done();
-             Pump();
-           });
-         }});
-  }
-  ~Server() {
-    // The hashing threads end before the world they answer to.
-    world_.SetScheduler({});
-  }
-
-  std::uint16_t Port() const { return acceptor_.local_endpoint().port(); }
-
-  void Start() {
-    Accept();
-    world_.Tick(NowMs());
-    Tick();
-  }
-
- private:
-  struct Conn {
-    explicit Conn(tcp::socket s) : socket(std::move(s)) {}
-    tcp::socket socket;
-    std::string address;
-    SessionId id = 0;
-    std::array<std::uint8_t, 4096> buffer{};
-    std::vector<std::uint8_t> writing;
-    bool write_busy = false;
-    bool closed = false;
-  };
-
-  static std::int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-
-  void Accept() {
-    acceptor_.async_accept([this](const asio::error_code& ec, tcp::socket socket) {
-      if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
-      if (ec) {
-        // Out of file descriptors, say: the connection stays queued and every
-        // retry would fail at once, so wait, longer each time.
-        if (accept_backoff_ == std::chrono::milliseconds(0)) {
-          accept_backoff_ = kFirstAcceptBackoff;
-          LogLine("accept failed: " + ec.message() + "; retrying with a growing pause");
-        } else {
-          accept_backoff_ = std::min(accept_backoff_ * 2, kMaxAcceptBackoff);
-        }
-        accept_timer_.expires_after(accept_backoff_);
-        accept_timer_.async_wait([this](const asio::error_code& e) {
-          if (!e && acceptor_.is_open()) Accept();
-        });
-        return;
-      }
-      if (accept_backoff_.count() != 0) LogLine("accepting again");
-      accept_backoff_ = std::chrono::milliseconds(0);
-      Admit(std::move(socket));
-      Accept();
-    });
-  }
-
-  void Admit(tcp::socket socket) {
-    asio::error_code peer_ec;
-    const auto peer = socket.remote_endpoint(peer_ec);
-    if (peer_ec) return;  // gone already
-    const std::string address = peer.address().to_string();
-    std::size_t& from_here = per_address_[address];
-    if (conns_.size() >= max_connections_ || from_here >= max_per_address_) {
-      LogLine("refused a connection from " + address + ": " +
-              (from_here >= max_per_address_ ? std::to_string(from_here) + " open from that address"
-                                             : std::to_string(conns_.size()) + " open in all"));
-      if (from_here == 0) per_address_.erase(address);
-      asio::error_code ignored;
-      socket.close(ignored);
-      return;
-    }
-    ++from_here;
-    auto conn = std::make_shared<Conn>(std::move(socket));
-    conn->address = address;
-    conn->socket.set_option(tcp::no_delay(true), peer_ec);
-    conn->id = world_.Open(address + ":" + std::to_string(peer.port()));
-    conns_[conn->id] = conn;
-    Read(conn);
-  }
-
-  void Read(const std::shared_ptr<Conn>& conn) {
-    conn->socket.async_read_some(asio::buffer(conn->buffer), [this, conn](const asio::error_code& ec, std::size_t n) {
-      if (conn->closed) return;
-      if (ec) return Drop(conn);
-      world_.Receive(conn->id, std::span(conn->buffer.data(), n));
-      Pump();
-      if (!conn->closed && !world_.WantsClose(conn->id)) Read(conn);
-    });
-  }
-
-  // Sends what the world has for every connection and closes those it is done with.
-  void Pump() {
-    std::vector<std::shared_ptr<Conn>> all;
-    for (auto& [id, c] : conns_) all.push_back(c);
-    for (auto& conn : all) {
-      if (conn->closed) continue;
-      if (conn->write_busy) {
-        if (conn->writing.size() + world_.OutputSize(conn->id) > kMaxUnsentBytes) {
-          LogLine("[" + std::to_string(conn->id) + " " + conn->address + "] not reading; closing");
-          Drop(conn);
-        }
-        continue;
-      }
-      conn->writing = world_.TakeOutput(conn->id);
-      if (conn->writing.empty()) {
-        if (world_.WantsClose(conn->id)) Drop(conn);
-        continue;
-      }
-      conn->write_busy = true;
-      asio::async_write(conn->socket, asio::buffer(conn->writing), [this, conn](const asio::error_code& ec, std::size_t) {
-        conn->write_busy = false;
-        if (conn->closed) return;
-        if (ec) return Drop(conn);
-        Pump();
-      });
-    }
-  }
-
-  void Drop(const std::shared_ptr<Conn>& conn) {
-    if (conn->closed) return;
-    conn->closed = true;
-    asio::error_code ignored;
-    conn->socket.shutdown(tcp::socket::shutdown_both, ignored);
-    conn->socket.close(ignored);
-    world_.Close(conn->id);
-    conns_.erase(conn->id);
-    if (auto it = per_address_.find(conn->address); it != per_address_.end() && --it->second == 0)
-      per_address_.erase(it);
-    // The others may have been told the character left.
-    Pump();
-  }
-
-  void Tick() {
-    timer_.expires_after(kTickInterval);
-    timer_.async_wait([this](const asio::error_code& ec) {
-      if (ec) return;
-      world_.Tick(NowMs());
-      Pump();
-      Tick();
-    });
-  }
-
-  void Stop() {
-    LogLine("stopping");
-    asio::error_code ignored;
-    acceptor_.close(ignored);
-    timer_.cancel();
-    accept_timer_.cancel();
-    std::vector<std::shared_ptr<Conn>> all;
-    for (auto& [id, c] : conns_) all.push_back(c);
-    for (auto& c : all) Drop(c);
-    io_.stop();
-  }
-
-  asio::io_context& io_;
-  DevWorld& world_;
-  tcp::acceptor acceptor_;
-  asio::steady_timer timer_, accept_timer_;
-  asio::signal_set signals_;
-  std::map<SessionId, std::shared_ptr<Conn>> conns_;
-  std::map<std::string, std::size_t> per_address_;
-  std::size_t max_connections_, max_per_address_;
-  std::chrono::milliseconds accept_backoff_{0};
-  WorkerPool pool_;
-};
 
 int Run(int argc, char** argv) {
   Options o;
@@ -378,6 +124,8 @@ int Run(int argc, char** argv) {
       (arg == "--max-connections" ? o.max_connections : o.max_per_address) = static_cast<std::size_t>(n);
     } else if (arg == "--verbose") {
       o.verbose = true;
+    } else if (arg == "--cheap-hashes-for-load-tests") {
+      o.cheap_hashes = true;
     } else {
       ok = false;
     }
@@ -399,7 +147,8 @@ int Run(int argc, char** argv) {
       std::fprintf(stderr, "quorvane-devserver: no maps in %s (\\RECURSOS\\MAPAS\\Mapa1.map)\n", o.data_dir.c_str());
       return 1;
     }
-    AccountStore store(o.db);
+    AccountStore store(o.db, o.cheap_hashes ? CheapestCost() : InteractiveCost());
+    if (o.cheap_hashes) LogLine("password hashes at the cheapest cost: for load tests on a throwaway database only");
     DevWorld world(store, std::move(maps), LogLine, o.verbose);
     world.SetLoginTimeout(o.login_timeout_s * 1000);
     if (!o.demo_account.empty()) {
@@ -416,7 +165,10 @@ int Run(int argc, char** argv) {
       }
     }
     asio::io_context io;
-    Server server(io, world, tcp::endpoint(asio::ip::make_address(o.listen_address), o.port), o);
+    NetServer server(io, world, tcp::endpoint(asio::ip::make_address(o.listen_address), o.port),
+                     {o.max_connections, o.max_per_address}, LogLine, kHashWorkers);
+    asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&](const asio::error_code&, int) { server.Stop(); });
     server.Start();
     // The first line on standard output is for scripts that asked for port 0.
     std::printf("listening on %s:%u\n", o.listen_address.c_str(), static_cast<unsigned>(server.Port()));
