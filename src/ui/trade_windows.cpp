@@ -192,8 +192,8 @@ void MerchantWindow::Sell() {
 }
 
 void MerchantWindow::DrawBody(FormCanvas& ui) {
-  ui.Label("lblMercader", {20, 18, 224, 18}, "Mercader", kCaption);
-  ui.Label("lblInventario", {316, 18, 224, 18}, "Inventario", kCaption);
+  ui.Label("lblMercader", {20, 23, 224, 18}, "Mercader", kCaption);
+  ui.Label("lblInventario", {316, 23, 224, 18}, "Inventario", kCaption);
   const int npc_slot = picInvNpc.SelectedItem(), user_slot = picInvUser.SelectedItem();
   const GridEvents npc = npc_view_.Draw(Windows(), *this, "picInvNpc", {20, 40, 224, 256}, picInvNpc, s_.draw_grh,
                                         npc_slot >= 1 && npc_slot <= kMerchantSlotCount && picInvNpc.GrhIndex(npc_slot) != 0);
@@ -314,8 +314,8 @@ void BankWindow::Deposit() {
 
 void BankWindow::DrawBody(FormCanvas& ui) {
   TakeBankSlots();
-  ui.Label("lblBoveda", {16, 18, 256, 18}, "B\xF3veda", kCaption);
-  ui.Label("lblInventario", {336, 18, 224, 18}, "Inventario", kCaption);
+  ui.Label("lblBoveda", {16, 23, 256, 18}, "B\xF3veda", kCaption);
+  ui.Label("lblInventario", {336, 23, 224, 18}, "Inventario", kCaption);
   const auto draggable = [](const clsGrapchicalInventory& g) {
     const int slot = g.SelectedItem();
     return slot >= 1 && slot <= g.MaxObjs() && g.GrhIndex(slot) != 0;
@@ -533,9 +533,9 @@ void PlayerTradeWindow::DrawBody(FormCanvas& ui) {
   TakeWorld();
   TakeConsole();
   PlayerTrade& t = User().Trade;
-  ui.Label("lblInventario", {16, 18, 224, 18}, "Tu inventario", kCaption);
-  ui.Label("lblOfertaProp", {256, 18, 200, 18}, "Tu oferta", kCaption);
-  ui.Label("lblOfertaOtro", {480, 18, 170, 18}, "Oferta de " + t.PartnerName, kCaption);
+  ui.Label("lblInventario", {16, 23, 224, 18}, "Tu inventario", kCaption);
+  ui.Label("lblOfertaProp", {256, 23, 200, 18}, "Tu oferta", kCaption);
+  ui.Label("lblOfertaOtro", {480, 23, 170, 18}, "Oferta de " + t.PartnerName, kCaption);
 
   const auto draw = [&](int i, std::string_view name, UiRect rect, clsGrapchicalInventory& grid) {
     return views_[i].Draw(Windows(), *this, name, rect, grid, s_.draw_grh, false);
@@ -650,8 +650,8 @@ AmountWindow::AmountWindow(TradeWindowServices& s) : TradeForm(s, "FrmCantidad",
 }
 
 void AmountWindow::Form_Load() {
-  InitButton(Image1, "Image1", {16, 80, 90, 28}, "Tirar");
-  InitButton(Image2, "Image2", {114, 80, 90, 28}, "Tirar todo");
+  InitButton(Image1, "Image1", {16, 86, 90, 28}, "Tirar");
+  InitButton(Image2, "Image2", {114, 86, 90, 28}, "Tirar todo");
 }
 
 void AmountWindow::Form_Activate() {
@@ -713,8 +713,8 @@ void AmountWindow::DropAll() {
 }
 
 void AmountWindow::DrawBody(FormCanvas& ui) {
-  ui.Label("lblCantidad", {16, 20, 188, 18}, "\xBF" "Cu\xE1ntos quieres tirar?", kCaption);
-  ui.TextBox("Text1", {16, 44, 188, 22}, Text1);
+  ui.Label("lblCantidad", {16, 26, 188, 18}, "\xBF" "Cu\xE1ntos quieres tirar?", kCaption);
+  ui.TextBox("Text1", {16, 48, 188, 22}, Text1);
   if (ui.Button(Image1)) {
     DropTyped();
     return;
