@@ -24,6 +24,7 @@ HandlerTable BuildTable() {
   RegisterWorldHandlers(table);
   RegisterStatusHandlers(table);
   RegisterConsoleHandlers(table);
+  RegisterTradeHandlers(table);
   return table;
 }
 

@@ -68,12 +68,13 @@ void ReadUnbuiltMessage(GameContext& ctx);
 const char* ServerMessageName(std::uint8_t number);
 
 // Fill the entries of each group (handlers_login.cpp, handlers_world.cpp,
-// handlers_status.cpp, handlers_console.cpp). Each sets handlers only; the
+// handlers_status.cpp, handlers_console.cpp, handlers_trade.cpp). Each sets handlers only; the
 // names and fewest bytes come from the message table.
 void RegisterLoginHandlers(HandlerTable& table);
 void RegisterWorldHandlers(HandlerTable& table);
 void RegisterStatusHandlers(HandlerTable& table);
 void RegisterConsoleHandlers(HandlerTable& table);
+void RegisterTradeHandlers(HandlerTable& table);
 
 // Puts a message's handler into the table.
 inline void SetHandler(HandlerTable& table, ServerMessage message, MessageHandler handler) {

@@ -233,7 +233,7 @@ bool FormCanvas::ClickLabel(std::string_view name, UiRect rect, std::string_view
 }
 
 TextBoxEvents FormCanvas::TextBox(std::string_view name, UiRect rect, ui::TextBox& box) {
-  Register(name, rect, box.text, ControlKind::TextBox).masked = box.masked;
+  Register(name, rect, box.text, ControlKind::TextBox, box.enabled).masked = box.masked;
   char buffer[kEditBufferSize] = {};
   std::string utf8 = Cp1252ToUtf8(box.text);
   if (utf8.size() >= kEditBufferSize) utf8.resize(kEditBufferSize - 1);
@@ -245,7 +245,9 @@ TextBoxEvents FormCanvas::TextBox(std::string_view name, UiRect rect, ui::TextBo
   Place(rect);
   ImGui::PushItemWidth(rect.w);
   const std::string id = "##" + std::string(name);
+  ImGui::BeginDisabled(!box.enabled);
   const bool enter = ImGui::InputText(id.c_str(), buffer, sizeof buffer, flags, TextBoxCallback, &box);
+  ImGui::EndDisabled();
   ImGui::PopItemWidth();
   TextBoxEvents events;
   std::string now = Utf8ToCp1252(buffer);

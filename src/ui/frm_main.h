@@ -20,6 +20,7 @@
 #include "ui/keyboard_input.h"
 #include "ui/mouse_input.h"
 #include "ui/status_panel.h"
+#include "ui/trade_windows.h"
 #include "ui/window_manager.h"
 
 namespace qv {
@@ -112,6 +113,8 @@ class MainWindow final {
 
   WindowManager& windows_;
   MainWindowServices s_;
+  // What the trade, bank, crafting, amount and exchange windows reach.
+  TradeWindowServices trade_services_;
   StatusPanel panel_;
   ConsoleView console_view_;
   std::array<unsigned, 3> line_box_ids_{};

@@ -470,13 +470,17 @@ void KeyboardInput::ActivarMacroTrabajo() {
     return;
   }
   macro_running_ = true;
+  ctx_.game->user->WorkMacroRunning = true;
   macro_next_ = ctx_.game->clock->NowMs() + kWorkMacroMs;
   Print("Empiezas a trabajar", 0, 200, 200);
 }
 
 void KeyboardInput::DesactivarMacroTrabajo() {
   macro_running_ = false;
+  ctx_.game->user->WorkMacroRunning = false;
   ctx_.game->user->TargetSkill = 0;
+  // The recipe built while working is forgotten with the work.
+  ctx_.game->user->RememberedRecipe = 0;
   ctx_.host->ClearCraftingRecipe();
   ctx_.host->SetMainPointer(MousePointer::Default);
   Print("Dejas de trabajar", 0, 200, 200);

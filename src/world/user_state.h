@@ -12,7 +12,9 @@
 #include "world/account.h"
 #include "world/bank.h"
 #include "world/captions.h"
+#include "world/crafting.h"
 #include "world/equipment.h"
+#include "world/exchange.h"
 #include "world/followed.h"
 #include "world/inventory.h"
 #include "world/item_slot.h"
@@ -22,6 +24,7 @@
 #include "world/session.h"
 #include "world/skills.h"
 #include "world/switches.h"
+#include "world/trade.h"
 #include "world/vitals.h"
 
 namespace qv {
@@ -38,6 +41,9 @@ struct UserState : Place,
                    SessionState,
                    AccountState,
                    SearchResults,
-                   CaptionsTable {};
+                   CaptionsTable,
+                   PlayerTradeTable,
+                   ExchangeTable,
+                   CraftingTable {};
 
 }  // namespace qv

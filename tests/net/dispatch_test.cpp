@@ -59,11 +59,9 @@ TEST(Dispatch, UnassignedNumberIsLoggedToldAndClosed) {
 // bytes arrive.
 TEST(Dispatch, AssignedNumberWithoutItsFeatureIsReadAndDropped) {
   const std::pair<const char*, Bytes> unbuilt[] = {
-      {"merchant closed", server::Message(ServerMessage::NpcTradeClosed, {})},
+      {"party earnings", server::Message(ServerMessage::PartyEarnings, {F::Long(10), F::Long(20)})},
       {"clan directory", server::Message(ServerMessage::GuildDirectory, {F::String(std::string("A\0B", 3))})},
-      {"trade offer", server::Message(ServerMessage::UserTradePeerOffer,
-                                      {F::Byte(3), F::Integer(12), F::Long(5), F::Integer(21), F::Byte(2),
-                                       F::Integer(1), F::Integer(1), F::Integer(0), F::Integer(0), F::Long(10)})},
+      {"quest book", server::Message(ServerMessage::QuestBook, {F::Byte(1), F::String("A-B")})},
       {"tournament panel kind 2", server::Message(ServerMessage::TournamentPanel,
                                                   {F::Byte(2), F::Byte(3), F::Byte(8), F::Byte(1), F::Byte(50),
                                                    F::Long(100), F::Long(2), F::String("ANA-BETO")})},

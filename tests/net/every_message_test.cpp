@@ -132,10 +132,8 @@ TEST(EveryMessage, RandomStreamOfEveryKindKeepsTheConnection) {
 TEST(EveryMessage, UnbuiltMessageIsDroppedAndNamedOncePerSession) {
   using F = ServerField;
   NullSession s;
-  const Bytes bank = server::Message(ServerMessage::BankOpened, {F::Long(500)});
-  const Bytes recipes = server::Message(ServerMessage::SmithWeaponRecipes,
-                                        {F::Integer(1), F::String("Espada"), F::Integer(1), F::Integer(2),
-                                         F::Integer(3), F::Integer(40)});
+  const Bytes bank = server::Message(ServerMessage::GuildNewsBoard, {F::String("n"), F::String("w"), F::String("a")});
+  const Bytes recipes = server::Message(ServerMessage::RankingTable, {F::String("Ana"), F::String("9")});
   const Bytes points = server::Message(ServerMessage::ExchangePoints, {F::Long(9)});
   Bytes stream;
   for (const Bytes* m : {&bank, &recipes, &bank, &recipes, &points}) stream.insert(stream.end(), m->begin(), m->end());
@@ -145,8 +143,8 @@ TEST(EveryMessage, UnbuiltMessageIsDroppedAndNamedOncePerSession) {
   EXPECT_EQ(s.user.ExchangePointsValue, 9);
   EXPECT_EQ(s.connection.disconnects, 0);
   ASSERT_EQ(s.support_log.lines.size(), 2u);
-  EXPECT_NE(s.support_log.lines[0].find("Paquete 17 (BankOpened)"), std::string::npos) << s.support_log.lines[0];
-  EXPECT_NE(s.support_log.lines[1].find("Paquete 62 (SmithWeaponRecipes)"), std::string::npos);
+  EXPECT_NE(s.support_log.lines[0].find("Paquete 84 (GuildNewsBoard)"), std::string::npos) << s.support_log.lines[0];
+  EXPECT_NE(s.support_log.lines[1].find("Paquete 122 (RankingTable)"), std::string::npos);
 
   // A new session names them again.
   s.ctx.unbuilt_logged = {};

@@ -3,7 +3,9 @@
 // dispatcher the messages a server sends on login (stats, hunger and thirst,
 // inventory, spells, console lines), draws a few frames of the engine and the
 // windows, and writes the window as a PNG file.
-//   quorvane-mainshot --data DIR [--out FILE.png] [--headless]
+// With --open one of the trade, bank, crafting, amount or exchange windows
+// (by its game name) is opened over it by the messages that open it.
+//   quorvane-mainshot --data DIR [--out FILE.png] [--headless] [--open WINDOW]
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +26,7 @@
 #include "ui/console_model.h"
 #include "ui/frm_main.h"
 #include "ui/frm_message_txt.h"
+#include "ui/game_windows.h"
 #include "ui/graphical_inventory.h"
 #include "ui/key_bindings.h"
 #include "platform/sdl/main_window_input.h"
@@ -45,10 +48,62 @@ void Feed(qv::GameContext& ctx, const qv::server::Packet& p) {
   qv::HandleIncomingData(ctx);
 }
 
+// The messages a server sends to open the window named, with goods, slots,
+// offers and recipes to show.
+void OpenTradeWindow(qv::GameContext& game, qv::ui::WindowManager& windows, const std::string& name,
+                     const std::vector<std::int16_t>& graphics) {
+  using qv::ServerMessage;
+  using F = qv::ServerField;
+  const auto g = [&](std::size_t i) -> std::int16_t { return graphics.empty() ? 500 : graphics[i % graphics.size()]; };
+  const auto feed = [&](ServerMessage id, std::initializer_list<F> fields) {
+    Feed(game, qv::BuildServerMessage(id, fields));
+  };
+  if (name == "frmComerciar") {
+    for (int slot = 1; slot <= 6; ++slot)
+      feed(ServerMessage::MerchantSlot,
+           {F::Byte(slot), F::Integer(slot), F::Integer(20 * slot), F::Single(1.5f * slot), F::Byte(slot == 4 ? 20 : 0),
+            F::Byte(0), F::Integer(g(slot)), F::Byte(2), F::Integer(12), F::Integer(4), F::Integer(0), F::Integer(0)});
+    feed(ServerMessage::NpcTradeOpened, {});
+  } else if (name == "frmBancoObj") {
+    for (int slot = 1; slot <= 4; ++slot)
+      feed(ServerMessage::BankSlot, {F::Byte(slot), F::Integer(slot + 2), F::Integer(10 * slot), F::Integer(g(slot + 2)),
+                                     F::Byte(3), F::Integer(0), F::Integer(0), F::Integer(8), F::Integer(3), F::Long(40)});
+    feed(ServerMessage::BankOpened, {F::Long(125000)});
+  } else if (name == "frmComerciarUsu") {
+    feed(ServerMessage::UserTradeOpened, {F::String("Ana")});
+    feed(ServerMessage::UserTradePeerOffer, {F::Byte(1), F::Integer(3), F::Long(1), F::Integer(g(2)), F::Byte(2),
+                                             F::Integer(14), F::Integer(6), F::Integer(0), F::Integer(0), F::Long(90)});
+    feed(ServerMessage::UserTradePeerOffer, {F::Byte(21), F::Integer(12), F::Long(2500), F::Integer(511), F::Byte(0),
+                                             F::Integer(0), F::Integer(0), F::Integer(0), F::Integer(0), F::Long(0)});
+    feed(ServerMessage::UserTradeChat, {F::String("Ana: \xA1te doy la espada por tus flechas!~255~200~0~1~0"), F::Byte(3)});
+  } else if (name == "frmHerrero" || name == "frmCarp") {
+    feed(ServerMessage::SmithWeaponRecipes,
+         {F::Integer(2), F::String("Daga"), F::Integer(3), F::Integer(0), F::Integer(0), F::Integer(3),
+          F::String("Espada Larga"), F::Integer(12), F::Integer(2), F::Integer(0), F::Integer(3)});
+    feed(ServerMessage::SmithArmorRecipes,
+         {F::Integer(1), F::String("Cota de Mallas"), F::Integer(20), F::Integer(5), F::Integer(0), F::Integer(4)});
+    feed(ServerMessage::CarpentryRecipes,
+         {F::Integer(2), F::String("Arco Simple"), F::Integer(8), F::Integer(5), F::String("Flechas"), F::Integer(1),
+          F::Integer(5)});
+    feed(name == "frmHerrero" ? ServerMessage::SmithingOpened : ServerMessage::CarpentryOpened, {});
+  } else if (name == "FrmCantidad") {
+    windows.Show("FrmCantidad", qv::ui::ShowMode::Modal);
+  } else if (name == "FrmCanje") {
+    feed(ServerMessage::ExchangeOpened,
+         {F::Byte(2), F::Byte(2), F::Integer(6), F::Integer(50), F::Integer(1), F::Integer(5), F::Integer(3),
+          F::Integer(1), F::Integer(g(2)), F::Integer(7), F::Byte(1), F::Integer(7), F::Integer(10), F::Integer(8),
+          F::Integer(1), F::Integer(g(7)), F::Integer(8)});
+    feed(ServerMessage::ExchangeDetail, {F::Integer(10), F::Integer(14), F::Integer(2), F::Integer(4), F::Integer(8),
+                                         F::Integer(12), F::Long(300), F::Byte(0)});
+  } else {
+    std::fprintf(stderr, "quorvane-mainshot: no such window to open: %s\n", name.c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string data, out = "mainshot.png";
+  std::string data, out = "mainshot.png", open;
   bool headless = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -56,10 +111,12 @@ int main(int argc, char** argv) {
       data = argv[++i];
     } else if (arg == "--out" && i + 1 < argc) {
       out = argv[++i];
+    } else if (arg == "--open" && i + 1 < argc) {
+      open = argv[++i];
     } else if (arg == "--headless") {
       headless = true;
     } else {
-      std::fputs("usage: quorvane-mainshot --data DIR [--out FILE.png] [--headless]\n", stderr);
+      std::fputs("usage: quorvane-mainshot --data DIR [--out FILE.png] [--headless] [--open WINDOW]\n", stderr);
       return 2;
     }
   }
@@ -154,8 +211,8 @@ int main(int argc, char** argv) {
                                       nullptr, qv::sdl::GrhPictureDrawer(world.surfaces(), scene.graphics)});
   ui::MainWindowInputHost input_host(main_window);
   input.host = &input_host;
-  // The shot is taken without a server: nothing opens or closes windows.
-  NullWindowEvents window_events;
+  // The shot is taken without a server: only --open's messages open windows.
+  ui::GameWindows window_events(windows, ui::WindowEventHooks{});
   game.windows = &window_events;
   WindowsLayer layer(windows);
   host.AddUiLayer(&layer);
@@ -207,6 +264,7 @@ int main(int argc, char** argv) {
   Feed(game, server::ConsoleLine("Has ganado 350 puntos de experiencia.~255~0~0~1~0", 0));
   if (scene.user.MapName.empty()) scene.user.MapName = "Bosque de Ullathorpe";
   main_window.SetFpsText("60");
+  if (!open.empty()) OpenTradeWindow(game, windows, open, item_graphics);
 
   for (int frame = 0; frame < 6; ++frame) {
     host.PumpEvents(0);

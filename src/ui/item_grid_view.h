@@ -1,0 +1,40 @@
+#pragma once
+// An item grid (clsGrapchicalInventory) drawn on a game window: item
+// pictures through the graphics drawer, a left click chooses a cell, and a
+// right-button drag carries the chosen item's picture under the pointer
+// until the button is let go, wherever that is. The grid registers itself
+// as an item grid control under its game name, with the cells in sight.
+#include <functional>
+#include <string_view>
+
+#include "ui/form.h"
+#include "ui/graphical_inventory.h"
+
+namespace qv::ui {
+
+// Draws graphic `grh` into a w x h cell at screen pixels (x, y).
+using GrhDrawer = std::function<void(int grh, float x, float y, float w, float h)>;
+
+struct GridEvents {
+  bool clicked = false;         // a left click chose a cell (or none)
+  bool drag_started = false;    // the right button went down on the grid
+  bool drag_released = false;   // the right button was let go after a drag began here
+  int release_x = 0, release_y = 0;  // where, in grid pixels (outside the grid too)
+};
+
+class ItemGridView {
+ public:
+  // `drag_allowed` says whether the chosen cell may be dragged now.
+  GridEvents Draw(WindowManager& windows, const Form& form, std::string_view name, UiRect rect,
+                  clsGrapchicalInventory& grid, const GrhDrawer& draw, bool drag_allowed = true);
+  bool Dragging() const { return dragging_; }
+
+ private:
+  bool dragging_ = false;
+  int drag_graphic_ = 0;
+};
+
+// An item picture at the pointer, over every window.
+void DrawItemAtPointer(int grh, const GrhDrawer& draw);
+
+}  // namespace qv::ui
