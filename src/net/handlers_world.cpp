@@ -24,13 +24,6 @@ void MapCharacterWorld::SetTileCharIndex(int x, int y, std::int16_t index) {
   if (MapBlock* tile = ctx_.map->Find(x, y)) tile->char_index = index;
 }
 
-TileIndexGrid MapCharacterWorld::TileIndexes() {
-  MapGrid& map = *ctx_.map;
-  auto* origin = reinterpret_cast<std::uint8_t*>(&map.At(1, 1).char_index);
-  return {origin, reinterpret_cast<std::uint8_t*>(&map.At(2, 1).char_index) - origin,
-          reinterpret_cast<std::uint8_t*>(&map.At(1, 2).char_index) - origin};
-}
-
 bool MapCharacterWorld::InAreaWindow(int x, int y) const { return ctx_.map->area.Contains(x, y); }
 std::int16_t MapCharacterWorld::OwnCharIndex() const { return ctx_.user->CharIndex; }
 int MapCharacterWorld::OwnPosX() const { return ctx_.user->PosX; }
@@ -138,10 +131,13 @@ void HandleOwnPosition(GameContext& ctx) {
   UserState& u = *ctx.user;
   if (MapBlock* old_tile = ctx.map->Find(u.PosX, u.PosY); old_tile && old_tile->char_index == u.CharIndex) {
     old_tile->char_index = 0;
+    ctx.chars->NoteTileWritten(u.PosX, u.PosY);
   }
   u.PosX = x;
   u.PosY = y;
   ctx.map->At(x, y).char_index = u.CharIndex;
+  // Another character may stand on either tile; the next reindex puts it back.
+  ctx.chars->NoteTileWritten(x, y);
   if (Char* own = ctx.chars->Find(u.CharIndex)) {
     own->PosX = x;
     own->PosY = y;
