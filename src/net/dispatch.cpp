@@ -19,6 +19,7 @@ HandlerTable BuildTable() {
     entry.name = row.name.data();  // the rows' names are string literals
     entry.handler = &ReadUnbuiltMessage;
     entry.min_size = ServerMessageMinSize(row);
+    entry.flat = FlatLayoutOf(row);
   }
   RegisterLoginHandlers(table);
   RegisterWorldHandlers(table);
@@ -101,7 +102,7 @@ DispatchStop HandleIncomingData(GameContext& ctx, const HandlerTable& table, std
       stop = DispatchStop::UnknownMessage;
       break;
     }
-    if (in.Length() < entry.min_size) {
+    if (in.Length() < entry.min_size || (entry.flat.strings && !FlatMessageQueued(entry.flat, in.Bytes()))) {
       stop = DispatchStop::Incomplete;
       break;
     }

@@ -176,7 +176,9 @@ void HandleCharacterCreate(GameContext& ctx) {
   const int helmet = in.ReadInteger();
   const int effect = in.ReadInteger();
   const int loops = in.ReadInteger();
-  std::string name = in.ReadASCIIString();
+  // Read in place and copied into the record's own text, whose room a
+  // character shown again already has.
+  const std::string_view name = in.ReadASCIIStringView();
   const std::uint8_t status = in.ReadByte();
   const std::uint8_t rank = in.ReadByte();
   CheckCharIndex(index);
@@ -186,7 +188,7 @@ void HandleCharacterCreate(GameContext& ctx) {
   MapCharacterWorld world(ctx);
   chars.SetCharacterEffect(index, effect, loops);
   Char& c = chars.At(index);
-  c.Name = std::move(name);
+  c.Name.assign(name);
   if (index == ctx.user->CharIndex) StoreClanTag(*ctx.user, c.Name);
   ApplyStatusBits(c, status);
   c.Rank = static_cast<std::uint8_t>(CharacterRank(rank));

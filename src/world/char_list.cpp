@@ -27,22 +27,23 @@ void CharList::NoteChanged(int index) {
   Listing& l = listing_[static_cast<std::size_t>(index)];
   if (l.changed) return;
   l.changed = true;
-  changed_chars_.push_back(static_cast<std::int16_t>(index));
+  changed_chars_[static_cast<std::size_t>(changed_char_count_++)] = static_cast<std::int16_t>(index);
 }
 
 void CharList::NoteTile(int tile) {
   if (tile_changed_[static_cast<std::size_t>(tile)]) return;
   tile_changed_[static_cast<std::size_t>(tile)] = 1;
-  changed_tiles_.push_back(static_cast<std::int16_t>(tile));
+  changed_tiles_[static_cast<std::size_t>(changed_tile_count_++)] = static_cast<std::int16_t>(tile);
 }
 
 void CharList::NoteTileWritten(int x, int y) {
   if (IsOnMap(x, y)) NoteTile((y - 1) * kMapWidth + (x - 1));
 }
 
+// Every caller has checked that (x, y) is on the map.
 void CharList::SetTile(CharacterWorld& world, int x, int y, std::int16_t index) {
   world.SetTileCharIndex(x, y, index);
-  NoteTileWritten(x, y);
+  NoteTile((y - 1) * kMapWidth + (x - 1));
 }
 
 Char* CharList::Find(int index) {
@@ -221,7 +222,8 @@ void CharList::ReindexCharacters(CharacterWorld& world) {
   // Runs after nearly every character message, so it costs what changed, not
   // how many characters there are: first the lists of the records touched
   // since the last run, then the tiles they left, reached or were written.
-  for (const std::int16_t index : changed_chars_) {
+  for (int k = 0; k < changed_char_count_; ++k) {
+    const int index = changed_chars_[static_cast<std::size_t>(k)];
     Listing& l = listing_[static_cast<std::size_t>(index)];
     l.changed = false;
     const int tile = ListedTileOf(index);
@@ -234,8 +236,9 @@ void CharList::ReindexCharacters(CharacterWorld& world) {
       NoteTile(tile);
     }
   }
-  changed_chars_.clear();
-  for (const std::int16_t tile : changed_tiles_) {
+  changed_char_count_ = 0;
+  for (int k = 0; k < changed_tile_count_; ++k) {
+    const int tile = changed_tiles_[static_cast<std::size_t>(k)];
     tile_changed_[static_cast<std::size_t>(tile)] = 0;
     // The full pass went up the indexes, so the highest one on a tile won.
     std::int16_t highest = 0;
@@ -245,7 +248,7 @@ void CharList::ReindexCharacters(CharacterWorld& world) {
     }
     if (highest) world.SetTileCharIndex(tile % kMapWidth + 1, tile / kMapWidth + 1, highest);
   }
-  changed_tiles_.clear();
+  changed_tile_count_ = 0;
 }
 
 bool CharList::IsCharacterNearView(const CharacterWorld& world, int index, int view_half_x, int view_half_y) const {
@@ -267,8 +270,8 @@ void CharList::Reset() {
   }
   std::fill(first_on_tile_.begin(), first_on_tile_.end(), std::int16_t{0});
   std::fill(tile_changed_.begin(), tile_changed_.end(), std::uint8_t{0});
-  changed_chars_.clear();
-  changed_tiles_.clear();
+  changed_char_count_ = 0;
+  changed_tile_count_ = 0;
   highest_ever_ = 0;
   highest_ = 0;
   created_ = 0;

@@ -158,8 +158,11 @@ class CharList {
   std::vector<Listing> listing_;               // by character index, [0] unused
   std::vector<std::int16_t> first_on_tile_;    // by tile, 0 = none
   std::vector<std::uint8_t> tile_changed_;     // by tile: queued in changed_tiles_
-  std::vector<std::int16_t> changed_chars_;
-  std::vector<std::int16_t> changed_tiles_;
+  // Queues of what to look at; each holds an index or tile at most once.
+  std::unique_ptr<std::int16_t[]> changed_chars_ = std::make_unique<std::int16_t[]>(kMaxCharIndex);
+  std::unique_ptr<std::int16_t[]> changed_tiles_ = std::make_unique<std::int16_t[]>(kMapTileCount);
+  int changed_char_count_ = 0;
+  int changed_tile_count_ = 0;
   int highest_ = 0;
   int created_ = 0;
   int highest_ever_ = 0;  // records above this were never touched
