@@ -9,10 +9,10 @@
 //   down on every removal, and a fresh working copy of the incoming queue made
 //   and copied back for every message that carries strings, running the same
 //   handlers as the dispatcher.
-// BM_DispatchRatios times the three streams' dispatch and walks one after the
-// other in each iteration (thread CPU time, so other programs on the machine
-// weigh less) and reports the crowd ratio (1000 characters against 32, limit
-// 1.5) and the dispatcher against the walk (limit 3).
+// BM_DispatchRatios times the dispatch and the walk of both streams in turns
+// of 64 blocks (thread processor time, so other programs on the machine weigh
+// less) and reports the crowd ratio (1000 characters against 32, limit 1.5)
+// and the dispatcher against the walk (limit 3).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -383,23 +383,35 @@ double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// One pass of the dispatcher over the stream; false when it did not end whole.
-bool DispatchPass(Bench& b, const Bytes& stream, std::int64_t& messages) {
-  for (std::size_t off = 0; off < stream.size(); off += kBlock) {
+// The dispatcher over the stream's blocks from byte `from` up to `to`.
+void DispatchBlocks(Bench& b, const Bytes& stream, std::size_t from, std::size_t to, std::int64_t& messages) {
+  for (std::size_t off = from; off < to; off += kBlock) {
     const std::size_t n = std::min(kBlock, stream.size() - off);
     b.incoming.WriteBlock(std::span<const std::uint8_t>(stream.data() + off, n));
     HandleIncomingData(b.ctx, &messages);
   }
+}
+
+// One pass of the dispatcher over the stream; false when it did not end whole.
+bool DispatchPass(Bench& b, const Bytes& stream, std::int64_t& messages) {
+  DispatchBlocks(b, stream, 0, stream.size(), messages);
   return b.incoming.Length() == 0;
+}
+
+// The walk over the stream's blocks from byte `from` up to `to`, going on
+// from `pos`; returns where it stopped.
+std::size_t WalkBlocks(FieldWalker& walker, const Bytes& stream, std::size_t pos, std::size_t from, std::size_t to,
+                       std::int64_t& messages, bool& failed) {
+  for (std::size_t off = from; off < to && !failed; off += kBlock) {
+    pos = walker.Walk(stream, pos, std::min(off + kBlock, stream.size()), messages, failed);
+  }
+  return pos;
 }
 
 // One pass of the walk over the stream in the same blocks.
 bool WalkPass(FieldWalker& walker, const Bytes& stream, std::int64_t& messages) {
-  std::size_t pos = 0;
   bool failed = false;
-  for (std::size_t off = 0; off < stream.size() && !failed; off += kBlock) {
-    pos = walker.Walk(stream, pos, std::min(off + kBlock, stream.size()), messages, failed);
-  }
+  const std::size_t pos = WalkBlocks(walker, stream, 0, 0, stream.size(), messages, failed);
   return !failed && pos == stream.size();
 }
 
@@ -432,30 +444,41 @@ void BM_FieldWalk(benchmark::State& state) {
   state.SetItemsProcessed(messages);
 }
 
-// The three passes one after the other in every iteration, each timed on the
-// thread's processor clock, so that the ratios compare runs under the same
-// load.
+// The four runs (dispatch of 32 and of 1000 characters, the walk of each
+// stream) take turns every 64 blocks, each turn timed on the thread's
+// processor clock, so that a burst of load from other programs falls on all
+// of them alike and the ratios compare runs under the same conditions.
 void BM_DispatchRatios(benchmark::State& state) {
   SetSupportLogObserver([](std::string_view) {});
   const Bytes& few = Stream(32);
   const Bytes& crowd = Stream(1000);
+  constexpr std::size_t kTurn = 64 * kBlock;
   FieldWalker walker;
   double t_few = 0, t_crowd = 0, t_walk_few = 0, t_walk_crowd = 0;
   std::int64_t messages = 0;
-  const auto timed = [](double& total, auto&& pass) {
+  const auto timed = [](double& total, auto&& run) {
     const double start = ThreadSeconds();
-    const bool ok = pass();
+    run();
     total += ThreadSeconds() - start;
-    return ok;
   };
   for (auto _ : state) {
     auto b_few = std::make_unique<Bench>();
     auto b_crowd = std::make_unique<Bench>();
-    bool ok = timed(t_few, [&] { return DispatchPass(*b_few, few, messages); });
-    ok = timed(t_crowd, [&] { return DispatchPass(*b_crowd, crowd, messages); }) && ok;
-    ok = timed(t_walk_few, [&] { return WalkPass(walker, few, messages); }) && ok;
-    ok = timed(t_walk_crowd, [&] { return WalkPass(walker, crowd, messages); }) && ok;
-    if (!ok) state.SkipWithError("a stream did not end whole");
+    std::size_t pos_few = 0, pos_crowd = 0;
+    bool failed = false;
+    const std::size_t longest = std::max(few.size(), crowd.size());
+    for (std::size_t from = 0; from < longest; from += kTurn) {
+      const std::size_t to_few = std::min(from + kTurn, few.size());
+      const std::size_t to_crowd = std::min(from + kTurn, crowd.size());
+      timed(t_few, [&] { DispatchBlocks(*b_few, few, from, to_few, messages); });
+      timed(t_crowd, [&] { DispatchBlocks(*b_crowd, crowd, from, to_crowd, messages); });
+      timed(t_walk_few, [&] { pos_few = WalkBlocks(walker, few, pos_few, from, to_few, messages, failed); });
+      timed(t_walk_crowd, [&] { pos_crowd = WalkBlocks(walker, crowd, pos_crowd, from, to_crowd, messages, failed); });
+    }
+    if (failed || pos_few != few.size() || pos_crowd != crowd.size() || b_few->incoming.Length() != 0 ||
+        b_crowd->incoming.Length() != 0) {
+      state.SkipWithError("a stream did not end whole");
+    }
   }
   benchmark::DoNotOptimize(walker.digest());
   const double n = static_cast<double>(state.iterations()) * kMessages;

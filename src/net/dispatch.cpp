@@ -85,6 +85,8 @@ DispatchStop HandleIncomingData(GameContext& ctx, const HandlerTable& table, std
   clsByteQueue& in = *ctx.incoming;
   std::int64_t count = 0;
   DispatchStop stop = DispatchStop::QueueEmpty;
+  // The trace is started or stopped between runs, never by a handler.
+  const bool trace = NetTraceOn();
   while (true) {
     if (ctx.dispatch_held) {
       stop = DispatchStop::Held;
@@ -108,7 +110,7 @@ DispatchStop HandleIncomingData(GameContext& ctx, const HandlerTable& table, std
     }
     // The trace reads the message by its row before the handler takes it.
     std::optional<DecodedServerMessage> traced;
-    if (NetTraceOn()) traced = DecodeServerMessage(in.Bytes());
+    if (trace) traced = DecodeServerMessage(in.Bytes());
     clsByteQueue::Checkpoint checkpoint(in);
     try {
       handler(ctx);

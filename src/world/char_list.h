@@ -21,36 +21,38 @@ constexpr int kEmptyEquipment = 2;
 constexpr int kDeadHead = 500;
 
 struct Char {
-  // Filled only in the player's own record by the follow-panel message.
-  std::int16_t FollowedMaxHealth = 0, FollowedHealth = 0, FollowedMaxMana = 0, FollowedMana = 0;
-  bool Striking = false;
-  std::string LastChatText;
+  // What the character messages and reindexing touch on every step, first
+  // and together: a crowd's records then cost one cache line each, not three.
   bool Active = false;
+  bool Moving = false;
+  bool StepFoot = false;
+  bool Dead = false;
+  bool Invisible = false;
+  std::uint8_t Rank = 0;
+  std::uint8_t FactionMark = 0;
+  std::uint8_t Criminal = 0;
   std::int32_t Heading = 0;
   std::int32_t PosX = 0, PosY = 0;
-  std::int16_t HiddenCountdown = 0;
-  std::int16_t VisibleCount = 0;
-  std::int16_t HeadNumber = 0, BodyNumber = 0;
-  std::int16_t WeaponNumber = 0, ShieldNumber = 0, HelmetNumber = 0;
+  std::int16_t WalkDirX = 0, WalkDirY = 0;
+  float WalkOffsetX = 0.0f, WalkOffsetY = 0.0f;
   std::int16_t EffectNumber = 0;
   std::int16_t EffectLoops = 0;
   // Raised when the effect (re)starts; the drawing side restarts its effect
   // animation and lowers it.
   bool EffectRestart = false;
-  std::uint8_t FactionMark = 0;
-  std::uint8_t Criminal = 0;
-  std::string Name;
-  std::int16_t WalkDirX = 0, WalkDirY = 0;
-  bool Moving = false;
-  float WalkOffsetX = 0.0f, WalkOffsetY = 0.0f;
-  bool StepFoot = false;
-  bool Dead = false;
-  bool Invisible = false;
-  std::uint8_t Rank = 0;
   // Strike animation requests for the current heading (1 weapon, 2 shield);
   // the drawing side starts the animation and lowers the flag.
   bool WeaponStrikeStarted = false;
   bool ShieldStrikeStarted = false;
+  bool Striking = false;
+  std::int16_t HiddenCountdown = 0;
+  std::int16_t VisibleCount = 0;
+  std::int16_t HeadNumber = 0, BodyNumber = 0;
+  std::int16_t WeaponNumber = 0, ShieldNumber = 0, HelmetNumber = 0;
+  // Filled only in the player's own record by the follow-panel message.
+  std::int16_t FollowedMaxHealth = 0, FollowedHealth = 0, FollowedMaxMana = 0, FollowedMana = 0;
+  std::string Name;
+  std::string LastChatText;
 };
 
 // Sizes of the part tables a number is checked against. A negative size
