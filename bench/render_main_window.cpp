@@ -11,8 +11,9 @@
 //   new character list (every character replaced by one elsewhere under a
 //   new name), new stats for every label and bar, and console lines.
 // BM_MainWindowFrameRatio draws both kinds in every iteration, each timed on
-// the thread's processor clock, and reports their costs against the
-// 15.667 ms frame budget and changed_x, the changed frame over the idle one.
+// the thread's processor clock, and reports their costs (and the world view's
+// share of each) against the 15.667 ms frame budget, and changed_x, the
+// changed frame over the idle one.
 //
 // QV_BENCH_SHOT=FILE.png keeps the last frame drawn, to see what was timed.
 // The client folder is QV_BENCH_DATA when set; otherwise the demo kit is
@@ -80,6 +81,13 @@ fs::path DemoFolder() {
   return folder;
 }
 
+// Time of the calling thread on the processor, in seconds.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 class WindowsLayer final : public UiLayer {
  public:
   explicit WindowsLayer(ui::WindowManager& windows) : windows_(windows) {}
@@ -124,11 +132,14 @@ class MainWindowScene {
   bool ok() const { return ok_; }
   bool SaveLastFrame(const fs::path& png) { return host_.SaveLastFrame(png, nullptr); }
 
-  // One pass of the loop: the world composed, then the window drawn.
-  void Frame() {
+  // One pass of the loop: the world composed, then the window drawn. With
+  // `world_seconds`, the composing's processor time is added to it.
+  void Frame(double* world_seconds = nullptr) {
     clock_.Advance(16);
     world_->engine().SetFrameTime(16.0);
+    const double start = world_seconds ? ThreadSeconds() : 0;
     world_->Compose(0, 0, 255);
+    if (world_seconds) *world_seconds += ThreadSeconds() - start;
     host_.PumpEvents(0);
   }
 
@@ -284,11 +295,6 @@ MainWindowScene& Scene() {
   return scene;
 }
 
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 void BM_MainWindowIdleFrame(benchmark::State& state) {
   MainWindowScene& scene = Scene();
@@ -322,14 +328,14 @@ void BM_MainWindowFrameRatio(benchmark::State& state) {
     return;
   }
   SetSupportLogObserver([](std::string_view) {});
-  double idle = 0, changed = 0;
+  double idle = 0, changed = 0, idle_world = 0, changed_world = 0;
   for (auto _ : state) {
     double start = ThreadSeconds();
-    scene.Frame();
+    scene.Frame(&idle_world);
     idle += ThreadSeconds() - start;
     scene.ChangeEverything();
     start = ThreadSeconds();
-    scene.Frame();
+    scene.Frame(&changed_world);
     changed += ThreadSeconds() - start;
   }
   SetSupportLogObserver({});
@@ -337,6 +343,8 @@ void BM_MainWindowFrameRatio(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["idle_ms"] = idle / n * 1e3;
   state.counters["changed_ms"] = changed / n * 1e3;
+  state.counters["idle_world_ms"] = idle_world / n * 1e3;
+  state.counters["changed_world_ms"] = changed_world / n * 1e3;
   state.counters["idle_of_budget"] = idle / n * 1e3 / kFrameBudgetMs;
   state.counters["changed_x"] = changed / idle;
 }
