@@ -125,7 +125,8 @@ class CharList {
   // character (index up to the highest in use) stands on holds the highest
   // such index; other tiles are left as they are. Only the tiles of records
   // reached through Find/At since the last reindex, and the tiles these
-  // operations or NoteTileWritten touched, are looked at.
+  // operations or NoteTileWritten touched, are looked at; a record changed
+  // through a pointer kept from before the last reindex is not seen.
   void ReindexCharacters(CharacterWorld& world);
   // A tile's index was written outside these operations; the next reindex
   // writes it again if a character stands there.
