@@ -5,12 +5,17 @@
 //
 // The stream mixes three message shapes of realistic size: a character
 // appearing (numbers and a name), a console line (a text and a style byte)
-// and a position update (numbers only). Messages are written in groups that
-// fill most of the queue, as one received block would.
+// and a position update (numbers only). The messages are built once, before
+// timing, as one received block of about 8 KB; each iteration hands a batch
+// of incoming queues that block with the clock stopped and times only the
+// reading of them.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "net/byte_queue.h"
 
@@ -78,29 +83,50 @@ void ReadFields(clsByteQueue& q, Sink& sink) {
   }
 }
 
-void BM_CheckpointReads(benchmark::State& state) {
-  clsByteQueue incoming;
-  Sink sink;
-  std::int64_t messages = 0;
-  for (auto _ : state) {
-    const int n = FillBlock(incoming, static_cast<int>(messages));
+// The received block, built once.
+const std::vector<std::uint8_t>& Block() {
+  static const std::vector<std::uint8_t> block = [] {
+    clsByteQueue q;
+    FillBlock(q, 0);
+    const auto bytes = q.Bytes();
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  }();
+  return block;
+}
+
+int MessagesInBlock() {
+  static const int count = [] {
+    clsByteQueue q;
+    return FillBlock(q, 0);
+  }();
+  return count;
+}
+
+// Queues filled with the block while the clock is stopped, so that an
+// iteration times reading alone.
+constexpr int kBatch = 32;
+
+void Refill(benchmark::State& state, std::vector<clsByteQueue>& queues) {
+  state.PauseTiming();
+  for (clsByteQueue& q : queues) {
+    q.Clear();
+    q.WriteBlock(Block());
+  }
+  state.ResumeTiming();
+}
+
+void ReadCheckpointWay(std::vector<clsByteQueue>& queues, Sink& sink) {
+  for (clsByteQueue& incoming : queues) {
     while (incoming.Length() > 0) {
       clsByteQueue::Checkpoint cp(incoming);
       ReadFields(incoming, sink);
       cp.Commit();
     }
-    messages += n;
   }
-  benchmark::DoNotOptimize(sink.sum);
-  state.SetItemsProcessed(messages);
 }
 
-void BM_WorkingCopyReads(benchmark::State& state) {
-  clsByteQueue incoming;
-  Sink sink;
-  std::int64_t messages = 0;
-  for (auto _ : state) {
-    const int n = FillBlock(incoming, static_cast<int>(messages));
+void ReadWorkingCopyWay(std::vector<clsByteQueue>& queues, Sink& sink) {
+  for (clsByteQueue& incoming : queues) {
     while (incoming.Length() > 0) {
       if (incoming.PeekByte() == kPosUpdate) {
         // Fixed size: read straight from the incoming queue after a size test.
@@ -113,14 +139,65 @@ void BM_WorkingCopyReads(benchmark::State& state) {
       ReadFields(buffer, sink);
       incoming.CopyBuffer(buffer);
     }
-    messages += n;
+  }
+}
+
+void BM_CheckpointReads(benchmark::State& state) {
+  std::vector<clsByteQueue> queues(kBatch);
+  Sink sink;
+  for (auto _ : state) {
+    Refill(state, queues);
+    ReadCheckpointWay(queues, sink);
   }
   benchmark::DoNotOptimize(sink.sum);
-  state.SetItemsProcessed(messages);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBatch * MessagesInBlock());
+}
+
+void BM_WorkingCopyReads(benchmark::State& state) {
+  std::vector<clsByteQueue> queues(kBatch);
+  Sink sink;
+  for (auto _ : state) {
+    Refill(state, queues);
+    ReadWorkingCopyWay(queues, sink);
+  }
+  benchmark::DoNotOptimize(sink.sum);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBatch * MessagesInBlock());
+}
+
+// Time of the calling thread on the processor, in seconds.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Both ways on the same batch in every iteration, each timed on the thread's
+// processor clock around its reads only: copy_x is the working-copy way's
+// time over the checkpoint way's.
+void BM_ReadRatio(benchmark::State& state) {
+  std::vector<clsByteQueue> queues(kBatch);
+  Sink sink;
+  double checkpoint = 0, copy = 0;
+  for (auto _ : state) {
+    for (clsByteQueue& q : queues) q.WriteBlock(Block());
+    double start = ThreadSeconds();
+    ReadCheckpointWay(queues, sink);
+    checkpoint += ThreadSeconds() - start;
+    for (clsByteQueue& q : queues) q.WriteBlock(Block());
+    start = ThreadSeconds();
+    ReadWorkingCopyWay(queues, sink);
+    copy += ThreadSeconds() - start;
+  }
+  benchmark::DoNotOptimize(sink.sum);
+  const double messages = static_cast<double>(state.iterations()) * kBatch * MessagesInBlock();
+  state.counters["Mmsg/s_checkpoint"] = messages / checkpoint / 1e6;
+  state.counters["Mmsg/s_copy"] = messages / copy / 1e6;
+  state.counters["copy_x"] = copy / checkpoint;
 }
 
 BENCHMARK(BM_CheckpointReads);
 BENCHMARK(BM_WorkingCopyReads);
+BENCHMARK(BM_ReadRatio);
 
 }  // namespace
 }  // namespace qv

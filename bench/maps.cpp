@@ -1,5 +1,9 @@
-// Loading a map file into the grid (what a map change costs), against only
-// reading the same file's bytes from disk.
+// Loading a map file into the grid (what a map change costs), against the
+// least any loader pays for the same file: its game path resolved, then one
+// read(2) of the whole file into a buffer of its size. BM_MapLoadRatio times
+// both in every iteration (thread processor time, which counts the kernel's
+// copy too) and reports load_x, the loader's time over the one read. The
+// client folder's own file reader is timed beside them.
 //
 // The map is QV_BENCH_MAP (a .map file) when set, otherwise a representative
 // map written with the map writer: floor everywhere, details, objects and
@@ -11,7 +15,11 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "world/graphic_index.h"
@@ -83,25 +91,84 @@ BenchMap& Map() {
   return m;
 }
 
-void BM_ReadMapFileBytes(benchmark::State& state) {
+// The game path resolved, then one read of the whole file; the byte count,
+// or -1 when the file cannot be read.
+long ReadOnce(const ClientFolder& folder, int number) {
+  const fs::path path = folder.Resolve(MapFilePath(number));
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return -1;
+  struct stat st {};
+  long got = -1;
+  if (::fstat(fd, &st) == 0) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+    got = static_cast<long>(::read(fd, bytes.data(), bytes.size()));
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  ::close(fd);
+  return got;
+}
+
+void BM_ReadMapFileOnce(benchmark::State& state) {
+  BenchMap& m = Map();
+  const ClientFolder folder(m.folder);
+  for (auto _ : state) {
+    if (ReadOnce(folder, m.number) <= 0) state.SkipWithError("map not read");
+  }
+}
+BENCHMARK(BM_ReadMapFileOnce)->Unit(benchmark::kMicrosecond);
+
+void BM_ClientFolderReadFile(benchmark::State& state) {
   BenchMap& m = Map();
   const ClientFolder folder(m.folder);
   for (auto _ : state) benchmark::DoNotOptimize(folder.ReadFile(MapFilePath(m.number)));
 }
-BENCHMARK(BM_ReadMapFileBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClientFolderReadFile)->Unit(benchmark::kMicrosecond);
+
+GridCharacterHooks NoCharacters() {
+  GridCharacterHooks hooks;
+  hooks.remove_character = [](std::int16_t) {};
+  return hooks;
+}
 
 void BM_LoadMapFile(benchmark::State& state) {
   BenchMap& m = Map();
   const ClientFolder folder(m.folder);
   MapGrid grid;
-  GridCharacterHooks hooks;
-  hooks.remove_character = [](std::int16_t) {};
+  const GridCharacterHooks hooks = NoCharacters();
   for (auto _ : state) {
     if (!LoadMapFile(folder, m.number, grid, m.graphics, hooks)) state.SkipWithError("map did not load");
     benchmark::DoNotOptimize(grid.At(50, 50).layer[0].grh_index);
   }
 }
 BENCHMARK(BM_LoadMapFile)->Unit(benchmark::kMicrosecond);
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+void BM_MapLoadRatio(benchmark::State& state) {
+  BenchMap& m = Map();
+  const ClientFolder folder(m.folder);
+  MapGrid grid;
+  const GridCharacterHooks hooks = NoCharacters();
+  double load = 0, read = 0;
+  for (auto _ : state) {
+    double start = ThreadSeconds();
+    if (ReadOnce(folder, m.number) <= 0) state.SkipWithError("map not read");
+    read += ThreadSeconds() - start;
+    start = ThreadSeconds();
+    if (!LoadMapFile(folder, m.number, grid, m.graphics, hooks)) state.SkipWithError("map did not load");
+    load += ThreadSeconds() - start;
+    benchmark::DoNotOptimize(grid.At(50, 50).layer[0].grh_index);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["read_us"] = read / n * 1e6;
+  state.counters["load_us"] = load / n * 1e6;
+  state.counters["load_x"] = load / read;
+}
+BENCHMARK(BM_MapLoadRatio)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qv

@@ -8,6 +8,8 @@ namespace qv {
 
 std::int32_t NotEnoughDataError::code() const { return clsByteQueue::NotEnoughDataErrCode; }
 
+void clsByteQueue::ThrowNotEnoughData() { throw NotEnoughDataError(); }
+
 namespace {
 
 // Values travel little-endian; on a big-endian host the bytes are reversed.
@@ -148,17 +150,12 @@ std::int32_t clsByteQueue::WriteBlock(std::span<const std::uint8_t> bytes, std::
   return AppendBytes(bytes.data(), n);
 }
 
-std::uint8_t clsByteQueue::PeekByte() const { return PeekValue<std::uint8_t>(); }
 bool clsByteQueue::PeekBoolean() const { return PeekByte() == 1; }
 std::int16_t clsByteQueue::PeekInteger() const { return PeekValue<std::int16_t>(); }
 std::int32_t clsByteQueue::PeekLong() const { return PeekValue<std::int32_t>(); }
 float clsByteQueue::PeekSingle() const { return PeekValue<float>(); }
 double clsByteQueue::PeekDouble() const { return PeekValue<double>(); }
 
-std::uint8_t clsByteQueue::ReadByte() { return ReadValue<std::uint8_t>(); }
-bool clsByteQueue::ReadBoolean() { return ReadByte() == 1; }
-std::int16_t clsByteQueue::ReadInteger() { return ReadValue<std::int16_t>(); }
-std::int32_t clsByteQueue::ReadLong() { return ReadValue<std::int32_t>(); }
 float clsByteQueue::ReadSingle() { return ReadValue<float>(); }
 double clsByteQueue::ReadDouble() { return ReadValue<double>(); }
 
@@ -174,6 +171,15 @@ std::string clsByteQueue::ReadASCIIString() {
   std::string text = PeekASCIIString();
   // A negative count consumes only the prefix.
   DropFront(2 + static_cast<std::int32_t>(text.size()));
+  return text;
+}
+
+std::string_view clsByteQueue::ReadASCIIStringView() {
+  const std::int32_t n = PeekInteger();  // throws when fewer than 2 bytes
+  if (Length() < n + 2) throw NotEnoughDataError();
+  const auto size = static_cast<std::size_t>(n > 0 ? n : 0);
+  const std::string_view text(reinterpret_cast<const char*>(data_.data() + head_ + 2), size);
+  DropFront(2 + static_cast<std::int32_t>(size));
   return text;
 }
 
@@ -243,15 +249,6 @@ void clsByteQueue::CopyBuffer(const clsByteQueue& source) {
   oldest_mark_ = kNoCheckpoint;
 }
 
-clsByteQueue::Checkpoint::Checkpoint(clsByteQueue& queue)
-    : queue_(queue), mark_(queue.consumed_), previous_oldest_(queue.oldest_mark_) {
-  if (queue_.oldest_mark_ == kNoCheckpoint) queue_.oldest_mark_ = mark_;
-}
-
-clsByteQueue::Checkpoint::~Checkpoint() {
-  if (open_) Rollback();
-}
-
 std::int32_t clsByteQueue::Checkpoint::Consumed() const {
   return static_cast<std::int32_t>(queue_.consumed_ - mark_);
 }
@@ -262,13 +259,6 @@ void clsByteQueue::Checkpoint::Rollback() {
   queue_.consumed_ = mark_;
   queue_.oldest_mark_ = previous_oldest_;
   open_ = false;
-}
-
-void clsByteQueue::Checkpoint::Commit() {
-  if (!open_) return;
-  queue_.oldest_mark_ = previous_oldest_;
-  open_ = false;
-  if (queue_.head_ == queue_.tail_ && queue_.oldest_mark_ == kNoCheckpoint) queue_.head_ = queue_.tail_ = 0;
 }
 
 }  // namespace qv

@@ -9,7 +9,10 @@
 // front after every read; the space is reclaimed when a write needs it. What a
 // caller can observe (Length, Capacity, the bytes read) is the same as if the
 // queue kept its data at the front.
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -55,14 +58,18 @@ class clsByteQueue {
   std::int32_t WriteBlock(std::span<const std::uint8_t> bytes, std::int32_t n);
   std::int32_t WriteBlock(std::span<const std::uint8_t> bytes) { return WriteBlock(bytes, -1); }
 
-  // Reads remove what they return.
-  std::uint8_t ReadByte();
-  bool ReadBoolean();
-  std::int16_t ReadInteger();
-  std::int32_t ReadLong();
+  // Reads remove what they return. The fixed-width ones are inline: every
+  // handler reads its fields through them.
+  std::uint8_t ReadByte() { return ReadFixed<std::uint8_t>(); }
+  bool ReadBoolean() { return ReadByte() == 1; }
+  std::int16_t ReadInteger() { return ReadFixed<std::int16_t>(); }
+  std::int32_t ReadLong() { return ReadFixed<std::int32_t>(); }
   float ReadSingle();
   double ReadDouble();
   std::string ReadASCIIString();
+  // The same String as it sits in the queue, without a copy: valid until the
+  // next write to this queue (reads leave the bytes where they are).
+  std::string_view ReadASCIIStringView();
   std::u16string ReadUnicodeString();
   std::string ReadASCIIStringFixed(std::int32_t n);
   std::u16string ReadUnicodeStringFixed(std::int32_t n);
@@ -70,7 +77,7 @@ class clsByteQueue {
   std::int32_t ReadBlock(std::span<std::uint8_t> out, std::int32_t n);
 
   // Peeks return the same as the reads, removing nothing.
-  std::uint8_t PeekByte() const;
+  std::uint8_t PeekByte() const { return PeekFixed<std::uint8_t>(); }
   bool PeekBoolean() const;
   std::int16_t PeekInteger() const;
   std::int32_t PeekLong() const;
@@ -98,11 +105,21 @@ class clsByteQueue {
   // unwinds the checkpoint and the queue is as it was. Commit keeps the reads.
   class Checkpoint {
    public:
-    explicit Checkpoint(clsByteQueue& queue);
-    ~Checkpoint();
+    explicit Checkpoint(clsByteQueue& queue)
+        : queue_(queue), mark_(queue.consumed_), previous_oldest_(queue.oldest_mark_) {
+      if (queue_.oldest_mark_ == kNoCheckpoint) queue_.oldest_mark_ = mark_;
+    }
+    ~Checkpoint() {
+      if (open_) Rollback();
+    }
     Checkpoint(const Checkpoint&) = delete;
     Checkpoint& operator=(const Checkpoint&) = delete;
-    void Commit();
+    void Commit() {
+      if (!open_) return;
+      queue_.oldest_mark_ = previous_oldest_;
+      open_ = false;
+      if (queue_.head_ == queue_.tail_ && queue_.oldest_mark_ == kNoCheckpoint) queue_.head_ = queue_.tail_ = 0;
+    }
     void Rollback();
     // Bytes read since the checkpoint was taken.
     std::int32_t Consumed() const;
@@ -121,17 +138,41 @@ class clsByteQueue {
   template <typename T> std::int32_t WriteValue(T value);
   template <typename T> T PeekValue() const;
   template <typename T> T ReadValue();
+  [[noreturn]] static void ThrowNotEnoughData();
+
+  // Values travel little-endian; on a big-endian host the bytes are reversed.
+  template <typename T>
+  T PeekFixed() const {
+    if (tail_ - head_ < sizeof(T)) ThrowNotEnoughData();
+    std::uint8_t bytes[sizeof(T)];
+    std::memcpy(bytes, data_.data() + head_, sizeof(T));
+    if constexpr (std::endian::native == std::endian::big) std::reverse(bytes, bytes + sizeof(T));
+    T value;
+    std::memcpy(&value, bytes, sizeof(T));
+    return value;
+  }
+  // PeekFixed, then the value removed as DropFront removes it.
+  template <typename T>
+  T ReadFixed() {
+    const T value = PeekFixed<T>();
+    head_ += sizeof(T);
+    consumed_ += sizeof(T);
+    if (head_ == tail_ && oldest_mark_ == kNoCheckpoint) head_ = tail_ = 0;
+    return value;
+  }
   void Compact();
 
+  // The lowest count of bytes removed that an open checkpoint may roll back
+  // to (kNoCheckpoint when none is open). Kept apart from consumed_: a
+  // checkpoint reads both just after a read stored consumed_, and the two
+  // side by side are read as one wide load that waits for that store.
+  static constexpr std::uint64_t kNoCheckpoint = ~std::uint64_t{0};
+  std::uint64_t oldest_mark_ = kNoCheckpoint;
   std::vector<std::uint8_t> data_;
   std::int32_t capacity_;
   std::size_t head_ = 0;  // index of the oldest queued byte
   std::size_t tail_ = 0;  // one past the newest
-  // Bytes ever removed from the front, and the lowest such count an open
-  // checkpoint may roll back to (kNoCheckpoint when none is open).
-  std::uint64_t consumed_ = 0;
-  static constexpr std::uint64_t kNoCheckpoint = ~std::uint64_t{0};
-  std::uint64_t oldest_mark_ = kNoCheckpoint;
+  std::uint64_t consumed_ = 0;  // bytes ever removed from the front
 };
 
 }  // namespace qv

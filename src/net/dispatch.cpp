@@ -19,6 +19,7 @@ HandlerTable BuildTable() {
     entry.name = row.name.data();  // the rows' names are string literals
     entry.handler = &ReadUnbuiltMessage;
     entry.min_size = ServerMessageMinSize(row);
+    entry.flat = FlatLayoutOf(row);
   }
   RegisterLoginHandlers(table);
   RegisterWorldHandlers(table);
@@ -85,6 +86,8 @@ DispatchStop HandleIncomingData(GameContext& ctx, const HandlerTable& table, std
   clsByteQueue& in = *ctx.incoming;
   std::int64_t count = 0;
   DispatchStop stop = DispatchStop::QueueEmpty;
+  // The trace is started or stopped between runs, never by a handler.
+  const bool trace = NetTraceOn();
   while (true) {
     if (ctx.dispatch_held) {
       stop = DispatchStop::Held;
@@ -102,13 +105,13 @@ DispatchStop HandleIncomingData(GameContext& ctx, const HandlerTable& table, std
       stop = DispatchStop::UnknownMessage;
       break;
     }
-    if (in.Length() < entry.min_size) {
+    if (in.Length() < entry.min_size || (entry.flat.strings && !FlatMessageQueued(entry.flat, in.Bytes()))) {
       stop = DispatchStop::Incomplete;
       break;
     }
     // The trace reads the message by its row before the handler takes it.
     std::optional<DecodedServerMessage> traced;
-    if (NetTraceOn()) traced = DecodeServerMessage(in.Bytes());
+    if (trace) traced = DecodeServerMessage(in.Bytes());
     clsByteQueue::Checkpoint checkpoint(in);
     try {
       handler(ctx);

@@ -43,6 +43,10 @@ struct HandlerEntry {
   // the message table. With fewer queued the handler is not even called: a
   // short read costs an exception, and most blocks end inside a message.
   std::int32_t min_size = 1;
+  // For a message of plain fields with Strings: where their lengths are, so
+  // that one that has not fully arrived waits without its handler being
+  // called (a short read inside the handler costs an exception).
+  FlatServerLayout flat;
 };
 
 using HandlerTable = std::array<HandlerEntry, 256>;

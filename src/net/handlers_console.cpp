@@ -56,7 +56,7 @@ const SpellTexts& SpellAt(const GameContext& ctx, int spell) {
 }
 
 // A console text in its inline colour, or else in the numbered style.
-void AppendStyledText(GameContext& ctx, const std::string& text, int style) {
+void AppendStyledText(GameContext& ctx, std::string_view text, int style) {
   if (HasInlineColour(text)) {
     const InlineColouredText line = ParseInlineColour(text);
     ctx.console->ConsoleAppend(line.text, line.style);
@@ -152,7 +152,8 @@ void HandleClearCharBubble(GameContext& ctx) {
 void HandleConsoleLine(GameContext& ctx) {
   clsByteQueue& in = *ctx.incoming;
   in.ReadByte();
-  const std::string text = in.ReadASCIIString();
+  // Read in place: one of the commonest messages, and the text only passes on.
+  const std::string_view text = in.ReadASCIIStringView();
   const std::uint8_t style = in.ReadByte();
   AppendStyledText(ctx, text, style);
 }

@@ -24,13 +24,6 @@ void MapCharacterWorld::SetTileCharIndex(int x, int y, std::int16_t index) {
   if (MapBlock* tile = ctx_.map->Find(x, y)) tile->char_index = index;
 }
 
-TileIndexGrid MapCharacterWorld::TileIndexes() {
-  MapGrid& map = *ctx_.map;
-  auto* origin = reinterpret_cast<std::uint8_t*>(&map.At(1, 1).char_index);
-  return {origin, reinterpret_cast<std::uint8_t*>(&map.At(2, 1).char_index) - origin,
-          reinterpret_cast<std::uint8_t*>(&map.At(1, 2).char_index) - origin};
-}
-
 bool MapCharacterWorld::InAreaWindow(int x, int y) const { return ctx_.map->area.Contains(x, y); }
 std::int16_t MapCharacterWorld::OwnCharIndex() const { return ctx_.user->CharIndex; }
 int MapCharacterWorld::OwnPosX() const { return ctx_.user->PosX; }
@@ -138,10 +131,13 @@ void HandleOwnPosition(GameContext& ctx) {
   UserState& u = *ctx.user;
   if (MapBlock* old_tile = ctx.map->Find(u.PosX, u.PosY); old_tile && old_tile->char_index == u.CharIndex) {
     old_tile->char_index = 0;
+    ctx.chars->NoteTileWritten(u.PosX, u.PosY);
   }
   u.PosX = x;
   u.PosY = y;
   ctx.map->At(x, y).char_index = u.CharIndex;
+  // Another character may stand on either tile; the next reindex puts it back.
+  ctx.chars->NoteTileWritten(x, y);
   if (Char* own = ctx.chars->Find(u.CharIndex)) {
     own->PosX = x;
     own->PosY = y;
@@ -180,7 +176,9 @@ void HandleCharacterCreate(GameContext& ctx) {
   const int helmet = in.ReadInteger();
   const int effect = in.ReadInteger();
   const int loops = in.ReadInteger();
-  std::string name = in.ReadASCIIString();
+  // Read in place and copied into the record's own text, whose room a
+  // character shown again already has.
+  const std::string_view name = in.ReadASCIIStringView();
   const std::uint8_t status = in.ReadByte();
   const std::uint8_t rank = in.ReadByte();
   CheckCharIndex(index);
@@ -190,7 +188,7 @@ void HandleCharacterCreate(GameContext& ctx) {
   MapCharacterWorld world(ctx);
   chars.SetCharacterEffect(index, effect, loops);
   Char& c = chars.At(index);
-  c.Name = std::move(name);
+  c.Name.assign(name);
   if (index == ctx.user->CharIndex) StoreClanTag(*ctx.user, c.Name);
   ApplyStatusBits(c, status);
   c.Rank = static_cast<std::uint8_t>(CharacterRank(rank));

@@ -452,6 +452,23 @@ const ServerMessageRow* FindServerMessageRow(std::uint8_t number) {
 
 const ServerMessageRow& RowOf(ServerMessage id) { return *Parsed(id).row; }
 
+FlatServerLayout FlatLayoutOf(const ServerMessageRow& row) {
+  FlatServerLayout layout;
+  std::uint16_t run = 0;
+  for (const Node& n : ParsedRows()[row.number]->nodes) {
+    if (n.kind != Node::Kind::Field) return {};
+    if (n.type != 's') {
+      run = static_cast<std::uint16_t>(run + (n.type == 'b' || n.type == 'o' ? 1 : n.type == 'l' || n.type == 'f' ? 4 : 2));
+      continue;
+    }
+    if (layout.strings == FlatServerLayout::kMaxStrings) return {};
+    layout.before[layout.strings++] = run;
+    run = 0;
+  }
+  layout.after = run;
+  return layout;
+}
+
 std::int32_t ServerMessageMinSize(const ServerMessageRow& row) { return ParsedRows()[row.number]->min_size; }
 
 void CheckServerMessageLayouts() { (void)ParsedRows(); }

@@ -22,6 +22,7 @@
 //   x{notice}     the fields of numbered notice x (net/notices.cpp)
 // A field name refers to the nearest earlier field of that name. All
 // multi-byte values are little-endian.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -221,6 +222,33 @@ const ServerMessageRow& RowOf(ServerMessage id);
 // Fewest bytes the message can have, number Byte included: a String counts
 // its 2-byte length, a counted list, a condition or a case nothing.
 std::int32_t ServerMessageMinSize(const ServerMessageRow& row);
+
+// A layout of plain fields only (no groups or cases) that carries Strings,
+// as the fixed bytes before each String's length and after the last one:
+// enough to tell from the queued bytes whether the whole message is there
+// without reading it. `strings` is 0 for a layout without Strings, or with
+// groups, or with more Strings than kMaxStrings (then the reads alone tell).
+struct FlatServerLayout {
+  static constexpr int kMaxStrings = 4;
+  std::uint8_t strings = 0;
+  std::array<std::uint16_t, kMaxStrings> before{};  // counted from the end of the previous String
+  std::uint16_t after = 0;
+};
+FlatServerLayout FlatLayoutOf(const ServerMessageRow& row);
+
+// Whether the whole message of a flat layout (number Byte included) is at the
+// front of `bytes`. A negative String length counts as empty, as the byte
+// queue reads it.
+inline bool FlatMessageQueued(const FlatServerLayout& layout, std::span<const std::uint8_t> bytes) {
+  std::size_t pos = 1;
+  for (int i = 0; i < layout.strings; ++i) {
+    pos += layout.before[static_cast<std::size_t>(i)];
+    if (bytes.size() < pos + 2) return false;
+    const auto n = static_cast<std::int16_t>(bytes[pos] | (bytes[pos + 1] << 8));
+    pos += 2 + static_cast<std::size_t>(n > 0 ? n : 0);
+  }
+  return bytes.size() >= pos + layout.after;
+}
 
 // A layout text that does not follow the grammar above: a programming error,
 // raised when the row is first used.

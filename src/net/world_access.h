@@ -23,7 +23,6 @@ class MapCharacterWorld final : public CharacterWorld {
   std::int16_t OwnCharIndex() const override;
   int OwnPosX() const override;
   int OwnPosY() const override;
-  TileIndexGrid TileIndexes() override;
   void PlayStepSound(int c) override;
   void RemoveDialog(int c) override;
 

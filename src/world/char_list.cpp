@@ -1,7 +1,7 @@
 #include "world/char_list.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 
 namespace qv {
@@ -16,18 +16,46 @@ HeadingStep StepOfHeading(int heading) {
   }
 }
 
-CharList::CharList() : chars_(kMaxCharIndex + 1) {}
+CharList::CharList()
+    : chars_(kMaxCharIndex + 1),
+      listing_(kMaxCharIndex + 1),
+      first_on_tile_(kMapTileCount),
+      tile_changed_(kMapTileCount) {}
+
+void CharList::NoteChanged(int index) {
+  if (index > highest_ever_) highest_ever_ = index;
+  Listing& l = listing_[static_cast<std::size_t>(index)];
+  if (l.changed) return;
+  l.changed = true;
+  changed_chars_[static_cast<std::size_t>(changed_char_count_++)] = static_cast<std::int16_t>(index);
+}
+
+void CharList::NoteTile(int tile) {
+  if (tile_changed_[static_cast<std::size_t>(tile)]) return;
+  tile_changed_[static_cast<std::size_t>(tile)] = 1;
+  changed_tiles_[static_cast<std::size_t>(changed_tile_count_++)] = static_cast<std::int16_t>(tile);
+}
+
+void CharList::NoteTileWritten(int x, int y) {
+  if (IsOnMap(x, y)) NoteTile((y - 1) * kMapWidth + (x - 1));
+}
+
+// Every caller has checked that (x, y) is on the map.
+void CharList::SetTile(CharacterWorld& world, int x, int y, std::int16_t index) {
+  world.SetTileCharIndex(x, y, index);
+  NoteTile((y - 1) * kMapWidth + (x - 1));
+}
 
 Char* CharList::Find(int index) {
   if (!IsValidCharIndex(index)) return nullptr;
-  if (index > highest_ever_) highest_ever_ = index;
+  NoteChanged(index);
   return &chars_[index];
 }
 const Char* CharList::Find(int index) const { return IsValidCharIndex(index) ? &chars_[index] : nullptr; }
 
 Char& CharList::At(int index) {
   if (!IsValidCharIndex(index)) throw std::out_of_range("character index " + std::to_string(index) + " out of range");
-  if (index > highest_ever_) highest_ever_ = index;
+  NoteChanged(index);
   return chars_[index];
 }
 
@@ -40,7 +68,14 @@ void CharList::PlaceCharacter(CharacterWorld& world, int index, int body, int he
                               int weapon, int shield, int helmet) {
   Char* c = Find(index);
   if (!c || !IsOnMap(x, y)) return;
-  if (index > highest_) highest_ = index;
+  if (index > highest_) {
+    // Records between the old and the new highest start to count for the
+    // tiles; only one made active by hand can be among them.
+    for (int i = highest_ + 1; i < index; ++i) {
+      if (chars_[static_cast<std::size_t>(i)].Active) NoteChanged(i);
+    }
+    highest_ = index;
+  }
   if (!c->Active) ++created_;
   if (weapon == 0) weapon = kEmptyEquipment;
   if (shield == 0) shield = kEmptyEquipment;
@@ -57,7 +92,7 @@ void CharList::PlaceCharacter(CharacterWorld& world, int index, int body, int he
   c->PosX = x;
   c->PosY = y;
   c->Active = true;
-  world.SetTileCharIndex(x, y, static_cast<std::int16_t>(index));
+  SetTile(world, x, y, static_cast<std::int16_t>(index));
 }
 
 void CharList::RemoveCharacter(CharacterWorld& world, int index) {
@@ -70,7 +105,7 @@ void CharList::RemoveCharacter(CharacterWorld& world, int index) {
   }
   if (c->PosX > 0 && c->PosY > 0 && IsOnMap(c->PosX, c->PosY) &&
       world.TileCharIndex(c->PosX, c->PosY) == index) {
-    world.SetTileCharIndex(c->PosX, c->PosY, 0);
+    SetTile(world, c->PosX, c->PosY, 0);
   }
   world.RemoveDialog(index);
   ClearCharacter(index);
@@ -102,10 +137,10 @@ void CharList::StepCharacter(CharacterWorld& world, int index, int heading, bool
   const int ty = c->PosY + step.dy;
   if (!IsOnMap(tx, ty)) return;
   const int old_x = c->PosX, old_y = c->PosY;
-  world.SetTileCharIndex(tx, ty, static_cast<std::int16_t>(index));
+  SetTile(world, tx, ty, static_cast<std::int16_t>(index));
   c->PosX = tx;
   c->PosY = ty;
-  if (IsOnMap(old_x, old_y) && world.TileCharIndex(old_x, old_y) == index) world.SetTileCharIndex(old_x, old_y, 0);
+  if (IsOnMap(old_x, old_y) && world.TileCharIndex(old_x, old_y) == index) SetTile(world, old_x, old_y, 0);
   c->WalkOffsetX = static_cast<float>(-(step.dx * 32));
   c->WalkOffsetY = static_cast<float>(-(step.dy * 32));
   c->Moving = true;
@@ -120,7 +155,7 @@ void CharList::MoveCharacterTo(CharacterWorld& world, int index, int x, int y, i
   Char* c = Find(index);
   if (!c || !IsOnMap(x, y)) return;
   if (IsOnMap(c->PosX, c->PosY) && world.TileCharIndex(c->PosX, c->PosY) == index) {
-    world.SetTileCharIndex(c->PosX, c->PosY, 0);
+    SetTile(world, c->PosX, c->PosY, 0);
   }
   const int dx = x - c->PosX;
   const int dy = y - c->PosY;
@@ -129,7 +164,7 @@ void CharList::MoveCharacterTo(CharacterWorld& world, int index, int x, int y, i
   else if (dx < 0) c->Heading = kHeadingWest;
   else if (dy < 0) c->Heading = kHeadingNorth;
   else if (dy > 0) c->Heading = kHeadingSouth;
-  world.SetTileCharIndex(x, y, static_cast<std::int16_t>(index));
+  SetTile(world, x, y, static_cast<std::int16_t>(index));
   c->PosX = x;
   c->PosY = y;
   c->WalkOffsetX = static_cast<float>(-(32 * dx));
@@ -156,28 +191,64 @@ void CharList::SetCharacterEffect(int index, int effect, int loops) {
   }
 }
 
-void CharList::ReindexCharacters(CharacterWorld& world) const {
-  // Runs after nearly every character message, over every record up to the
-  // highest in use: keep the loop to a few loads, one test and one store.
-  if (const TileIndexGrid grid = world.TileIndexes(); grid.origin) {
-    const Char* c = chars_.data() + 1;
-    for (int i = 1; i <= highest_; ++i, ++c) {
-      if (!c->Active) continue;
-      // Unsigned, so 0 and negatives fail the same test as 101 and up.
-      const auto dx = static_cast<std::uint32_t>(c->PosX) - 1u;
-      const auto dy = static_cast<std::uint32_t>(c->PosY) - 1u;
-      if (dx >= 100u || dy >= 100u) continue;
-      std::uint8_t* field = grid.origin + static_cast<std::ptrdiff_t>(dx) * grid.x_stride +
-                            static_cast<std::ptrdiff_t>(dy) * grid.y_stride;
-      const auto value = static_cast<std::int16_t>(i);
-      std::memcpy(field, &value, sizeof value);
+int CharList::ListedTileOf(int index) const {
+  const Char& c = chars_[static_cast<std::size_t>(index)];
+  if (!c.Active || index > highest_ || !IsOnMap(c.PosX, c.PosY)) return kNoTile;
+  return (c.PosY - 1) * kMapWidth + (c.PosX - 1);
+}
+
+void CharList::Unlist(int index) {
+  Listing& l = listing_[static_cast<std::size_t>(index)];
+  if (l.tile == kNoTile) return;
+  if (l.prev) listing_[static_cast<std::size_t>(l.prev)].next = l.next;
+  else first_on_tile_[static_cast<std::size_t>(l.tile)] = l.next;
+  if (l.next) listing_[static_cast<std::size_t>(l.next)].prev = l.prev;
+  NoteTile(l.tile);
+  l = Listing{kNoTile, 0, 0, l.changed};
+}
+
+void CharList::List(int index, int tile) {
+  Listing& l = listing_[static_cast<std::size_t>(index)];
+  std::int16_t& first = first_on_tile_[static_cast<std::size_t>(tile)];
+  l.tile = static_cast<std::int16_t>(tile);
+  l.prev = 0;
+  l.next = first;
+  if (first) listing_[static_cast<std::size_t>(first)].prev = static_cast<std::int16_t>(index);
+  first = static_cast<std::int16_t>(index);
+  NoteTile(tile);
+}
+
+void CharList::ReindexCharacters(CharacterWorld& world) {
+  // Runs after nearly every character message, so it costs what changed, not
+  // how many characters there are: first the lists of the records touched
+  // since the last run, then the tiles they left, reached or were written.
+  for (int k = 0; k < changed_char_count_; ++k) {
+    const int index = changed_chars_[static_cast<std::size_t>(k)];
+    Listing& l = listing_[static_cast<std::size_t>(index)];
+    l.changed = false;
+    const int tile = ListedTileOf(index);
+    if (tile != l.tile) {
+      Unlist(index);
+      if (tile != kNoTile) List(index, tile);
+    } else if (tile != kNoTile) {
+      // Its fields may have been written over by hand (Find/At hand out the
+      // record); its tile is written again as a full pass would.
+      NoteTile(tile);
     }
-    return;
   }
-  for (int i = 1; i <= highest_; ++i) {
-    const Char& c = chars_[i];
-    if (c.Active && IsOnMap(c.PosX, c.PosY)) world.SetTileCharIndex(c.PosX, c.PosY, static_cast<std::int16_t>(i));
+  changed_char_count_ = 0;
+  for (int k = 0; k < changed_tile_count_; ++k) {
+    const int tile = changed_tiles_[static_cast<std::size_t>(k)];
+    tile_changed_[static_cast<std::size_t>(tile)] = 0;
+    // The full pass went up the indexes, so the highest one on a tile won.
+    std::int16_t highest = 0;
+    for (std::int16_t i = first_on_tile_[static_cast<std::size_t>(tile)]; i;
+         i = listing_[static_cast<std::size_t>(i)].next) {
+      highest = std::max(highest, i);
+    }
+    if (highest) world.SetTileCharIndex(tile % kMapWidth + 1, tile / kMapWidth + 1, highest);
   }
+  changed_tile_count_ = 0;
 }
 
 bool CharList::IsCharacterNearView(const CharacterWorld& world, int index, int view_half_x, int view_half_y) const {
@@ -193,7 +264,14 @@ void CharList::ClearAllInvisible() {
 void CharList::Reset() {
   // Every write goes through Find or At, which note the highest index they
   // handed out; records above it are untouched.
-  for (int i = 1; i <= highest_ever_; ++i) chars_[static_cast<std::size_t>(i)] = Char{};
+  for (int i = 1; i <= highest_ever_; ++i) {
+    chars_[static_cast<std::size_t>(i)] = Char{};
+    listing_[static_cast<std::size_t>(i)] = Listing{};
+  }
+  std::fill(first_on_tile_.begin(), first_on_tile_.end(), std::int16_t{0});
+  std::fill(tile_changed_.begin(), tile_changed_.end(), std::uint8_t{0});
+  changed_char_count_ = 0;
+  changed_tile_count_ = 0;
   highest_ever_ = 0;
   highest_ = 0;
   created_ = 0;

@@ -21,13 +21,6 @@ ViewBorders ViewBordersFor(int view_tiles_x, int view_tiles_y) {
   return b;
 }
 
-MapBlock* MapGrid::Find(int x, int y) {
-  if (!InMap(x, y)) return nullptr;
-  return &tiles_[static_cast<std::size_t>((y - 1) * kMapWidth + (x - 1))];
-}
-
-const MapBlock* MapGrid::Find(int x, int y) const { return const_cast<MapGrid*>(this)->Find(x, y); }
-
 MapBlock& MapGrid::At(int x, int y) {
   MapBlock* block = Find(x, y);
   if (!block) throw std::out_of_range("tile (" + std::to_string(x) + ", " + std::to_string(y) + ") off the map");

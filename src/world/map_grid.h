@@ -82,9 +82,12 @@ class MapGrid {
   // callers check coordinates from outside with InMap first.
   MapBlock& At(int x, int y);
   const MapBlock& At(int x, int y) const;
-  // nullptr outside the map.
-  MapBlock* Find(int x, int y);
-  const MapBlock* Find(int x, int y) const;
+  // nullptr outside the map. Inline: the character messages reach tiles
+  // through it several times each.
+  MapBlock* Find(int x, int y) {
+    return InMap(x, y) ? &tiles_[static_cast<std::size_t>((y - 1) * kMapWidth + (x - 1))] : nullptr;
+  }
+  const MapBlock* Find(int x, int y) const { return const_cast<MapGrid*>(this)->Find(x, y); }
 
   // Tile tests; false for a tile outside the map.
   bool IsBlocked(int x, int y) const;

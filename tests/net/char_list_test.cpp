@@ -1,5 +1,9 @@
 // The character table's operations on the map: highest-index bookkeeping,
-// steps at the map's edge, moves, and indexes outside the table.
+// steps at the map's edge, moves, indexes outside the table, and the tiles
+// kept right by reindexing only what changed.
+#include <algorithm>
+#include <random>
+
 #include "net_fixture.h"
 
 namespace qv::net_test {
@@ -84,6 +88,121 @@ TEST(CharList, ResetForgetsEveryRecordTouched) {
   EXPECT_EQ(m.chars.At(9000).Name, "");
   EXPECT_FALSE(m.chars.At(12).Active);
   EXPECT_EQ(m.chars.HighestIndex(), 0);
+}
+
+}  // namespace
+}  // namespace qv::net_test
+
+namespace qv::net_test {
+namespace {
+
+// The tiles as the client always had them: after every message that
+// reindexes, every active character up to the highest index written into
+// its tile, lowest index first.
+void ReindexEveryCharacter(World& w) {
+  const CharList& chars = w.chars;
+  for (int i = 1; i <= chars.HighestIndex(); ++i) {
+    const Char& c = chars.At(i);
+    if (c.Active && IsOnMap(c.PosX, c.PosY)) w.map->At(c.PosX, c.PosY).char_index = static_cast<std::int16_t>(i);
+  }
+}
+
+bool Reindexes(const Bytes& message) {
+  switch (message[0]) {
+    case 40: case 41: case 44: case 45: case 52: case 110: return true;
+    case 43: return message[3] != 0 && message[4] != 0;  // a step to tile 0 moves nothing
+    default: return false;
+  }
+}
+
+// A crowd far larger than the area window, so that many share a tile, driven
+// through the dispatcher by creations (new and again), steps in and out of
+// the area, the player's own steps and position, erasures, looks, headings,
+// area moves and a map change. Beside it runs a second world that, after
+// each reindexing message, rewrites every character's tile as the client
+// always did; the tiles and records of both must agree after every message.
+TEST(CharList, ReindexingOnlyWhatChangedKeepsEveryTileAsAFullPassWould) {
+  World fast, full;
+  std::mt19937 rng(21);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  constexpr int kCrowd = 1500;
+  const auto create = [&](int index) {
+    return Bytes(Msg(40).Int(static_cast<std::int16_t>(index)).Int(1).Int(1).Byte(3)
+                     .Byte(static_cast<std::uint8_t>(pick(30, 70))).Byte(static_cast<std::uint8_t>(pick(30, 70)))
+                     .Int(0).Int(0).Int(0).Int(0).Int(0).Str("Bandido").Byte(0).Byte(0));
+  };
+  std::vector<Bytes> stream = {Msg(52).Byte(50).Byte(50), Msg(39).Int(1)};
+  for (int i = 1; i <= kCrowd; ++i) stream.push_back(create(i));
+  stream.push_back(Msg(39).Int(1));
+  for (int m = 0; m < 6000; ++m) {
+    const int index = pick(1, kCrowd);
+    const int kind = pick(0, 99);
+    const auto tile = [&] { return static_cast<std::uint8_t>(pick(25, 75)); };
+    if (m == 3000) {
+      stream.push_back(Msg(32).Int(1).Str("Ullathorpe").Int(0));
+    } else if (kind < 40) {
+      stream.push_back(Msg(43).Int(static_cast<std::int16_t>(index)).Byte(tile()).Byte(tile()));
+    } else if (kind < 55) {
+      stream.push_back(create(index));
+    } else if (kind < 65) {
+      stream.push_back(Msg(41).Int(static_cast<std::int16_t>(index)));
+    } else if (kind < 75) {
+      stream.push_back(Msg(44).Byte(static_cast<std::uint8_t>(pick(1, 4))));
+    } else if (kind < 80) {
+      stream.push_back(Msg(33).Byte(tile()).Byte(tile()));
+    } else if (kind < 87) {
+      stream.push_back(Msg(45).Int(static_cast<std::int16_t>(index)).Int(1).Int(1).Byte(2).Int(0).Int(0).Int(0)
+                           .Int(0).Int(0));
+    } else if (kind < 95) {
+      stream.push_back(Msg(110).Int(static_cast<std::int16_t>(index)).Byte(static_cast<std::uint8_t>(pick(1, 4))));
+    } else if (kind < 97) {
+      stream.push_back(Msg(52).Byte(tile()).Byte(tile()));
+    } else {
+      stream.push_back(Msg(43).Int(static_cast<std::int16_t>(index)).Byte(0).Byte(0));
+    }
+  }
+
+  int most_active = 0;
+  for (std::size_t m = 0; m < stream.size(); ++m) {
+    const Bytes& message = stream[m];
+    fast.Feed(message);
+    full.Feed(message);
+    if (Reindexes(message)) ReindexEveryCharacter(full);
+    ASSERT_EQ(fast.chars.HighestIndex(), full.chars.HighestIndex()) << "message " << m;
+    for (int y = 1; y <= kMapHeight; ++y)
+      for (int x = 1; x <= kMapWidth; ++x)
+        ASSERT_EQ(fast.map->At(x, y).char_index, full.map->At(x, y).char_index)
+            << "tile " << x << "," << y << " after message " << m << " (number " << int(message[0]) << ")";
+    most_active = std::max(most_active, fast.chars.CreatedCount());
+  }
+  EXPECT_EQ(fast.State(), full.State());
+  EXPECT_EQ(most_active, kCrowd);
+  EXPECT_TRUE(fast.support_log.empty()) << fast.support_log.front();
+}
+
+}  // namespace
+}  // namespace qv::net_test
+
+namespace qv::net_test {
+namespace {
+
+// Tiles written outside the character operations: a record handed out by At
+// has its tile written again; a tile noted as written gets its character back.
+TEST(CharList, ReindexRewritesTilesWrittenByHand) {
+  CharsOnMap m;
+  m.chars.PlaceCharacter(m.world, 5, 1, 1, 3, 10, 10, 0, 0, 0);
+  m.chars.PlaceCharacter(m.world, 6, 1, 1, 3, 20, 20, 0, 0, 0);
+  m.chars.ReindexCharacters(m.world);
+  m.w.map->At(10, 10).char_index = 0;
+  m.w.map->At(20, 20).char_index = 0;
+  m.w.map->At(30, 30).char_index = 9;  // nobody stands there: left as it is
+  m.chars.At(5);
+  m.chars.NoteTileWritten(20, 20);
+  m.chars.NoteTileWritten(30, 30);
+  m.chars.ReindexCharacters(m.world);
+  EXPECT_EQ(m.w.map->At(10, 10).char_index, 5);
+  EXPECT_EQ(m.w.map->At(20, 20).char_index, 6);
+  EXPECT_EQ(m.w.map->At(30, 30).char_index, 9);
 }
 
 }  // namespace

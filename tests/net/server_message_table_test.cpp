@@ -31,6 +31,35 @@ TEST(ServerMessageTable, OneRowForEveryAssignedNumber) {
   }
 }
 
+// The dispatcher tells from the Strings' lengths whether a message of plain
+// fields has fully arrived, so that it does not call a handler only for it to
+// stop on a short read; layouts with groups leave that to the reads.
+TEST(ServerMessageTable, PlainLayoutsTellWhetherTheWholeMessageIsQueued) {
+  const FlatServerLayout create = FlatLayoutOf(RowOf(ServerMessage::CharacterCreate));
+  EXPECT_EQ(create.strings, 1);
+  EXPECT_EQ(create.before[0], 19);
+  EXPECT_EQ(create.after, 2);
+  EXPECT_EQ(FlatLayoutOf(RowOf(ServerMessage::CharStep)).strings, 0);       // no Strings: the fewest bytes tell
+  EXPECT_EQ(FlatLayoutOf(RowOf(ServerMessage::PartyRequests)).strings, 0);  // a repeat group
+
+  const std::initializer_list<F> fields = {F::Integer(7), F::Integer(1), F::Integer(2), F::Byte(3), F::Byte(10),
+                                           F::Byte(11), F::Integer(0), F::Integer(0), F::Integer(0), F::Integer(0),
+                                           F::Integer(0), F::String("Guardia"), F::Byte(0), F::Byte(0)};
+  const Bytes whole = BuildServerMessage(ServerMessage::CharacterCreate, fields);
+  for (std::size_t n = 0; n <= whole.size(); ++n) {
+    EXPECT_EQ(FlatMessageQueued(create, std::span(whole).first(n)), n == whole.size()) << n << " bytes";
+  }
+  Bytes negative = whole;  // a negative length reads as the empty text
+  negative[20] = 0xFF, negative[21] = 0xFF;
+  negative.erase(negative.begin() + 22, negative.begin() + 22 + 7);
+  EXPECT_TRUE(FlatMessageQueued(create, negative));
+  EXPECT_FALSE(FlatMessageQueued(create, std::span(negative).first(negative.size() - 1)));
+  const FlatServerLayout two = FlatLayoutOf(RowOf(ServerMessage::MarketLists));
+  ASSERT_EQ(two.strings, 3);
+  EXPECT_TRUE(FlatMessageQueued(two, Bytes{131, 1, 0, 'a', 0, 0, 2, 0, 'b', 'c'}));
+  EXPECT_FALSE(FlatMessageQueued(two, Bytes{131, 1, 0, 'a', 0, 0, 2, 0, 'b'}));
+}
+
 // Fewest bytes, number Byte included, for the shapes the language has.
 TEST(ServerMessageTable, FewestBytesComeFromTheLayout) {
   const std::pair<ServerMessage, int> cases[] = {
