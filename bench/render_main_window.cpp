@@ -45,6 +45,7 @@
 #include "platform/sdl/sdl_render_engine.h"
 #include "ui/console_model.h"
 #include "ui/frm_main.h"
+#include "ui/game_windows.h"
 #include "ui/frm_message_txt.h"
 #include "ui/graphical_inventory.h"
 #include "ui/key_bindings.h"
@@ -232,7 +233,8 @@ class MainWindowScene {
                                nullptr, nullptr, sdl::GrhPictureDrawer(world_->surfaces(), scene_.graphics)});
     input_host_ = std::make_unique<ui::MainWindowInputHost>(*main_window_);
     input_.host = input_host_.get();
-    game_.windows = main_window_.get();
+    window_events_ = std::make_unique<ui::GameWindows>(*windows_, ui::WindowEventHooks{});
+    game_.windows = window_events_.get();
     layer_ = std::make_unique<WindowsLayer>(*windows_);
     host_.AddUiLayer(layer_.get());
   }
@@ -256,6 +258,7 @@ class MainWindowScene {
   }
 
   ClientFolder folder_;
+  std::unique_ptr<ui::GameWindows> window_events_;
   sdl::SdlHost host_;
   FakeClock clock_{1'000'000};
   WorldScene scene_;
