@@ -22,7 +22,7 @@ extern char** environ;
 namespace qv::test {
 
 struct ChildOptions {
-  std::filesystem::path out, err;         // standard output and error
+  std::filesystem::path out, err;         // standard output and error; the same file: both in one
   std::vector<std::string> env;           // NAME=VALUE, added or replacing
   std::filesystem::path cwd;              // empty: the test's own
 };
@@ -31,6 +31,9 @@ class ChildProcess {
  public:
   ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& args, const ChildOptions& o)
       : out_(o.out), err_(o.err) {
+    // Two opens of one file would write over each other; one descriptor
+    // shared keeps both streams, interleaved as they came.
+    const bool one_file = out_ == err_;
     std::vector<std::string> env_text;
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
@@ -55,7 +58,7 @@ class ChildProcess {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (getppid() != parent) _exit(127);
       const int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err = one_file ? out : open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
       if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(127);
       execve(program.c_str(), argv.data(), envp.data());
@@ -90,9 +93,14 @@ class ChildProcess {
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
   }
 
+  // The exit status once it ended, or nothing while it runs (or never ran).
+  std::optional<int> Status() { return Wait(std::chrono::milliseconds(0)); }
+
   void Signal(int signal) {
     if (Running()) kill(pid_, signal);
   }
+  // Asks it to end as it would be asked at shutdown.
+  void Terminate() { Signal(SIGTERM); }
   void Kill() {
     if (Running()) {
       kill(pid_, SIGKILL);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -45,6 +46,26 @@ TEST(ChildProcess, EndsWithItsObject) {
     EXPECT_FALSE(sleeper.Wait(50ms).has_value());
   }
   EXPECT_FALSE(Alive(pid)) << "killed and reaped";
+}
+
+// Standard output and error named as one file both land in it, neither
+// writing over the other; a program asked to end reports the signal.
+TEST(ChildProcess, SharedLogAndTerminate) {
+  TempDir dir;
+  const auto log = dir.path() / "log";
+  {
+    ChildProcess both("/bin/sh", {"-c", "echo to-out; echo to-err >&2; echo again"}, {log, log, {}, {}});
+    EXPECT_EQ(both.Wait(10s), 0);
+  }
+  std::ifstream in(log);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(text, "to-out\nto-err\nagain\n");
+
+  ChildProcess sleeper("/bin/sleep", {"30"}, {dir.path() / "out", dir.path() / "err", {}, {}});
+  EXPECT_FALSE(sleeper.Status().has_value()) << "still running";
+  sleeper.Terminate();
+  EXPECT_EQ(sleeper.Wait(10s), 128 + SIGTERM);
+  EXPECT_EQ(sleeper.Status(), 128 + SIGTERM);
 }
 
 TEST(ChildProcess, EndsWhenTheTestIsKilled) {

@@ -1,34 +1,21 @@
 // Runs the real client binary headless and looks at what it leaves behind.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "build_config.h"
 #include "base/temp_dir.h"
-#include "e2e/child_process.h"
+#include "e2e/e2e_support.h"
 #include "e2e/png_pixels.h"
-
-extern char** environ;
 
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A scratch folder, removed with the object.
-using Scratch = test::TempDir;
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadText;
 
 void WriteText(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
@@ -44,10 +31,7 @@ struct RunResult {
 class ClientRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    // QV_BUILD_DIR names the build to test; without it, the one this test
-    // was built in.
-    const char* build = std::getenv("QV_BUILD_DIR");
-    binary_ = fs::path(build && *build ? build : build::kBinaryDir) / "quorvane";
+    binary_ = test::BuildDir() / "quorvane";
     ASSERT_TRUE(fs::exists(binary_)) << binary_;
   }
 
@@ -68,7 +52,7 @@ class ClientRun : public ::testing::Test {
     return result;
   }
 
-  Scratch scratch_;
+  test::TempDir scratch_;
   fs::path binary_;
 };
 

@@ -2,20 +2,13 @@
 // readers: every table loads whole, every picture the maps and part tables
 // use is in the graphics pack, the maps join up, and two runs give the same
 // bytes.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,59 +16,29 @@
 #include "audio/wave_file.h"
 #include "build_config.h"
 #include "base/settings_files.h"
+#include "base/temp_dir.h"
+#include "e2e/e2e_support.h"
 #include "world/graphic_index.h"
 #include "world/map_grid.h"
 #include "engine/map_writer.h"
 #include "packs/resource_pack.h"
 #include "base/client_folder.h"
 
-extern char** environ;
-
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::BuildDir;
+using test::ReadText;
 
-fs::path FreshFolder(const std::string& tag) {
-  std::random_device rd;
-  const fs::path p = fs::temp_directory_path() / ("qv_demokit_" + tag + "_" + std::to_string(rd()) + std::to_string(rd()));
-  fs::create_directories(p);
-  return p;
-}
-
-// Exit status of the program with its output sent to a file in `log_dir`.
-int RunProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& log_dir) {
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const fs::path log = log_dir / "run.log";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-fs::path BuildDir() {
-  const char* build = std::getenv("QV_BUILD_DIR");
-  return build ? fs::path(build) : fs::path();
-}
-
-fs::path Generator() { return BuildDir() / "tools" / "demodata" / "quorvane-demodata"; }
+using test::RunProgram;
 
 // Every file below a folder, by relative path, with its bytes.
 std::map<std::string, std::string> Contents(const fs::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file() || entry.path().filename() == "run.log") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    files[fs::relative(entry.path(), root).generic_string()] = {std::istreambuf_iterator<char>(in), {}};
+    files[fs::relative(entry.path(), root).generic_string()] = ReadText(entry.path());
   }
   return files;
 }
@@ -83,20 +46,16 @@ std::map<std::string, std::string> Contents(const fs::path& root) {
 class DemoKit : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(fs::exists(Generator())) << Generator();
-    root_ = std::make_unique<fs::path>(FreshFolder("kit"));
-    ASSERT_EQ(RunProgram(Generator(), {root_->string()}, *root_), 0);
+    ASSERT_TRUE(fs::exists(test::DemoDataProgram())) << test::DemoDataProgram();
+    root_ = std::make_unique<test::TempDir>();
+    ASSERT_EQ(RunProgram(test::DemoDataProgram(), {Root().string()}, Root() / "run.log"), 0);
   }
-  static void TearDownTestSuite() {
-    if (!root_) return;
-    std::error_code ec;
-    fs::remove_all(*root_, ec);
-    root_.reset();
-  }
+  static void TearDownTestSuite() { root_.reset(); }
+  static const fs::path& Root() { return root_->path(); }
 
   void SetUp() override {
     ASSERT_NE(root_, nullptr);
-    folder_ = ClientFolder(*root_);
+    folder_ = ClientFolder(Root());
     ASSERT_TRUE(ReadGraphicIndex(folder_, graphics_));
   }
 
@@ -129,36 +88,32 @@ class DemoKit : public ::testing::Test {
     return entry.frames;
   }
 
-  static std::unique_ptr<fs::path> root_;
+  static std::unique_ptr<test::TempDir> root_;
   ClientFolder folder_;
   GraphicIndex graphics_;
 };
 
-std::unique_ptr<fs::path> DemoKit::root_;
+std::unique_ptr<test::TempDir> DemoKit::root_;
 
 TEST(DemoKitRuns, SameBytesEveryRun) {
-  ASSERT_TRUE(fs::exists(Generator())) << Generator();
-  const fs::path a = FreshFolder("a"), b = FreshFolder("b");
-  ASSERT_EQ(RunProgram(Generator(), {a.string()}, a), 0);
-  ASSERT_EQ(RunProgram(Generator(), {b.string()}, b), 0);
+  ASSERT_TRUE(fs::exists(test::DemoDataProgram())) << test::DemoDataProgram();
+  const test::TempDir first_run, second_run;
+  const fs::path &a = first_run.path(), &b = second_run.path();
+  ASSERT_EQ(RunProgram(test::DemoDataProgram(), {a.string()}, a / "run.log"), 0);
+  ASSERT_EQ(RunProgram(test::DemoDataProgram(), {b.string()}, b / "run.log"), 0);
   const auto first = Contents(a), second = Contents(b);
   EXPECT_GT(first.size(), 40u);
   EXPECT_TRUE(first == second) << "two runs wrote different files";
   // Writing over an existing kit leaves it as it was.
-  ASSERT_EQ(RunProgram(Generator(), {a.string()}, a), 0);
+  ASSERT_EQ(RunProgram(test::DemoDataProgram(), {a.string()}, a / "run.log"), 0);
   EXPECT_TRUE(Contents(a) == first);
-  std::error_code ec;
-  fs::remove_all(a, ec);
-  fs::remove_all(b, ec);
 }
 
 TEST(DemoKitRuns, RefusesAMissingFolderArgument) {
-  ASSERT_TRUE(fs::exists(Generator())) << Generator();
-  const fs::path logs = FreshFolder("usage");
-  EXPECT_EQ(RunProgram(Generator(), {}, logs), 2);
-  EXPECT_EQ(RunProgram(Generator(), {"--help"}, logs), 2);
-  std::error_code ec;
-  fs::remove_all(logs, ec);
+  ASSERT_TRUE(fs::exists(test::DemoDataProgram())) << test::DemoDataProgram();
+  const test::TempDir logs;
+  EXPECT_EQ(RunProgram(test::DemoDataProgram(), {}, logs.path() / "run.log"), 2);
+  EXPECT_EQ(RunProgram(test::DemoDataProgram(), {"--help"}, logs.path() / "run.log"), 2);
 }
 
 // Every graphic the maps and the part tables name must reach a bitmap of the
@@ -373,17 +328,18 @@ TEST_F(DemoKit, SettingsTablesSoundsAndMusic) {
 TEST_F(DemoKit, ClientStartsOnTheKitWithoutErrors) {
   const fs::path client = BuildDir() / "quorvane";
   if (!fs::exists(client)) GTEST_SKIP() << "client not built";
-  const fs::path data = FreshFolder("client");
-  fs::copy(*root_, data, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("XDG_CONFIG_HOME", (data / "config").c_str(), 1);
-  EXPECT_EQ(RunProgram(client, {"--headless", "--frames", "10", "--data-dir", data.string()}, data), 0);
-  std::ifstream log(data / "Pasar_Archivo_Al_Soporte.log");
-  const std::string text{std::istreambuf_iterator<char>(log), {}};
-  EXPECT_EQ(text, "") << "support log lines on the demo kit";
-  std::error_code ec;
-  fs::remove_all(data, ec);
+  const test::TempDir scratch;
+  const fs::path& data = scratch.path();
+  fs::copy(Root(), data, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  // Its own settings folder, and no display or sound device unless the run
+  // names one.
+  std::vector<std::string> env{"XDG_CONFIG_HOME=" + (data / "config").string()};
+  for (const char* name : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER"})
+    if (!std::getenv(name)) env.push_back(std::string(name) + "=dummy");
+  test::ChildProcess run(client, {"--headless", "--frames", "10", "--data-dir", data.string()},
+                         {data / "run.log", data / "run.log", env, {}});
+  EXPECT_EQ(run.Wait(std::chrono::minutes(2)), 0);
+  EXPECT_EQ(ReadText(data / "Pasar_Archivo_Al_Soporte.log"), "") << "support log lines on the demo kit";
 }
 
 }  // namespace

@@ -2,135 +2,37 @@
 // burst of wrong passwords must not stall other players, a server killed
 // outright keeps what a player did up to its last save, connections that never
 // log in are closed and too many from one address refused, and client text in
-// the log cannot forge a line. Every server started here is killed and reaped
+// the log cannot forge a line. Every server started here is ended and reaped
 // by the test that started it, whatever the outcome.
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "build_config.h"
+#include "base/temp_dir.h"
+#include "e2e/e2e_support.h"
 #include "net/byte_queue.h"
 #include "net/client_messages.h"
 
-extern char** environ;
-
-namespace qv {
+namespace qv::test {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-fs::path BuildDir() {
-  const char* build = std::getenv("QV_BUILD_DIR");
-  return build && *build ? fs::path(build) : fs::path(build::kBinaryDir);
-}
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto until = Clock::now() + limit;
-  while (Clock::now() < until) {
-    if (done()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return done();
-}
-
-// A child process; killed and reaped when the object goes, so a failed
-// assertion cannot leave it running.
-class Child {
- public:
-  Child(const fs::path& program, const std::vector<std::string>& args, const fs::path& out, const fs::path& err,
-        const std::vector<std::string>& extra_env = {}) {
-    std::vector<std::string> env_text;
-    for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
-    env_text.insert(env_text.end(), extra_env.begin(), extra_env.end());
-    std::vector<char*> envp;
-    for (auto& e : env_text) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Child() { Kill(); }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  bool Running() {
-    if (pid_ <= 0) return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = 0;
-      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    return pid_ > 0;
-  }
-  // The exit status once it ended by itself, or nothing while it runs.
-  std::optional<int> Status() {
-    Running();
-    return pid_ > 0 ? std::nullopt : status_;
-  }
-  void Kill() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = 0;
-  }
-
- private:
-  pid_t pid_ = 0;
-  std::optional<int> status_;
-};
-
-// A scratch folder, removed with the object.
-class Scratch {
- public:
-  Scratch() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("qv_faults_" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 std::vector<std::uint8_t> Message(const std::function<void(clsByteQueue&)>& write) {
   clsByteQueue q;
@@ -199,19 +101,21 @@ class RawClient {
   std::vector<std::uint8_t> in;
 
  private:
-  int fd_ = -1;
   bool connected_ = false;
   bool closed_ = false;
+  int fd_ = -1;
 };
 
+// One demo kit for the suite; each test has its own server, database and log.
 class DevServerFaults : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    data_ = std::make_unique<Scratch>();
-    const fs::path generator = BuildDir() / "tools" / "demodata" / "quorvane-demodata";
+    data_ = std::make_unique<TempDir>();
+    const fs::path generator = DemoDataProgram();
     ASSERT_TRUE(fs::exists(generator)) << generator;
-    Child gen(generator, {(data_->path() / "data").string()}, data_->path() / "gen.out", data_->path() / "gen.err");
-    ASSERT_TRUE(WaitFor([&] { return !gen.Running(); }, 120s)) << ReadText(data_->path() / "gen.err");
+    ChildProcess gen(generator, {(data_->path() / "data").string()},
+                           {data_->path() / "gen.out", data_->path() / "gen.err", {}, {}});
+    ASSERT_TRUE(gen.Wait(120s).has_value()) << ReadText(data_->path() / "gen.err");
   }
   static void TearDownTestSuite() { data_.reset(); }
 
@@ -221,21 +125,12 @@ class DevServerFaults : public ::testing::Test {
   // Starts a server on the test's database and log; its port, or 0.
   std::uint16_t StartServer(const std::vector<std::string>& extra = {}) {
     const fs::path out = scratch_.path() / ("server" + std::to_string(++starts_) + ".out");
-    std::vector<std::string> args{"--listen", "127.0.0.1:0", "--data-dir", (data_->path() / "data").string(),
-                                  "--db", Db().string(), "--log", Log().string(), "--verbose"};
+    std::vector<std::string> args{"--data-dir", (data_->path() / "data").string(), "--db", Db().string(),
+                                  "--log", Log().string(), "--verbose"};
     args.insert(args.end(), extra.begin(), extra.end());
-    server_ = std::make_unique<Child>(BuildDir() / "tools" / "devserver" / "quorvane-devserver", args, out,
-                                      scratch_.path() / "server.err");
-    std::uint16_t port = 0;
-    WaitFor(
-        [&] {
-          const std::string text = ReadText(out);
-          if (text.starts_with("listening on") && text.ends_with("\n"))
-            port = static_cast<std::uint16_t>(std::stoi(text.substr(text.rfind(':') + 1)));
-          return port != 0 || !server_->Running();
-        },
-        20s);
-    return port;
+    server_ = std::make_unique<DevServerProcess>(args,
+                                                       ChildOptions{out, scratch_.path() / "server.err", {}, {}});
+    return server_->Port();
   }
   bool LogShows(const std::string& text, std::chrono::milliseconds limit = 20s) const {
     return WaitFor([&] { return ReadText(Log()).find(text) != std::string::npos; }, limit);
@@ -251,31 +146,31 @@ class DevServerFaults : public ::testing::Test {
 
   // The real client logged in with --login (headless unless told), playing
   // nothing; its standard error goes to `name`.err.
-  std::unique_ptr<Child> StartLoginClient(const std::string& name, std::uint16_t port, const std::string& account,
+  std::unique_ptr<ChildProcess> StartLoginClient(const std::string& name, std::uint16_t port, const std::string& account,
                                           const std::string& password, const std::string& character,
                                           bool headless = true) {
     std::vector<std::string> args{"--data-dir", (data_->path() / "data").string(), "--host", "127.0.0.1", "--port",
                                   std::to_string(port), "--login", account, "--character", character,
                                   "--seconds", "120"};
     if (headless) args.insert(args.begin(), "--headless");
-    return std::make_unique<Child>(BuildDir() / "quorvane", args, scratch_.path() / (name + ".out"),
-                                   scratch_.path() / (name + ".err"),
-                                   std::vector<std::string>{"QUORVANE_PASSWORD=" + password,
-                                                            "XDG_CONFIG_HOME=" + (scratch_.path() / "config").string()});
+    return std::make_unique<ChildProcess>(
+        BuildDir() / "quorvane", args,
+        ChildOptions{scratch_.path() / (name + ".out"), scratch_.path() / (name + ".err"),
+                           {"QUORVANE_PASSWORD=" + password, "XDG_CONFIG_HOME=" + (scratch_.path() / "config").string()},
+                           {}});
   }
   // Waits for the child to end by itself: its status, or nothing.
-  static std::optional<int> EndStatus(Child& child, std::chrono::milliseconds limit = 30s) {
-    WaitFor([&] { return child.Status().has_value(); }, limit);
-    return child.Status();
+  static std::optional<int> EndStatus(ChildProcess& child, std::chrono::milliseconds limit = 30s) {
+    return child.Wait(limit);
   }
 
-  static std::unique_ptr<Scratch> data_;
-  Scratch scratch_;
-  std::unique_ptr<Child> server_;
+  static std::unique_ptr<TempDir> data_;
+  TempDir scratch_;
+  std::unique_ptr<DevServerProcess> server_;
   int starts_ = 0;
 };
 
-std::unique_ptr<Scratch> DevServerFaults::data_;
+std::unique_ptr<TempDir> DevServerFaults::data_;
 
 // Wrong passwords sent in bursts on several connections, while another
 // logged-in player pings: every ping is answered promptly (the hashing runs
@@ -453,4 +348,4 @@ TEST_F(DevServerFaults, HeadlessClientEndsWhenItsServerDies) {
 }
 
 }  // namespace
-}  // namespace qv
+}  // namespace qv::test

@@ -2,35 +2,24 @@
 // protocol bot written here, all on loopback: what the client's world dump
 // shows must be what the bot did. Also: connections that break off or send
 // junk leave the server serving everybody else.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <optional>
-#include <random>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "build_config.h"
 #include "base/temp_dir.h"
 #include "base/clock.h"
 #include "base/settings_files.h"
+#include "e2e/e2e_support.h"
 #include "world/char_list.h"
 #include "world/graphic_index.h"
 #include "world/map_grid.h"
@@ -41,9 +30,7 @@
 #include "base/client_folder.h"
 #include "platform/game_socket.h"
 
-extern char** environ;
-
-namespace qv {
+namespace qv::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -51,73 +38,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kAccount = "prueba";
 constexpr const char* kPassword = "clave123";
-
-fs::path BuildDir() {
-  const char* build = std::getenv("QV_BUILD_DIR");
-  return build && *build ? fs::path(build) : fs::path(build::kBinaryDir);
-}
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A child process with its output in files; killed if still running at the end.
-class Process {
- public:
-  Process(const fs::path& program, const std::vector<std::string>& args, const fs::path& out, const fs::path& err,
-          const std::vector<std::string>& extra_env = {}) {
-    std::vector<std::string> env_text;
-    for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
-    for (const auto& e : extra_env) env_text.push_back(e);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env_text) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Process() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Started() const { return pid_ > 0; }
-  bool Running() {
-    if (pid_ <= 0 || exited_) return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      exited_ = true;
-      status_ = status;
-    }
-    return !exited_;
-  }
-  // The exit status, or nothing when it did not end in time.
-  std::optional<int> Wait(std::chrono::milliseconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (Running() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
-    if (!exited_) return std::nullopt;
-    return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
-  }
-  void Terminate() {
-    if (Running()) kill(pid_, SIGTERM);
-  }
-
- private:
-  pid_t pid_ = 0;
-  bool exited_ = false;
-  int status_ = 0;
-};
-
-// A scratch folder, removed with the object.
-using Scratch = test::TempDir;
 
 // Counts what the bot's windows would show.
 class BotWindows final : public WindowEvents {
@@ -239,57 +159,27 @@ class Bot {
 class DevServerSession : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    scratch_ = std::make_unique<Scratch>();
-    data_ = scratch_->path() / "data";
-    const fs::path generator = BuildDir() / "tools" / "demodata" / "quorvane-demodata";
-    ASSERT_TRUE(fs::exists(generator)) << generator;
-    Process gen(generator, {data_.string()}, scratch_->path() / "gen.out", scratch_->path() / "gen.err");
-    ASSERT_EQ(gen.Wait(120s), 0) << ReadText(scratch_->path() / "gen.err");
-
-    const fs::path server = BuildDir() / "tools" / "devserver" / "quorvane-devserver";
-    ASSERT_TRUE(fs::exists(server)) << server;
-    server_ = std::make_unique<Process>(server,
-                          std::vector<std::string>{"--listen", "127.0.0.1:0", "--data-dir", data_.string(), "--db",
-                           (scratch_->path() / "accounts.db").string(), "--verbose"},
-                          ServerOut(), ServerErr());
-    ASSERT_TRUE(server_->Started());
-    // The server prints the port it got on its first line.
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    while (port_ == 0 && std::chrono::steady_clock::now() < until && server_->Running()) {
-      const std::string out = ReadText(ServerOut());
-      if (const auto colon = out.rfind(':'); out.starts_with("listening on") && out.ends_with("\n"))
-        port_ = static_cast<std::uint16_t>(std::stoi(out.substr(colon + 1)));
-      std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_NE(port_, 0) << ReadText(ServerErr());
+    kit_ = std::make_unique<DemoKitServer>();
+    kit_->Start({"--db", (kit_->scratch.path() / "accounts.db").string(), "--verbose"});
   }
-  static void TearDownTestSuite() {
-    if (server_) {
-      server_->Terminate();
-      EXPECT_EQ(server_->Wait(10s), 0) << "the server stops cleanly";
-    }
-    server_.reset();
-    scratch_.reset();
-  }
-  static fs::path ServerOut() { return scratch_->path() / "server.out"; }
-  static fs::path ServerErr() { return scratch_->path() / "server.err"; }
+  static void TearDownTestSuite() { DemoKitServer::End(kit_); }
 
   static void EnsureAccount(const std::string& account = kAccount) {
     static std::set<std::string> made;
     if (made.contains(account)) return;
-    Bot bot(port_, data_);
+    Bot bot(kit_->port, kit_->data);
     ASSERT_TRUE(bot.Connected());
     bot.Send([&](clsByteQueue& q) { msg::AccountCreate(q, account, kPassword, "1234", account + "@localhost"); });
-    ASSERT_TRUE(bot.PumpUntil([&] { return bot.windows.lists > 0; })) << ReadText(ServerErr());
+    ASSERT_TRUE(bot.PumpUntil([&] { return bot.windows.lists > 0; })) << ReadText(kit_->ServerErr());
     made.insert(account);
   }
 
   // Creates the character (which enters the game) and quits again.
   static void MakeCharacter(const std::string& name, const std::string& account = kAccount) {
-    Bot bot(port_, data_);
+    Bot bot(kit_->port, kit_->data);
     ASSERT_TRUE(bot.Connected());
     bot.Send([&](clsByteQueue& q) { msg::AccountCreateChar(q, account, kPassword, name, 1, 1, 1); });
-    ASSERT_TRUE(bot.PumpUntil([&] { return bot.user.InGame; })) << ReadText(ServerErr());
+    ASSERT_TRUE(bot.PumpUntil([&] { return bot.user.InGame; })) << ReadText(kit_->ServerErr());
     bot.Send([](clsByteQueue& q) { msg::QuitGame(q); });
     ASSERT_TRUE(bot.PumpUntil([&] { return bot.Closed(); })) << "the server closes after QuitGame";
   }
@@ -297,66 +187,44 @@ class DevServerSession : public ::testing::Test {
   // A client that plays `script` and writes `dump` when it ends; logged in
   // without the windows as `character`, or through them when that is empty.
   // The time limit only ends a run whose script hangs.
-  std::unique_ptr<Process> StartClient(const std::string& name, const std::string& script, const fs::path& dump,
+  std::unique_ptr<ChildProcess> StartClient(const std::string& name, const std::string& script, const fs::path& dump,
                                        bool windowed = false) {
     const fs::path client = BuildDir() / "quorvane";
-    const fs::path home = scratch_->path() / ("home_" + name);
+    const fs::path home = kit_->scratch.path() / ("home_" + name);
     fs::create_directories(home);
-    const fs::path script_file = scratch_->path() / (name + ".script");
+    const fs::path script_file = kit_->scratch.path() / (name + ".script");
     std::ofstream(script_file) << script;
-    std::vector<std::string> args{"--headless", "--data-dir", data_.string(), "--host",   "127.0.0.1",
-                                  "--port",     std::to_string(port_),      "--seconds", "120", "--dump",
+    std::vector<std::string> args{"--headless", "--data-dir", kit_->data.string(), "--host",   "127.0.0.1",
+                                  "--port",     std::to_string(kit_->port),      "--seconds", "120", "--dump",
                                   dump.string(), "--script", script_file.string()};
     if (!windowed) args.insert(args.end(), {"--login", kAccount, "--character", name});
     const std::string& character = name;
-    return std::make_unique<Process>(
+    return std::make_unique<ChildProcess>(
         client, args,
-        scratch_->path() / (character + ".out"), scratch_->path() / (character + ".err"),
-        std::vector<std::string>{std::string("QUORVANE_PASSWORD=") + kPassword,
-                                 "XDG_CONFIG_HOME=" + (home / "config").string()});
+        ChildOptions{kit_->scratch.path() / (character + ".out"), kit_->scratch.path() / (character + ".err"),
+                           {std::string("QUORVANE_PASSWORD=") + kPassword, "XDG_CONFIG_HOME=" + (home / "config").string()},
+                           {}});
   }
 
-  static nlohmann::json ReadDump(const fs::path& file) {
-    return nlohmann::json::parse(ReadText(file), nullptr, false);
-  }
-  static bool ConsoleHas(const nlohmann::json& dump, std::string_view text) {
-    for (const auto& line : dump["console"])
-      if (line["text"].get<std::string>().find(text) != std::string::npos) return true;
-    return false;
-  }
-  static const nlohmann::json* CharacterNamed(const nlohmann::json& dump, std::string_view name) {
-    for (const auto& c : dump["characters"])
-      if (c["name"] == name) return &c;
-    return nullptr;
-  }
-
-  static std::unique_ptr<Scratch> scratch_;
-  static fs::path data_;
-  static std::unique_ptr<Process> server_;
-  static std::uint16_t port_;
+  static inline std::unique_ptr<DemoKitServer> kit_;
 };
-
-std::unique_ptr<Scratch> DevServerSession::scratch_;
-fs::path DevServerSession::data_;
-std::unique_ptr<Process> DevServerSession::server_;
-std::uint16_t DevServerSession::port_ = 0;
 
 TEST_F(DevServerSession, ClientSeesTheBotWalkSpeakAndLeave) {
   EnsureAccount();
   MakeCharacter("Uno");
   MakeCharacter("Dos");
-  const fs::path first_dump = scratch_->path() / "uno.json", last_dump = scratch_->path() / "dos.json";
+  const fs::path first_dump = kit_->scratch.path() / "uno.json", last_dump = kit_->scratch.path() / "dos.json";
   // The first client ends once the bot has spoken, while it is still there;
   // the second once another character spoke after the bot had left.
   auto first = StartClient("Uno", "0 wait text Bot: hola 60000\n+0 quit\n", first_dump);
   auto last = StartClient("Dos", "0 wait text Bot: hola 60000\n+0 wait text Eco: chau 60000\n+0 quit\n", last_dump);
   ASSERT_TRUE(first->Started() && last->Started());
 
-  Bot bot(port_, data_);
+  Bot bot(kit_->port, kit_->data);
   ASSERT_TRUE(bot.Connected());
   bot.Send([](clsByteQueue& q) { msg::AccountCreateChar(q, kAccount, kPassword, "Bot", 1, 1, 1); });
   ASSERT_TRUE(bot.PumpUntil([&] { return bot.SeesCharacter("Uno") && bot.SeesCharacter("Dos"); }, 20s))
-      << ReadText(ServerErr());
+      << ReadText(kit_->ServerErr());
 
   // North, stepping east first where the way north is shut.
   bool walked_north = false;
@@ -365,41 +233,41 @@ TEST_F(DevServerSession, ClientSeesTheBotWalkSpeakAndLeave) {
     walked_north = bot.Step(1);
     if (!walked_north) bot.Step(2);
   }
-  ASSERT_TRUE(walked_north) << ReadText(ServerErr());
+  ASSERT_TRUE(walked_north) << ReadText(kit_->ServerErr());
   x = bot.user.PosX;
   y = bot.user.PosY;
   bot.Send([](clsByteQueue& q) { msg::Say(q, "hola"); });
   ASSERT_TRUE(bot.Sync());
 
-  ASSERT_EQ(first->Wait(60s), 0) << ReadText(scratch_->path() / "Uno.err");
+  ASSERT_EQ(first->Wait(60s), 0) << ReadText(kit_->scratch.path() / "Uno.err");
   bot.Send([](clsByteQueue& q) { msg::QuitGame(q); });
   ASSERT_TRUE(bot.PumpUntil([&] { return bot.Closed(); }));
-  Bot echo(port_, data_);
+  Bot echo(kit_->port, kit_->data);
   ASSERT_TRUE(echo.Connected());
   echo.Send([](clsByteQueue& q) { msg::AccountCreateChar(q, kAccount, kPassword, "Eco", 1, 1, 1); });
   ASSERT_TRUE(echo.PumpUntil([&] { return echo.SeesCharacter("Dos"); }, 20s));
   echo.Send([](clsByteQueue& q) { msg::Say(q, "chau"); });
   ASSERT_TRUE(echo.Sync());
-  ASSERT_EQ(last->Wait(60s), 0) << ReadText(scratch_->path() / "Dos.err");
+  ASSERT_EQ(last->Wait(60s), 0) << ReadText(kit_->scratch.path() / "Dos.err");
 
   const auto seen = ReadDump(first_dump);
   ASSERT_FALSE(seen.is_discarded()) << ReadText(first_dump);
   EXPECT_EQ(seen["map"], 1);
-  const auto* bot_char = CharacterNamed(seen, "Bot");
+  const auto* bot_char = Named(seen["characters"], "Bot");
   ASSERT_NE(bot_char, nullptr) << seen.dump(1);
   EXPECT_EQ((*bot_char)["x"], x);
   EXPECT_EQ((*bot_char)["y"], y);
   EXPECT_EQ((*bot_char)["heading"], 1) << "facing north after the step";
   EXPECT_TRUE(ConsoleHas(seen, "hola")) << seen["console"].dump(1);
-  EXPECT_NE(CharacterNamed(seen, "Uno"), nullptr);
-  EXPECT_NE(CharacterNamed(seen, "Dos"), nullptr);
-  EXPECT_EQ(seen["player"]["x"], (*CharacterNamed(seen, "Uno"))["x"]);
+  EXPECT_NE(Named(seen["characters"], "Uno"), nullptr);
+  EXPECT_NE(Named(seen["characters"], "Dos"), nullptr);
+  EXPECT_EQ(seen["player"]["x"], (*Named(seen["characters"], "Uno"))["x"]);
 
   const auto after = ReadDump(last_dump);
   ASSERT_FALSE(after.is_discarded()) << ReadText(last_dump);
   EXPECT_TRUE(ConsoleHas(after, "hola"));
-  EXPECT_EQ(CharacterNamed(after, "Bot"), nullptr) << "gone after QuitGame";
-  EXPECT_EQ(CharacterNamed(after, "Uno"), nullptr) << "gone when its client ended";
+  EXPECT_EQ(Named(after["characters"], "Bot"), nullptr) << "gone after QuitGame";
+  EXPECT_EQ(Named(after["characters"], "Uno"), nullptr) << "gone when its client ended";
 }
 
 TEST_F(DevServerSession, BrokenAndJunkConnectionsLeaveTheServerServingOthers) {
@@ -409,25 +277,25 @@ TEST_F(DevServerSession, BrokenAndJunkConnectionsLeaveTheServerServingOthers) {
   const std::vector<std::uint8_t> whole(login.Bytes().begin(), login.Bytes().end());
   {
     // Half a message, then the connection is gone.
-    Bot broken(port_, data_);
+    Bot broken(kit_->port, kit_->data);
     ASSERT_TRUE(broken.Connected());
     broken.SendRaw(std::span(whole).first(whole.size() / 2));
     broken.PumpUntil([] { return false; }, 200ms);
   }
-  Bot junk(port_, data_);
+  Bot junk(kit_->port, kit_->data);
   ASSERT_TRUE(junk.Connected());
   const std::uint8_t unknown[] = {0xFF, 1, 2, 3};
   junk.SendRaw(unknown);
   EXPECT_TRUE(junk.PumpUntil([&] { return junk.Closed(); })) << "an unknown number closes the connection";
 
-  Bot good(port_, data_);
+  Bot good(kit_->port, kit_->data);
   ASSERT_TRUE(good.Connected());
   good.SendRaw(whole);
   EXPECT_TRUE(good.PumpUntil([&] { return good.windows.lists == 1; }));
   good.Send([](clsByteQueue& q) { msg::AccountLogin(q, kAccount, "mala"); });
   EXPECT_TRUE(good.PumpUntil([&] { return !good.windows.notices.empty(); }));
-  EXPECT_TRUE(server_->Running());
-  const std::string log = ReadText(ServerErr());
+  EXPECT_TRUE(kit_->server->Running());
+  const std::string log = ReadText(kit_->ServerErr());
   EXPECT_NE(log.find("unknown message number 255"), std::string::npos) << log;
   EXPECT_EQ(log.find(kPassword), std::string::npos) << "passwords never reach the log";
 }
@@ -439,15 +307,15 @@ TEST_F(DevServerSession, BrokenAndJunkConnectionsLeaveTheServerServingOthers) {
 TEST_F(DevServerSession, ScriptedClientWalksNorthAndSpeaks) {
   EnsureAccount();
   MakeCharacter("Tres");
-  Bot watcher(port_, data_);
+  Bot watcher(kit_->port, kit_->data);
   ASSERT_TRUE(watcher.Connected());
   watcher.Send([](clsByteQueue& q) { msg::AccountCreateChar(q, kAccount, kPassword, "Vigia", 1, 1, 1); });
-  ASSERT_TRUE(watcher.PumpUntil([&] { return watcher.user.InGame; })) << ReadText(ServerErr());
+  ASSERT_TRUE(watcher.PumpUntil([&] { return watcher.user.InGame; })) << ReadText(kit_->ServerErr());
 
   // The demo map is open ground for a few tiles north of its start. A short
   // press each step, spaced past the view's scroll so each press makes
   // exactly one step.
-  const fs::path dump = scratch_->path() / "tres.json";
+  const fs::path dump = kit_->scratch.path() / "tres.json";
   auto client = StartClient("Tres",
                             "0 wait text Vigia: listo 60000\n"
                             "# north key (VK_UP) three times, then speech\n"
@@ -462,18 +330,18 @@ TEST_F(DevServerSession, ScriptedClientWalksNorthAndSpeaks) {
                             dump);
   ASSERT_TRUE(client->Started());
   int start_x = 0, start_y = 0;
-  ASSERT_TRUE(watcher.PumpUntil([&] { return watcher.SeesCharacter("Tres"); }, 60s)) << ReadText(ServerErr());
+  ASSERT_TRUE(watcher.PumpUntil([&] { return watcher.SeesCharacter("Tres"); }, 60s)) << ReadText(kit_->ServerErr());
   for (int i = 1; i <= watcher.chars.HighestIndex(); ++i)
     if (const Char* c = watcher.chars.Find(i); c && c->Active && c->Name == "Tres") start_x = c->PosX, start_y = c->PosY;
   watcher.Send([](clsByteQueue& q) { msg::Say(q, "listo"); });
   ASSERT_TRUE(watcher.Sync());
-  ASSERT_EQ(client->Wait(60s), 0) << ReadText(scratch_->path() / "Tres.err");
+  ASSERT_EQ(client->Wait(60s), 0) << ReadText(kit_->scratch.path() / "Tres.err");
 
   const auto seen = ReadDump(dump);
   ASSERT_FALSE(seen.is_discarded()) << ReadText(dump);
   EXPECT_EQ(seen["player"]["x"], start_x);
   EXPECT_EQ(seen["player"]["y"], start_y - 3) << "three steps, none refused";
-  const auto* own = CharacterNamed(seen, "Tres");
+  const auto* own = Named(seen["characters"], "Tres");
   ASSERT_NE(own, nullptr) << seen.dump(1);
   EXPECT_EQ((*own)["y"], start_y - 3);
   EXPECT_EQ((*own)["heading"], 1);
@@ -490,7 +358,7 @@ TEST_F(DevServerSession, ScriptedClientWalksNorthAndSpeaks) {
 TEST_F(DevServerSession, WindowedLoginByControlNamesShowsTheServersValues) {
   EnsureAccount("ventana");
   MakeCharacter("Cinco", "ventana");
-  const fs::path dump = scratch_->path() / "cinco.json";
+  const fs::path dump = kit_->scratch.path() / "cinco.json";
   auto client = StartClient("Cinco",
                             "0 wait window frmConnect\n"
                             "+0 set frmConnect.txtNombre ventana\n"
@@ -506,7 +374,7 @@ TEST_F(DevServerSession, WindowedLoginByControlNamesShowsTheServersValues) {
                             "+0 quit\n",
                             dump, /*windowed=*/true);
   ASSERT_TRUE(client->Started());
-  ASSERT_EQ(client->Wait(90s), 0) << ReadText(scratch_->path() / "Cinco.err");
+  ASSERT_EQ(client->Wait(90s), 0) << ReadText(kit_->scratch.path() / "Cinco.err");
 
   const std::string text = ReadText(dump);
   EXPECT_EQ(text.find(kPassword), std::string::npos) << "the password never reaches the dump";
@@ -518,9 +386,7 @@ TEST_F(DevServerSession, WindowedLoginByControlNamesShowsTheServersValues) {
   EXPECT_EQ(player["max_health"], 15 + 5 * level);
   EXPECT_EQ(player["max_mana"], 10 * level);
 
-  const nlohmann::json* main = nullptr;
-  for (const auto& w : seen["windows"])
-    if (w["name"] == "frmMain") main = &w;
+  const nlohmann::json* main = Named(seen["windows"], "frmMain");
   ASSERT_NE(main, nullptr) << seen["windows"].dump(1);
   EXPECT_EQ((*main)["visible"], true);
   const auto label = [&](std::string_view name) -> std::string {
@@ -541,4 +407,4 @@ TEST_F(DevServerSession, WindowedLoginByControlNamesShowsTheServersValues) {
 }
 
 }  // namespace
-}  // namespace qv
+}  // namespace qv::test

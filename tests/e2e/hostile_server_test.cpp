@@ -12,7 +12,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <fstream>
 #include <random>
 #include <memory>
 #include <string>
@@ -20,8 +19,7 @@
 #include <vector>
 
 #include "base/temp_dir.h"
-#include "build_config.h"
-#include "e2e/child_process.h"
+#include "e2e/e2e_support.h"
 #include "net/server_message_table.h"
 #include "net/server_messages.h"
 
@@ -31,10 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-fs::path BuildDir() {
-  const char* build = std::getenv("QV_BUILD_DIR");
-  return build && *build ? fs::path(build) : fs::path(build::kBinaryDir);
-}
+using test::BuildDir;
 
 // Accepts one connection on a free loopback port and writes `block` to it
 // again and again until the peer goes or the server is dropped.
@@ -88,7 +83,7 @@ class HostileServer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     scratch_ = std::make_unique<test::TempDir>();
-    const fs::path generator = BuildDir() / "tools" / "demodata" / "quorvane-demodata";
+    const fs::path generator = test::DemoDataProgram();
     test::ChildProcess gen(generator, {Data().string()},
                            {scratch_->path() / "gen.out", scratch_->path() / "gen.err", {}, {}});
     ASSERT_EQ(gen.Wait(120s), 0) << gen.Err();
@@ -176,8 +171,7 @@ TEST_F(HostileServer, EveryKindOfMessageKeepsTheConnection) {
   // The client plays four seconds by its own clock; a connection it closed
   // after a message it could not read goes long before that.
   EXPECT_GE(server.ClosedAt() - started, 3900ms) << "the client closed the connection early";
-  std::ifstream in(log, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string text = test::ReadText(log);
   EXPECT_EQ(text.find("desconocido"), std::string::npos) << text;
 }
 

@@ -6,40 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "build_config.h"
 #include "base/temp_dir.h"
-#include "e2e/child_process.h"
+#include "e2e/e2e_support.h"
 #include "net/session_recording.h"
 
-namespace qv {
+namespace qv::test {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr const char* kPassword = "Grabada-Clave-31";
-
-fs::path BuildDir() {
-  const char* build = std::getenv("QV_BUILD_DIR");
-  return build && *build ? fs::path(build) : fs::path(build::kBinaryDir);
-}
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-nlohmann::json ReadDump(const fs::path& file) { return nlohmann::json::parse(ReadText(file), nullptr, false); }
 
 // The windows by name and visibility, with their labels and lists: the
 // frame counter and the player's own unsent typing are not the session's.
@@ -58,44 +42,37 @@ class SessionReplay : public ::testing::Test {
  protected:
   void SetUp() override {
     data_ = scratch_.path() / "data";
-    test::ChildProcess gen(BuildDir() / "tools" / "demodata" / "quorvane-demodata", {data_.string()},
+    ChildProcess gen(DemoDataProgram(), {data_.string()},
                            {scratch_.path() / "gen.out", scratch_.path() / "gen.err", {}, {}});
     ASSERT_EQ(gen.Wait(120s), 0) << gen.Err();
-    server_ = std::make_unique<test::ChildProcess>(
-        BuildDir() / "tools" / "devserver" / "quorvane-devserver",
-        std::vector<std::string>{"--listen", "127.0.0.1:0", "--data-dir", data_.string(), "--db",
-                                 (scratch_.path() / "accounts.db").string(), "--demo-account", "grabado",
-                                 "--demo-character", "Grabado"},
-        test::ChildOptions{scratch_.path() / "server.out", scratch_.path() / "server.err",
-                           {std::string("QV_DEMO_PASSWORD=") + kPassword}, {}});
+    server_ = std::make_unique<DevServerProcess>(
+        std::vector<std::string>{"--data-dir", data_.string(), "--db", (scratch_.path() / "accounts.db").string(),
+                                 "--demo-account", "grabado", "--demo-character", "Grabado"},
+        ChildOptions{scratch_.path() / "server.out", scratch_.path() / "server.err",
+                           {std::string("QV_DEMO_PASSWORD=") + kPassword}, {}},
+        30s);
     ASSERT_TRUE(server_->Started());
-    const auto until = std::chrono::steady_clock::now() + 30s;
-    while (port_ == 0 && std::chrono::steady_clock::now() < until && server_->Running()) {
-      const std::string out = server_->Out();
-      if (const auto colon = out.rfind(':'); out.starts_with("listening on") && out.ends_with("\n"))
-        port_ = std::stoi(out.substr(colon + 1));
-      std::this_thread::sleep_for(20ms);
-    }
+    port_ = server_->Port();
     ASSERT_NE(port_, 0) << server_->Err();
   }
 
   // The client, headless, with its own settings folder; a time limit only
   // ends a run that hangs.
-  std::unique_ptr<test::ChildProcess> Client(const std::string& name, std::vector<std::string> args,
+  std::unique_ptr<ChildProcess> Client(const std::string& name, std::vector<std::string> args,
                                              const std::string& password) {
     const std::vector<std::string> common{"--headless", "--data-dir", data_.string(), "--seconds", "120"};
     args.insert(args.begin(), common.begin(), common.end());
-    return std::make_unique<test::ChildProcess>(
+    return std::make_unique<ChildProcess>(
         BuildDir() / "quorvane", args,
-        test::ChildOptions{scratch_.path() / (name + ".out"), scratch_.path() / (name + ".err"),
+        ChildOptions{scratch_.path() / (name + ".out"), scratch_.path() / (name + ".err"),
                            {"QUORVANE_PASSWORD=" + password,
                             "XDG_CONFIG_HOME=" + (scratch_.path() / ("config_" + name)).string()},
                            {}});
   }
 
-  test::TempDir scratch_;
+  TempDir scratch_;
   fs::path data_;
-  std::unique_ptr<test::ChildProcess> server_;
+  std::unique_ptr<DevServerProcess> server_;
   int port_ = 0;
 };
 
@@ -125,8 +102,7 @@ TEST_F(SessionReplay, ARecordedSessionReplaysToTheSameWorld) {
 
   // No server, no password: the replay takes everything from the file, and
   // ends on its own when the recording does.
-  server_->Signal(SIGTERM);
-  server_->Wait(10s);
+  server_->Stop(10s);
   auto replayed = Client("replayed", {"--replay", recording.string(), "--dump", replayed_dump.string()}, "");
   ASSERT_EQ(replayed->Wait(120s), 0) << replayed->Err();
 
@@ -146,13 +122,13 @@ TEST_F(SessionReplay, ARecordedSessionReplaysToTheSameWorld) {
 
 // Read before anything opens: no game data and no server are needed.
 TEST(SessionReplayFile, ADamagedRecordingEndsTheReplayWithItsFault) {
-  test::TempDir scratch;
+  TempDir scratch;
   const fs::path cut = scratch.path() / "cut.qvrec";
   std::vector<RecordedEvent> events{{RecordKind::Open, 0, {}}, {RecordKind::Server, 5, {1, 2, 3, 4}}};
   const auto bytes = EncodeRecording(events);
   std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                              static_cast<std::streamsize>(bytes.size() - 2));
-  test::ChildProcess replay(BuildDir() / "quorvane",
+  ChildProcess replay(BuildDir() / "quorvane",
                             {"--headless", "--data-dir", (scratch.path() / "data").string(), "--replay", cut.string()},
                             {scratch.path() / "out", scratch.path() / "err",
                              {"XDG_CONFIG_HOME=" + (scratch.path() / "config").string()}, {}});
@@ -161,4 +137,4 @@ TEST(SessionReplayFile, ADamagedRecordingEndsTheReplayWithItsFault) {
 }
 
 }  // namespace
-}  // namespace qv
+}  // namespace qv::test

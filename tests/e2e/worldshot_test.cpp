@@ -3,13 +3,14 @@
 // he stands outside.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/temp_dir.h"
+#include "e2e/e2e_support.h"
 #include "png_pixels.h"
 
 namespace qv {
@@ -17,37 +18,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path BuildDir() {
-  const char* build = std::getenv("QV_BUILD_DIR");
-  return build ? fs::path(build) : fs::path();
-}
+using test::BuildDir;
+using test::RunProgram;
 
 class Worldshot : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::random_device rd;
-    kit_ = std::make_unique<fs::path>(fs::temp_directory_path() / ("qv_worldshot_" + std::to_string(rd())));
-    fs::create_directories(*kit_);
-    const fs::path generator = BuildDir() / "tools" / "demodata" / "quorvane-demodata";
-    ASSERT_EQ(std::system((generator.string() + " " + kit_->string() + " > /dev/null").c_str()), 0);
+    scratch_ = std::make_unique<test::TempDir>();
+    const fs::path generator = test::DemoDataProgram();
+    ASSERT_EQ(RunProgram(generator, {Kit().string()}, scratch_->path() / "gen.log"), 0)
+        << test::ReadText(scratch_->path() / "gen.log");
   }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    if (kit_) fs::remove_all(*kit_, ec);
-    kit_.reset();
-  }
+  static void TearDownTestSuite() { scratch_.reset(); }
   void SetUp() override {
     if (!fs::exists(Tool())) GTEST_SKIP() << "worldshot not built";
-    ASSERT_NE(kit_, nullptr);
+    ASSERT_NE(scratch_, nullptr);
   }
+  static fs::path Kit() { return scratch_->path() / "kit"; }
   static fs::path Tool() { return BuildDir() / "tools" / "worldshot" / "quorvane-worldshot"; }
 
   // Runs the tool with the arguments and reads the view it wrote.
   test::PngPixels Shot(const std::string& name, const std::string& args) {
-    const fs::path png = *kit_ / (name + ".png");
-    const std::string command =
-        Tool().string() + " --data " + kit_->string() + " --out " + png.string() + " " + args + " > /dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const fs::path png = scratch_->path() / (name + ".png"), log = scratch_->path() / (name + ".log");
+    std::vector<std::string> argv{"--data", Kit().string(), "--out", png.string()};
+    std::istringstream words(args);
+    for (std::string word; words >> word;) argv.push_back(word);
+    EXPECT_EQ(RunProgram(Tool(), argv, log), 0) << args << "\n" << test::ReadText(log);
     auto pixels = test::ReadPng(png.string());
     EXPECT_TRUE(pixels) << png;
     return pixels.value_or(test::PngPixels{});
@@ -65,10 +61,10 @@ class Worldshot : public ::testing::Test {
     return n;
   }
 
-  static std::unique_ptr<fs::path> kit_;
+  static std::unique_ptr<test::TempDir> scratch_;
 };
 
-std::unique_ptr<fs::path> Worldshot::kit_;
+std::unique_ptr<test::TempDir> Worldshot::scratch_;
 
 TEST_F(Worldshot, NightIsDarkerThanDay) {
   const auto day = Shot("day", "--pos 28,75 --chars 10 --frames 3");
