@@ -14,6 +14,9 @@ class GridPainter final : public InventoryPainter {
  public:
   GridPainter(ImVec2 origin, const GrhDrawer& draw) : origin_(origin), draw_(draw) {}
   void FillRect(int x, int y, int w, int h, InvRgb c) override {
+    // The grid's clearing colour is left unpainted: the window's picture
+    // has the cells drawn under the grid, and a black block would hide them.
+    if (c == clsGrapchicalInventory::kBackColour) return;
     ImGui::GetWindowDrawList()->AddRectFilled(At(x, y), At(x + w, y + h), IM_COL32(c.r, c.g, c.b, 255));
   }
   void DrawGrh(int grh, int x, int y, int w, int h) override {

@@ -6,38 +6,41 @@
 #include "net/client_messages.h"
 #include "net/console_styles.h"
 #include "ui/amount_rules.h"
+#include "ui/trade_layout.h"
 #include "ui/window_manager.h"
 
 namespace qv::ui {
 namespace {
 
-// Where the windows lie on the 800x600 client area, and their parts, in
-// window pixels.
-constexpr UiRect kMerchantRect{120, 70, 560, 450};
-constexpr UiRect kBankRect{110, 70, 580, 430};
-constexpr UiRect kPlayerTradeRect{70, 30, 660, 540};
-constexpr UiRect kCraftingRect{250, 110, 300, 360};
-constexpr UiRect kAmountRect{290, 220, 220, 130};
-constexpr UiRect kExchangeRect{150, 90, 500, 400};
+// Every place and size below comes from trade_layout.h, which the window
+// backgrounds are drawn from too.
+namespace L = trade_layout;
+
+constexpr UiRect R(L::Box b) {
+  return {static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.w), static_cast<float>(b.h)};
+}
+constexpr UiRect R(const L::Grid& g) { return R(g.Rect()); }
+
+static_assert(L::kMerchant.goods.Cells() >= kMerchantSlotCount && L::kMerchant.inventory.Cells() >= kInventorySlotCount);
+static_assert(L::kBank.vault.Cells() >= kBankSlotCount && L::kBank.inventory.Cells() >= kInventorySlotCount);
+static_assert(L::kPlayerTrade.copy.Cells() >= kInventorySlotCount &&
+              L::kPlayerTrade.own_offer.Cells() >= kTradeOfferSlots &&
+              L::kPlayerTrade.peer_offer.Cells() >= kTradeOfferSlots);
+static_assert(L::kExchange.prizes.Cells() >= kExchangeOfferCount);
 
 constexpr Colour kCaption{236, 220, 170};
 
-InventoryLayout GridLayout(UiRect rect, int slots) {
+// A grid's cells as the layout draws them; a cell wider than the item
+// picture (the gold cells) shows the picture in its middle.
+InventoryLayout GridLayout(const L::Grid& g, int slots) {
   InventoryLayout layout;
-  layout.picture_width = static_cast<int>(rect.w);
-  layout.picture_height = static_cast<int>(rect.h);
+  layout.picture_width = g.columns * g.cell_w;
+  layout.picture_height = g.rows * g.cell_h;
   layout.max_objs = slots;
-  return layout;
-}
-
-// The gold cells: one cell twice the tile wide, the coin 16 pixels in.
-InventoryLayout GoldCellLayout() {
-  InventoryLayout layout;
-  layout.picture_width = 64;
-  layout.picture_height = 32;
-  layout.max_objs = 1;
-  layout.tile_width = 64;
-  layout.start_x = 16;
+  layout.tile_width = g.cell_w;
+  layout.tile_height = g.cell_h;
+  layout.start_x = std::max(0, (g.cell_w - 32) / 2);
+  layout.start_y = std::max(0, (g.cell_h - 32) / 2);
   return layout;
 }
 
@@ -68,7 +71,7 @@ void GoldCell(clsGrapchicalInventory& grid, std::int32_t amount) {
 
 // ---- frmComerciar ----------------------------------------------------------
 
-MerchantWindow::MerchantWindow(TradeWindowServices& s) : TradeForm(s, "frmComerciar", kMerchantRect, "Comerciar") {
+MerchantWindow::MerchantWindow(TradeWindowServices& s) : TradeForm(s, "frmComerciar", R(L::kMerchant.window), "Comerciar") {
   cantidad.text = "1";
   cantidad.digits_only = true;
   cantidad.on_change = [this](std::string& text) { LimitItemAmount(text); };
@@ -77,11 +80,12 @@ MerchantWindow::MerchantWindow(TradeWindowServices& s) : TradeForm(s, "frmComerc
 }
 
 void MerchantWindow::Form_Load() {
-  picInvNpc.Initialize(GridLayout({20, 40, 224, 256}, kMerchantSlotCount));
-  picInvUser.Initialize(GridLayout({316, 40, 224, 160}, kInventorySlotCount));
-  InitButton(imgComprar, "imgComprar", {20, 400, 110, 28}, "Comprar");
-  InitButton(imgVender, "imgVender", {316, 400, 110, 28}, "Vender");
-  InitButton(imgCross, "imgCross", {524, 6, 28, 24}, "X");
+  const L::MerchantLayout& l = L::kMerchant;
+  picInvNpc.Initialize(GridLayout(l.goods, kMerchantSlotCount));
+  picInvUser.Initialize(GridLayout(l.inventory, kInventorySlotCount));
+  InitButton(imgComprar, "imgComprar", R(l.buy), "Comprar");
+  InitButton(imgVender, "imgVender", R(l.sell), "Vender");
+  InitButton(imgCross, "imgCross", R(l.close), "X");
 }
 
 void MerchantWindow::Refill() {
@@ -192,28 +196,29 @@ void MerchantWindow::Sell() {
 }
 
 void MerchantWindow::DrawBody(FormCanvas& ui) {
-  ui.Label("lblMercader", {20, 23, 224, 18}, "Mercader", kCaption);
-  ui.Label("lblInventario", {316, 23, 224, 18}, "Inventario", kCaption);
+  const L::MerchantLayout& l = L::kMerchant;
+  ui.Label("lblMercader", R(l.goods_caption), "Mercader", kCaption);
+  ui.Label("lblInventario", R(l.inventory_caption), "Inventario", kCaption);
   const int npc_slot = picInvNpc.SelectedItem(), user_slot = picInvUser.SelectedItem();
-  const GridEvents npc = npc_view_.Draw(Windows(), *this, "picInvNpc", {20, 40, 224, 256}, picInvNpc, s_.draw_grh,
+  const GridEvents npc = npc_view_.Draw(Windows(), *this, "picInvNpc", R(l.goods), picInvNpc, s_.draw_grh,
                                         npc_slot >= 1 && npc_slot <= kMerchantSlotCount && picInvNpc.GrhIndex(npc_slot) != 0);
   if (npc.clicked) MerchantGridClicked();
   if (npc.drag_released) {
     // Let go over the merchant's own goods: nothing; anywhere else buys.
     if (!picInvNpc.InsidePicture(npc.release_x, npc.release_y)) Buy("No tienes suficiente oro.");
   }
-  const GridEvents user = user_view_.Draw(Windows(), *this, "picInvUser", {316, 40, 224, 160}, picInvUser,
+  const GridEvents user = user_view_.Draw(Windows(), *this, "picInvUser", R(l.inventory), picInvUser,
                                           s_.draw_grh,
                                           user_slot >= 1 && user_slot <= kInventorySlotCount &&
                                               picInvUser.GrhIndex(user_slot) != 0);
   if (user.clicked) UserGridClicked();
   // The merchant's goods lie to the left: a sale is a drop there.
-  if (user.drag_released && user.release_x <= 0 && user.release_y >= 0 && user.release_y < 160) Sell();
+  if (user.drag_released && user.release_x <= 0 && user.release_y >= 0 && user.release_y < l.inventory.Rect().h) Sell();
 
   for (int i = 0; i < 4; ++i)
-    if (label_shown[i]) ui.Label(Indexed("Label1", i), {20, 306 + 20.0f * i, 280, 18}, Label1[i]);
-  ui.Label("lblCantidad", {316, 214, 80, 18}, "Cantidad:", kCaption);
-  if (ui.TextBox("cantidad", {316, 234, 90, 22}, cantidad).changed) AmountChanged();
+    if (label_shown[i]) ui.Label(Indexed("Label1", i), R(l.info_row.Down(l.info_step * i)), Label1[i]);
+  ui.Label("lblCantidad", R(l.amount_caption), "Cantidad:", kCaption);
+  if (ui.TextBox("cantidad", R(l.amount), cantidad).changed) AmountChanged();
   if (ui.Button(imgComprar)) Buy("Se necesita m\xE1s oro.");
   if (ui.Button(imgVender)) Sell();
   if (ui.Button(imgCross)) msg::NpcTradeClose(Out());
@@ -221,12 +226,7 @@ void MerchantWindow::DrawBody(FormCanvas& ui) {
 
 // ---- frmBancoObj -----------------------------------------------------------
 
-namespace {
-constexpr UiRect kBankGrid{16, 40, 256, 160};
-constexpr UiRect kOwnGrid{336, 40, 224, 160};
-}  // namespace
-
-BankWindow::BankWindow(TradeWindowServices& s) : TradeForm(s, "frmBancoObj", kBankRect, "Banco") {
+BankWindow::BankWindow(TradeWindowServices& s) : TradeForm(s, "frmBancoObj", R(L::kBank.window), "Banco") {
   cantidad.text = "1";
   cantidad.digits_only = true;
   cantidad.max_length = 5;
@@ -239,13 +239,14 @@ BankWindow::BankWindow(TradeWindowServices& s) : TradeForm(s, "frmBancoObj", kBa
 }
 
 void BankWindow::Form_Load() {
-  PicBancoInv.Initialize(GridLayout(kBankGrid, kBankSlotCount));
-  PicInv.Initialize(GridLayout(kOwnGrid, kInventorySlotCount));
-  InitButton(withdrawArrow, Indexed("Image1", 0), {284, 80, 40, 28}, ">>");
-  InitButton(depositArrow, Indexed("Image1", 1), {284, 124, 40, 28}, "<<");
-  InitButton(imgDepositarOro, "imgDepositarOro", {336, 360, 110, 26}, "Depositar");
-  InitButton(imgRetirarOro, "imgRetirarOro", {450, 360, 110, 26}, "Retirar");
-  InitButton(imgCerrar, "imgCerrar", {544, 6, 28, 24}, "X");
+  const L::BankLayout& l = L::kBank;
+  PicBancoInv.Initialize(GridLayout(l.vault, kBankSlotCount));
+  PicInv.Initialize(GridLayout(l.inventory, kInventorySlotCount));
+  InitButton(withdrawArrow, Indexed("Image1", 0), R(l.withdraw), ">>");
+  InitButton(depositArrow, Indexed("Image1", 1), R(l.deposit), "<<");
+  InitButton(imgDepositarOro, "imgDepositarOro", R(l.deposit_gold), "Depositar");
+  InitButton(imgRetirarOro, "imgRetirarOro", R(l.withdraw_gold), "Retirar");
+  InitButton(imgCerrar, "imgCerrar", R(l.close), "X");
 }
 
 void BankWindow::Refill() {
@@ -314,14 +315,15 @@ void BankWindow::Deposit() {
 
 void BankWindow::DrawBody(FormCanvas& ui) {
   TakeBankSlots();
-  ui.Label("lblBoveda", {16, 23, 256, 18}, "B\xF3veda", kCaption);
-  ui.Label("lblInventario", {336, 23, 224, 18}, "Inventario", kCaption);
+  const L::BankLayout& l = L::kBank;
+  ui.Label("lblBoveda", R(l.vault_caption), "B\xF3veda", kCaption);
+  ui.Label("lblInventario", R(l.inventory_caption), "Inventario", kCaption);
   const auto draggable = [](const clsGrapchicalInventory& g) {
     const int slot = g.SelectedItem();
     return slot >= 1 && slot <= g.MaxObjs() && g.GrhIndex(slot) != 0;
   };
   const GridEvents bank =
-      bank_view_.Draw(Windows(), *this, "PicBancoInv", kBankGrid, PicBancoInv, s_.draw_grh, draggable(PicBancoInv));
+      bank_view_.Draw(Windows(), *this, "PicBancoInv", R(l.vault), PicBancoInv, s_.draw_grh, draggable(PicBancoInv));
   if (bank.clicked) BankGridClicked();
   if (bank.drag_released) {
     if (!PicBancoInv.InsidePicture(bank.release_x, bank.release_y))
@@ -329,7 +331,7 @@ void BankWindow::DrawBody(FormCanvas& ui) {
     else if (PicBancoInv.SelectedItem() > 0 && ItemAmount())
       ClickSound();
   }
-  const GridEvents own = own_view_.Draw(Windows(), *this, "PicInv", kOwnGrid, PicInv, s_.draw_grh, draggable(PicInv));
+  const GridEvents own = own_view_.Draw(Windows(), *this, "PicInv", R(l.inventory), PicInv, s_.draw_grh, draggable(PicInv));
   if (own.clicked) OwnGridClicked();
   if (own.drag_released) {
     if (!PicInv.InsidePicture(own.release_x, own.release_y))
@@ -338,24 +340,24 @@ void BankWindow::DrawBody(FormCanvas& ui) {
       ClickSound();
   }
   // The chosen bank item under the bank grid, the chosen own item under the own grid.
-  ui.Label(Indexed("Label1", 6), {16, 206, 256, 18}, Label1[6]);
+  ui.Label(Indexed("Label1", 6), R(l.vault_name), Label1[6]);
   const char* bank_captions[] = {"", "", "", "", "Golpe m\xE1x:", "Golpe m\xEDn:", "", "Defensa:"};
   for (int i : {4, 5, 7}) {
     if (!label_shown[i]) continue;
-    const float y = 226 + 20.0f * (i == 7 ? 2 : i - 4);
-    ui.Label(Indexed("lblBanco", i), {16, y, 90, 18}, bank_captions[i], kCaption);
-    ui.Label(Indexed("Label1", i), {110, y, 160, 18}, Label1[i]);
+    const int dy = l.row_step * (i == 7 ? 2 : i - 4);
+    ui.Label(Indexed("lblBanco", i), R(l.vault_row_caption.Down(dy)), bank_captions[i], kCaption);
+    ui.Label(Indexed("Label1", i), R(l.vault_row_value.Down(dy)), Label1[i]);
   }
-  ui.Label(Indexed("Label1", 0), {336, 206, 224, 18}, Label1[0]);
+  ui.Label(Indexed("Label1", 0), R(l.inventory_name), Label1[0]);
   const char* own_captions[] = {"", "Golpe m\xE1x:", "Golpe m\xEDn:", "Defensa:"};
   for (int i = 1; i <= 3; ++i) {
     if (!label_shown[i]) continue;
-    const float y = 226 + 20.0f * (i - 1);
-    ui.Label(Indexed("lblInv", i), {336, y, 90, 18}, own_captions[i], kCaption);
-    ui.Label(Indexed("Label1", i), {430, y, 130, 18}, Label1[i]);
+    const int dy = l.row_step * (i - 1);
+    ui.Label(Indexed("lblInv", i), R(l.inventory_row_caption.Down(dy)), own_captions[i], kCaption);
+    ui.Label(Indexed("Label1", i), R(l.inventory_row_value.Down(dy)), Label1[i]);
   }
-  ui.Label("lblCantidad", {284, 160, 50, 18}, "Cant.", kCaption);
-  ui.TextBox("cantidad", {284, 180, 48, 22}, cantidad);
+  ui.Label("lblCantidad", R(l.amount_caption), "Cant.", kCaption);
+  ui.TextBox("cantidad", R(l.amount), cantidad);
   if (ui.Button(withdrawArrow)) {
     ClickSound();
     Withdraw();
@@ -365,10 +367,10 @@ void BankWindow::DrawBody(FormCanvas& ui) {
     Deposit();
   }
 
-  ui.Label("lblOroBanco", {16, 336, 150, 18}, "Oro en el banco:", kCaption);
-  ui.Label("lblUserGld", {170, 336, 140, 18}, std::to_string(User().BankGold));
-  ui.Label("lblOro", {16, 364, 150, 18}, "Cantidad de oro:", kCaption);
-  ui.TextBox("CantidadOro", {170, 362, 110, 22}, CantidadOro);
+  ui.Label("lblOroBanco", R(l.bank_gold_caption), "Oro en el banco:", kCaption);
+  ui.Label("lblUserGld", R(l.bank_gold), std::to_string(User().BankGold));
+  ui.Label("lblOro", R(l.gold_amount_caption), "Cantidad de oro:", kCaption);
+  ui.TextBox("CantidadOro", R(l.gold_amount), CantidadOro);
   const std::int64_t gold = ReadAmount(CantidadOro.text).value_or(0);
   if (ui.Button(imgDepositarOro)) msg::BankDepositGold(Out(), static_cast<msg::Long>(gold));
   if (ui.Button(imgRetirarOro)) msg::BankWithdrawGold(Out(), static_cast<msg::Long>(gold));
@@ -378,18 +380,11 @@ void BankWindow::DrawBody(FormCanvas& ui) {
 // ---- frmComerciarUsu -------------------------------------------------------
 
 namespace {
-constexpr UiRect kCopyGrid{16, 40, 224, 160};
-constexpr UiRect kOwnOfferGrid{256, 40, 160, 128};
-constexpr UiRect kPeerOfferGrid{480, 40, 160, 128};
-constexpr UiRect kOwnGoldCell{16, 206, 64, 32};
-constexpr UiRect kOwnOfferGoldCell{256, 174, 64, 32};
-constexpr UiRect kPeerOfferGoldCell{480, 174, 64, 32};
-
 const TextStyle& Style(int n) { return ConsoleStyleAt(n); }
 }  // namespace
 
 PlayerTradeWindow::PlayerTradeWindow(TradeWindowServices& s)
-    : TradeForm(s, "frmComerciarUsu", kPlayerTradeRect, "Comercio") {
+    : TradeForm(s, "frmComerciarUsu", R(L::kPlayerTrade.window), "Comercio") {
   txtAgregar.text = "1";
   txtAgregar.on_change = [](std::string& text) { KeepDigits(text); };
   SendTxt.max_length = 160;
@@ -399,20 +394,22 @@ PlayerTradeWindow::PlayerTradeWindow(TradeWindowServices& s)
 }
 
 void PlayerTradeWindow::Form_Load() {
-  picInvComercio.Initialize(GridLayout(kCopyGrid, kInventorySlotCount));
-  picInvOfertaProp.Initialize(GridLayout(kOwnOfferGrid, kTradeOfferSlots));
-  picInvOfertaOtro.Initialize(GridLayout(kPeerOfferGrid, kTradeOfferSlots));
-  for (clsGrapchicalInventory* g : {&picInvOroProp, &picInvOroOfertaProp, &picInvOroOfertaOtro})
-    g->Initialize(GoldCellLayout());
+  const L::PlayerTradeLayout& l = L::kPlayerTrade;
+  picInvComercio.Initialize(GridLayout(l.copy, kInventorySlotCount));
+  picInvOfertaProp.Initialize(GridLayout(l.own_offer, kTradeOfferSlots));
+  picInvOfertaOtro.Initialize(GridLayout(l.peer_offer, kTradeOfferSlots));
+  picInvOroProp.Initialize(GridLayout(l.own_gold, 1));
+  picInvOroOfertaProp.Initialize(GridLayout(l.own_offer_gold, 1));
+  picInvOroOfertaOtro.Initialize(GridLayout(l.peer_offer_gold, 1));
   picInvOroProp.DeselectItem();
   picInvOroOfertaProp.DeselectItem();
   picInvOroOfertaOtro.DeselectItem();
-  InitButton(imgAgregar, "imgAgregar", {100, 246, 90, 24}, "Agregar");
-  InitButton(imgQuitar, "imgQuitar", {330, 178, 86, 24}, "Quitar");
-  InitButton(imgConfirmar, "imgConfirmar", {256, 214, 160, 26}, "Confirmar");
-  InitButton(imgAceptar, "imgAceptar", {480, 214, 78, 26}, "Aceptar");
-  InitButton(imgRechazar, "imgRechazar", {562, 214, 78, 26}, "Rechazar");
-  InitButton(imgCancelar, "imgCancelar", {540, 500, 100, 26}, "Cancelar");
+  InitButton(imgAgregar, "imgAgregar", R(l.add), "Agregar");
+  InitButton(imgQuitar, "imgQuitar", R(l.remove), "Quitar");
+  InitButton(imgConfirmar, "imgConfirmar", R(l.confirm), "Confirmar");
+  InitButton(imgAceptar, "imgAceptar", R(l.accept), "Aceptar");
+  InitButton(imgRechazar, "imgRechazar", R(l.reject), "Rechazar");
+  InitButton(imgCancelar, "imgCancelar", R(l.cancel), "Cancelar");
 }
 
 void PlayerTradeWindow::TakeWorld() {
@@ -533,35 +530,36 @@ void PlayerTradeWindow::DrawBody(FormCanvas& ui) {
   TakeWorld();
   TakeConsole();
   PlayerTrade& t = User().Trade;
-  ui.Label("lblInventario", {16, 23, 224, 18}, "Tu inventario", kCaption);
-  ui.Label("lblOfertaProp", {256, 23, 200, 18}, "Tu oferta", kCaption);
-  ui.Label("lblOfertaOtro", {480, 23, 170, 18}, "Oferta de " + t.PartnerName, kCaption);
+  const L::PlayerTradeLayout& l = L::kPlayerTrade;
+  ui.Label("lblInventario", R(l.copy_caption), "Tu inventario", kCaption);
+  ui.Label("lblOfertaProp", R(l.own_offer_caption), "Tu oferta", kCaption);
+  ui.Label("lblOfertaOtro", R(l.peer_offer_caption), "Oferta de " + t.PartnerName, kCaption);
 
-  const auto draw = [&](int i, std::string_view name, UiRect rect, clsGrapchicalInventory& grid) {
-    return views_[i].Draw(Windows(), *this, name, rect, grid, s_.draw_grh, false);
+  const auto draw = [&](int i, std::string_view name, const L::Grid& where, clsGrapchicalInventory& grid) {
+    return views_[i].Draw(Windows(), *this, name, R(where), grid, s_.draw_grh, false);
   };
-  if (draw(0, "picInvComercio", kCopyGrid, picInvComercio).clicked) {
+  if (draw(0, "picInvComercio", l.copy, picInvComercio).clicked) {
     gold_in_copy = false;
     picInvOroProp.DeselectItem();
   }
-  if (draw(1, "picInvOroProp", kOwnGoldCell, picInvOroProp).clicked) {
+  if (draw(1, "picInvOroProp", l.own_gold, picInvOroProp).clicked) {
     gold_in_copy = true;
     picInvComercio.SelectGold();
   }
-  if (draw(2, "picInvOfertaProp", kOwnOfferGrid, picInvOfertaProp).clicked) {
+  if (draw(2, "picInvOfertaProp", l.own_offer, picInvOfertaProp).clicked) {
     gold_in_offer = false;
     picInvOroOfertaProp.DeselectItem();
   }
-  if (draw(3, "picInvOroOfertaProp", kOwnOfferGoldCell, picInvOroOfertaProp).clicked) {
+  if (draw(3, "picInvOroOfertaProp", l.own_offer_gold, picInvOroOfertaProp).clicked) {
     gold_in_offer = true;
     picInvOfertaProp.SelectGold();
   }
-  draw(4, "picInvOfertaOtro", kPeerOfferGrid, picInvOfertaOtro);
-  if (draw(5, "picInvOroOfertaOtro", kPeerOfferGoldCell, picInvOroOfertaOtro).clicked)
+  draw(4, "picInvOfertaOtro", l.peer_offer, picInvOfertaOtro);
+  if (draw(5, "picInvOroOfertaOtro", l.peer_offer_gold, picInvOroOfertaOtro).clicked)
     picInvOroOfertaOtro.DeselectItem();
 
-  ui.Label("lblCantidad", {16, 250, 80, 18}, "Cantidad:", kCaption);
-  ui.TextBox("txtAgregar", {16, 270, 80, 22}, txtAgregar);
+  ui.Label("lblCantidad", R(l.amount_caption), "Cantidad:", kCaption);
+  ui.TextBox("txtAgregar", R(l.amount), txtAgregar);
   if (!t.Confirmed) {
     if (ui.Button(imgAgregar)) Add();
     if (ui.Button(imgQuitar)) Remove();
@@ -572,8 +570,8 @@ void PlayerTradeWindow::DrawBody(FormCanvas& ui) {
     t.AcceptEnabled = t.RejectEnabled = false;
   }
   if (ui.Button(imgRechazar) && t.RejectEnabled) msg::PlayerTradeReject(Out());
-  console_view_.Draw(Windows(), *this, "CommerceConsole", {16, 300, 628, 164});
-  if (ui.TextBox("SendTxt", {16, 470, 628, 22}, SendTxt).enter && !SendTxt.text.empty()) {
+  console_view_.Draw(Windows(), *this, "CommerceConsole", R(l.console));
+  if (ui.TextBox("SendTxt", R(l.chat), SendTxt).enter && !SendTxt.text.empty()) {
     msg::PlayerTradeChat(Out(), SendTxt.text);
     SendTxt.text.clear();
   }
@@ -583,17 +581,17 @@ void PlayerTradeWindow::DrawBody(FormCanvas& ui) {
 // ---- frmHerrero and frmCarp -------------------------------------------------
 
 CraftingWindow::CraftingWindow(TradeWindowServices& s, Trade trade)
-    : TradeForm(s, trade == Trade::Smith ? "frmHerrero" : "frmCarp", kCraftingRect,
+    : TradeForm(s, trade == Trade::Smith ? "frmHerrero" : "frmCarp", R(L::kCrafting.window),
                 trade == Trade::Smith ? "Herrero" : "Carpintero"),
       trade_(trade) {}
 
 void CraftingWindow::Form_Load() {
   if (trade_ == Trade::Smith) {
-    InitButton(Command1, "Command1", {16, 36, 128, 26}, "Armas");
-    InitButton(Command2, "Command2", {156, 36, 128, 26}, "Armaduras");
+    InitButton(Command1, "Command1", R(L::kCrafting.weapons_tab), "Armas");
+    InitButton(Command2, "Command2", R(L::kCrafting.armours_tab), "Armaduras");
   }
-  InitButton(Command3, "Command3", {16, 316, 128, 28}, "Construir");
-  InitButton(Command4, "Command4", {156, 316, 128, 28}, "Salir");
+  InitButton(Command3, "Command3", R(L::kCrafting.build), "Construir");
+  InitButton(Command4, "Command4", R(L::kCrafting.close), "Salir");
 }
 
 void CraftingWindow::Refill() {
@@ -630,7 +628,7 @@ void CraftingWindow::DrawBody(FormCanvas& ui) {
     if (ui.Button(Command1)) armours_shown = false;
     if (ui.Button(Command2)) armours_shown = true;
   }
-  const UiRect list_rect{16, 70, 268, 236};
+  const UiRect list_rect = R(trade_ == Trade::Smith ? L::kCrafting.smith_list : L::kCrafting.carpenter_list);
   if (trade_ == Trade::Smith && armours_shown)
     ui.ListBox("lstArmaduras", list_rect, lstArmaduras);
   else
@@ -644,14 +642,14 @@ void CraftingWindow::DrawBody(FormCanvas& ui) {
 
 // ---- FrmCantidad ------------------------------------------------------------
 
-AmountWindow::AmountWindow(TradeWindowServices& s) : TradeForm(s, "FrmCantidad", kAmountRect, "Cantidad") {
+AmountWindow::AmountWindow(TradeWindowServices& s) : TradeForm(s, "FrmCantidad", R(L::kAmount.window), "Cantidad") {
   Text1.max_length = 6;
   Text1.on_change = [](std::string& text) { LimitDropAmount(text); };
 }
 
 void AmountWindow::Form_Load() {
-  InitButton(Image1, "Image1", {16, 86, 90, 28}, "Tirar");
-  InitButton(Image2, "Image2", {114, 86, 90, 28}, "Tirar todo");
+  InitButton(Image1, "Image1", R(L::kAmount.drop), "Tirar");
+  InitButton(Image2, "Image2", R(L::kAmount.drop_all), "Tirar todo");
 }
 
 void AmountWindow::Form_Activate() {
@@ -713,8 +711,8 @@ void AmountWindow::DropAll() {
 }
 
 void AmountWindow::DrawBody(FormCanvas& ui) {
-  ui.Label("lblCantidad", {16, 26, 188, 18}, "\xBF" "Cu\xE1ntos quieres tirar?", kCaption);
-  ui.TextBox("Text1", {16, 48, 188, 22}, Text1);
+  ui.Label("lblCantidad", R(L::kAmount.question), "\xBF" "Cu\xE1ntos quieres tirar?", kCaption);
+  ui.TextBox("Text1", R(L::kAmount.amount), Text1);
   if (ui.Button(Image1)) {
     DropTyped();
     return;
@@ -724,19 +722,15 @@ void AmountWindow::DrawBody(FormCanvas& ui) {
 
 // ---- FrmCanje ----------------------------------------------------------------
 
-namespace {
-constexpr UiRect kExchangeGrid{16, 40, 256, 160};
-}  // namespace
-
-ExchangeWindow::ExchangeWindow(TradeWindowServices& s) : TradeForm(s, "FrmCanje", kExchangeRect, "Canjes Quorvane") {}
+ExchangeWindow::ExchangeWindow(TradeWindowServices& s) : TradeForm(s, "FrmCanje", R(L::kExchange.window), "Canjes Quorvane") {}
 
 ExchangeWindow::~ExchangeWindow() { s_.game.user->Exchanging = false; }
 
 void ExchangeWindow::Form_Load() {
-  PicCanje.Initialize(GridLayout(kExchangeGrid, kExchangeOfferCount));
+  PicCanje.Initialize(GridLayout(L::kExchange.prizes, kExchangeOfferCount));
   PicCanje.DeselectItem();
-  InitButton(imgCanje, "imgCanje", {16, 356, 120, 28}, "Canjear");
-  InitButton(Image1, "Image1", {364, 356, 120, 28}, "Cerrar");
+  InitButton(imgCanje, "imgCanje", R(L::kExchange.exchange), "Canjear");
+  InitButton(Image1, "Image1", R(L::kExchange.close), "Cerrar");
 }
 
 void ExchangeWindow::Refill() {
@@ -784,7 +778,8 @@ void ExchangeWindow::AskExchange() {
 
 void ExchangeWindow::DrawBody(FormCanvas& ui) {
   const UserState& u = User();
-  if (view_.Draw(Windows(), *this, "PicCanje", kExchangeGrid, PicCanje, s_.draw_grh, false).clicked) GridClicked();
+  const L::ExchangeLayout& l = L::kExchange;
+  if (view_.Draw(Windows(), *this, "PicCanje", R(l.prizes), PicCanje, s_.draw_grh, false).clicked) GridClicked();
   // Each detail the server sends lists what the offer chosen then asks for.
   if (u.ExchangeDetail.Revision != detail_seen_) {
     detail_seen_ = u.ExchangeDetail.Revision;
@@ -815,14 +810,14 @@ void ExchangeWindow::DrawBody(FormCanvas& ui) {
       {"lblPuntos", "Puntos:", known ? std::to_string(d.Points) : ""},
       {"lblSeCae", "Se cae:", known ? (d.DropFlag == 0 ? "SI" : "NO") : ""},
   };
-  float y = 40;
+  int dy = 0;
   for (const Row& r : rows) {
-    ui.Label(std::string(r.name) + "Caption", {288, y, 130, 18}, r.caption, kCaption);
-    ui.Label(r.name, {420, y, 70, 18}, r.value);
-    y += 22;
+    ui.Label(std::string(r.name) + "Caption", R(l.detail_caption.Down(dy)), r.caption, kCaption);
+    ui.Label(r.name, R(l.detail_value.Down(dy)), r.value);
+    dy += l.detail_step;
   }
-  ui.Label("lblRequiredCaption", {16, 210, 200, 18}, "Requiere:", kCaption);
-  ui.ReadOnlyText("lblRequired", {16, 230, 468, 116}, lblRequired);
+  ui.Label("lblRequiredCaption", R(l.required_caption), "Requiere:", kCaption);
+  ui.ReadOnlyText("lblRequired", R(l.required), lblRequired);
   if (ui.Button(imgCanje)) AskExchange();
   if (ui.Button(Image1)) Windows().Unload(Name());
 }

@@ -379,5 +379,47 @@ TEST_F(TradeWindowTest, ExchangeAsksDetailsAndConfirmsBeforeTakingAnOffer) {
   EXPECT_FALSE(user.Exchanging);
 }
 
+// The windows' backgrounds are drawn under these same places, so a control
+// outside its window or over another one shows as a misplaced part of the
+// picture. The item lines are shown first so every label is in place.
+TEST_F(TradeWindowTest, EveryControlLiesInsideItsWindowAndClearOfTheOthers) {
+  Item(1, 5, 4, 2);
+  Goods(1, 5, 2.0f);
+  user.BankSlots[1] = user.InventorySlots[1];
+  user.Trade.PartnerName = "Compradora de muy largo nombre";
+  for (const char* name : {"frmComerciar", "frmBancoObj", "frmComerciarUsu", "frmHerrero", "frmCarp", "FrmCantidad",
+                           "FrmCanje"}) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(windows.Show(name), nullptr);
+    driver.Frame(2);
+    const std::string window = name;
+    if (window == "frmComerciar") {
+      ASSERT_TRUE(driver.Select("frmComerciar.picInvNpc", 1));
+    }
+    if (window == "frmBancoObj") {
+      ASSERT_TRUE(driver.Select("frmBancoObj.PicBancoInv", 1));
+      ASSERT_TRUE(driver.Select("frmBancoObj.PicInv", 1));
+    }
+    driver.Frame(1);
+    const UiRect frame = windows.Find<Form>(name)->Rect();
+    std::vector<const ControlInfo*> drawn;
+    for (const ControlInfo* c : windows.Controls().InWindow(name))
+      if (c->visible) drawn.push_back(c);
+    EXPECT_GE(drawn.size(), 3u);
+    for (const ControlInfo* c : drawn) {
+      const UiRect& r = c->rect;
+      EXPECT_TRUE(r.x >= frame.x && r.y >= frame.y && r.x + r.w <= frame.x + frame.w && r.y + r.h <= frame.y + frame.h)
+          << c->name << " lies outside its window";
+    }
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+      for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+        const UiRect &a = drawn[i]->rect, &b = drawn[j]->rect;
+        const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+        EXPECT_TRUE(apart) << drawn[i]->name << " overlaps " << drawn[j]->name;
+      }
+    windows.Unload(name);
+  }
+}
+
 }  // namespace
 }  // namespace qv::ui::main_test

@@ -5,18 +5,14 @@
 
 #include "canvas.h"
 #include "engine/bmp_writer.h"
+#include "ui/trade_layout.h"
 
 namespace qv::demo {
 namespace {
 
-struct Box {
-  int x, y, w, h;
-};
-
-// A grid of 32-pixel cells for a graphical inventory.
-struct Grid {
-  int x, y, columns, rows;
-};
+using Box = ui::trade_layout::Box;
+// A graphical inventory's cells.
+using Grid = ui::trade_layout::Grid;
 
 struct WindowLayout {
   const char* name;
@@ -72,13 +68,14 @@ void Stud(Canvas& c, int cx, int cy) {
 
 // Cells drawn into a panel, each a little darker than the panel with a rim.
 void Cells(Canvas& c, const Grid& g) {
-  Panel(c, Box{g.x - 3, g.y - 3, g.columns * 32 + 6, g.rows * 32 + 6});
+  const Box r = g.Rect();
+  Panel(c, Box{r.x - 3, r.y - 3, r.w + 6, r.h + 6});
   for (int row = 0; row < g.rows; ++row)
     for (int col = 0; col < g.columns; ++col) {
-      const int x0 = g.x + col * 32, y0 = g.y + row * 32;
-      for (int y = y0 + 1; y < y0 + 31; ++y)
-        for (int x = x0 + 1; x < x0 + 31; ++x) c.Blend(x, y, Rgb{8, 9, 14}, 0.5f);
-      Frame(c, Box{x0, y0, 32, 32}, Rgb{40, 36, 30}, Scale(kGoldDark, 0.7f));
+      const int x0 = g.x + col * g.cell_w, y0 = g.y + row * g.cell_h;
+      for (int y = y0 + 1; y < y0 + g.cell_h - 1; ++y)
+        for (int x = x0 + 1; x < x0 + g.cell_w - 1; ++x) c.Blend(x, y, Rgb{8, 9, 14}, 0.5f);
+      Frame(c, Box{x0, y0, g.cell_w, g.cell_h}, Rgb{40, 36, 30}, Scale(kGoldDark, 0.7f));
     }
 }
 
@@ -99,7 +96,8 @@ Canvas WindowBackground(const WindowLayout& w) {
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{5, 5}, {w.width - 6, 5}, {5, w.height - 6}, {w.width - 6, w.height - 6}})
     Stud(c, x, y);
   // A band under the caption.
-  for (int y = 30; y < 32; ++y) c.FillRect(12, y, w.width - 24, 1, kGoldDark);
+  for (int y = ui::trade_layout::kCaptionBandY; y < ui::trade_layout::kCaptionBandY + 2; ++y)
+    c.FillRect(12, y, w.width - 24, 1, kGoldDark);
   for (const Box& b : w.panels) Panel(c, b);
   for (const Grid& g : w.grids) Cells(c, g);
   for (const Box& b : w.buttons) Plate(c, b);
@@ -119,10 +117,43 @@ Canvas ButtonPlate(int look) {
   return c;
 }
 
+// A sunken rim around a control that draws its own face (a text box, a
+// list, the trade console).
+Box Around(Box b) { return {b.x - 3, b.y - 3, b.w + 6, b.h + 6}; }
+
+// The trade, bank, crafting, amount and exchange windows, drawn from the
+// layout their controls are placed by.
+std::vector<WindowLayout> TradeWindowLayouts() {
+  namespace L = ui::trade_layout;
+  const L::MerchantLayout& m = L::kMerchant;
+  const L::BankLayout& b = L::kBank;
+  const L::PlayerTradeLayout& t = L::kPlayerTrade;
+  const L::CraftingLayout& k = L::kCrafting;
+  const L::AmountLayout& a = L::kAmount;
+  const L::ExchangeLayout& e = L::kExchange;
+  return {
+      {"frmComerciar", m.window.w, m.window.h, 79, {m.info_panel, Around(m.amount)}, {m.buy, m.sell, m.close},
+       {m.goods, m.inventory}},
+      {"frmBancoObj", b.window.w, b.window.h, 80,
+       {b.vault_panel, b.inventory_panel, b.gold_panel, Around(b.amount), Around(b.gold_amount)},
+       {b.withdraw, b.deposit, b.deposit_gold, b.withdraw_gold, b.close},
+       {b.vault, b.inventory}},
+      {"frmComerciarUsu", t.window.w, t.window.h, 81, {Around(t.amount), Around(t.console), Around(t.chat)},
+       {t.add, t.remove, t.confirm, t.accept, t.reject, t.cancel},
+       {t.copy, t.own_offer, t.peer_offer, t.own_gold, t.own_offer_gold, t.peer_offer_gold}},
+      {"frmHerrero", k.window.w, k.window.h, 82, {Around(k.smith_list)},
+       {k.weapons_tab, k.armours_tab, k.build, k.close}, {}},
+      {"frmCarp", k.window.w, k.window.h, 83, {Around(k.carpenter_list)}, {k.build, k.close}, {}},
+      {"FrmCantidad", a.window.w, a.window.h, 84, {Around(a.amount)}, {a.drop, a.drop_all}, {}},
+      {"FrmCanje", e.window.w, e.window.h, 85, {e.details_panel, Around(e.required)}, {e.exchange, e.close},
+       {e.prizes}},
+  };
+}
+
 }  // namespace
 
 std::map<std::string, std::vector<std::uint8_t>> DrawWindowArt() {
-  const std::vector<WindowLayout> windows = {
+  std::vector<WindowLayout> windows = {
       {"frmConnect", 800, 600, 71, {{280, 215, 240, 270}, {12, 528, 270, 42}, {650, 528, 140, 42}}, {}, {}},
       {"FrmNuevaCuenta", 800, 600, 72, {{260, 160, 280, 360}}, {}, {}},
       {"FrmCuenta", 800, 600, 73, {{50, 62, 280, 318}, {350, 90, 190, 232}}, {}, {}},
@@ -131,44 +162,9 @@ std::map<std::string, std::vector<std::uint8_t>> DrawWindowArt() {
       {"frmNewPassword", 300, 260, 76, {{12, 34, 276, 160}}, {}, {}},
       {"frmNewpin", 300, 260, 77, {{12, 34, 276, 160}}, {}, {}},
       {"frmtip", 340, 200, 78, {{12, 32, 316, 110}}, {}, {}},
-      // The trade, bank and crafting windows. Merchant: its 50 goods above,
-      // the player's 30 slots below, the item's labels and the amount box at
-      // the right between "Comprar" and "Vender"; the close cross top right.
-      {"frmComerciar", 460, 380, 79,
-       {{352, 44, 94, 156}, {352, 240, 94, 26}},
-       {{352, 206, 94, 26}, {352, 272, 94, 26}, {424, 8, 26, 20}},
-       {{20, 44, 10, 5}, {20, 240, 10, 3}}},
-      // Bank: the vault's 40 slots above, the player's 30 below, the
-      // withdraw and deposit arrows between them, the item labels at the
-      // right, the bank gold and its box with the two gold buttons at the
-      // foot; the close cross top right.
-      {"frmBancoObj", 460, 400, 80,
-       {{352, 44, 94, 128}, {352, 240, 94, 96}, {352, 184, 94, 26}, {20, 350, 150, 26}, {180, 350, 80, 26}},
-       {{130, 186, 44, 40}, {190, 186, 44, 40}, {270, 350, 82, 26}, {362, 350, 82, 26}, {424, 8, 26, 20}},
-       {{20, 44, 10, 4}, {20, 240, 10, 3}}},
-      // Player trade: own inventory, own offer, partner's offer; under them
-      // the three gold cells, the amount box, "Agregar", "Quitar", "Aceptar",
-      // "Rechazar" and "Confirmar"; the trade console, the chat line and
-      // "Cancelar" at the foot.
-      {"frmComerciarUsu", 600, 470, 81,
-       {{20, 216, 64, 32}, {230, 180, 64, 32}, {410, 180, 64, 32}, {96, 220, 118, 26}, {20, 290, 560, 130},
-        {20, 428, 460, 28}},
-       {{230, 222, 80, 26}, {316, 222, 80, 26}, {410, 222, 82, 26}, {498, 222, 82, 26}, {230, 256, 166, 26},
-        {490, 428, 90, 28}},
-       {{20, 44, 6, 5}, {230, 44, 5, 4}, {410, 44, 5, 4}}},
-      // Smith: the weapons and armours tabs, the list, build and close.
-      {"frmHerrero", 360, 320, 82, {{20, 80, 320, 170}},
-       {{20, 44, 150, 28}, {190, 44, 150, 28}, {20, 268, 150, 32}, {190, 268, 150, 32}}, {}},
-      // Carpenter: the list, build and close.
-      {"frmCarp", 360, 300, 83, {{20, 44, 320, 184}}, {{20, 244, 150, 32}, {190, 244, 150, 32}}, {}},
-      // Amount: the box, then drop the amount and drop everything.
-      {"FrmCantidad", 260, 150, 84, {{30, 44, 200, 28}}, {{30, 92, 95, 30}, {135, 92, 95, 30}}, {}},
-      // Exchange: the 40 prizes, their details at the right, what an offer
-      // asks for below, the exchange and close buttons.
-      {"FrmCanje", 520, 380, 85, {{296, 44, 206, 220}, {20, 220, 256, 110}},
-       {{296, 282, 100, 32}, {404, 282, 98, 32}}, {{20, 44, 8, 5}}},
   };
   std::map<std::string, std::vector<std::uint8_t>> files;
+  for (const WindowLayout& w : TradeWindowLayouts()) windows.push_back(w);
   for (const WindowLayout& w : windows)
     files["\\RECURSOS\\" + std::string(w.name) + ".bmp"] = EncodeBmp24(WindowBackground(w).Image());
   const char* suffixes[] = {"", "_over", "_click", "_off"};
