@@ -25,7 +25,8 @@
 //   <ms> select W.C <n>      row n (from 0) of a list or combo box, cell n
 //                            (from 1) of an item grid
 //   <ms> wait window <W> [limit-ms]
-//   <ms> wait text <text> [limit-ms]   a console line holding the text; a
+//   <ms> wait text <text> [limit-ms]   a console line (the main window's or
+//                            the player-trade window's) holding the text; a
 //                            text ending in a number goes in double quotes
 //
 // A wait holds the script until its condition holds; past its limit

@@ -43,11 +43,39 @@ bool ScriptRunner::Begin(const ScriptAction& a) {
       if (WaitHolds(a)) return true;
       wait_until_ms_ = s_.clock.NowMs() + a.limit_ms;
       return false;
+    case ScriptActionKind::DoubleClick: {
+      // The UI reads the mouse once a frame, so two clicks pushed at once
+      // are one click to it: the first goes now, the second two frames on.
+      ScriptAction first = a;
+      first.kind = ScriptActionKind::Click;
+      first.right = false;
+      if (s_.play_raw) s_.play_raw(first);
+      second_click_ = a;
+      frames_to_second_click_ = 2;
+      return false;
+    }
     default:
       if (s_.play_raw) s_.play_raw(a);
       return true;
   }
 }
+
+namespace {
+
+// Input the UI takes from the platform's events on its next frame.
+bool IsRawInput(ScriptActionKind kind) {
+  switch (kind) {
+    case ScriptActionKind::Key:
+    case ScriptActionKind::Down:
+    case ScriptActionKind::Up:
+    case ScriptActionKind::Text:
+    case ScriptActionKind::Click:
+    case ScriptActionKind::DoubleClick: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
 
 void ScriptRunner::AfterFrame(bool drew) {
   if (failed_) return;
@@ -57,6 +85,15 @@ void ScriptRunner::AfterFrame(bool drew) {
     if (!s_.windows.AnyVisible()) return;
     start_ms_ = now;
     last_end_ms_ = now;
+  }
+  if (second_click_) {
+    if (drew && --frames_to_second_click_ <= 0) {
+      if (s_.play_raw) s_.play_raw(*second_click_);
+      second_click_.reset();
+      current_.reset();
+      last_end_ms_ = now;
+    }
+    return;
   }
   if (current_) {
     const ScriptAction& a = *current_;
@@ -90,6 +127,9 @@ void ScriptRunner::AfterFrame(bool drew) {
     }
     if (failed_) return;
     last_end_ms_ = now;
+    // One piece of input a frame: a key that opens the chat line must have
+    // opened it before the text meant for it arrives.
+    if (IsRawInput(a.kind)) return;
   }
 }
 

@@ -42,7 +42,7 @@ class ScriptRunner {
   void AfterFrame(bool drew);
 
   bool Started() const { return start_ms_.has_value(); }
-  bool Finished() const { return next_ >= actions_.size() && !current_; }
+  bool Finished() const { return next_ >= actions_.size() && !current_ && !second_click_; }
   bool Failed() const { return failed_; }
 
  private:
@@ -61,6 +61,10 @@ class ScriptRunner {
   std::optional<ScriptAction> current_;  // a named action or a wait under way
   std::int64_t wait_until_ms_ = 0;
   bool failed_ = false;
+  // The second click of a double click, played once the first one's press
+  // and release have each had a frame of their own.
+  std::optional<ScriptAction> second_click_;
+  int frames_to_second_click_ = 0;
 };
 
 }  // namespace qv::ui

@@ -32,6 +32,11 @@ bool PlayerTrade::OwnOfferHoldsAnything() const {
   return std::any_of(OwnOffer.begin() + 1, OwnOffer.end(), [](const TradeCell& c) { return c.Amount > 0; });
 }
 
+bool PlayerTrade::ConsoleHas(std::string_view text) const {
+  return std::any_of(Console.begin(), Console.end(),
+                     [text](const TradeConsoleLine& l) { return l.text.find(text) != std::string::npos; });
+}
+
 void BeginPlayerTrade(PlayerTrade& trade, std::string_view partner,
                       const std::array<ItemSlot, kInventorySlotCount + 1>& inventory, std::int32_t gold) {
   const std::uint32_t revision = trade.ConsoleRevision;

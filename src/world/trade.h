@@ -64,6 +64,8 @@ struct PlayerTrade {
   void Print(std::string_view text, const TextStyle& style);
   // Whether the own offer holds any item or gold.
   bool OwnOfferHoldsAnything() const;
+  // Whether a line of the trade console holds `text` (Windows-1252).
+  bool ConsoleHas(std::string_view text) const;
 };
 
 struct PlayerTradeTable {

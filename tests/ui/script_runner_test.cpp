@@ -175,6 +175,27 @@ TEST_F(ScriptFixture, TimeStartsWithTheFirstWindowAndRelativeTimesFollowTheLineB
   EXPECT_FALSE(outcome.status);
 }
 
+// The UI reads its input once a frame: each key, text or click has a frame
+// of its own, and a double click's second click comes once the first one
+// was pressed and released, or the UI would see a single click.
+TEST_F(ScriptFixture, RawInputTakesAFrameEachAndADoubleClickTwoClicksApart) {
+  auto runner = Runner("0 key 13\n+0 text /online\n+0 key 13\n+0 dblclick 10 20\n+0 click 30 40\n+0 quit\n");
+  Show();
+  std::vector<std::vector<ScriptActionKind>> frames;
+  for (int i = 0; i < 10 && !runner->Finished(); ++i) {
+    const std::size_t before = outcome.raw.size();
+    runner->BeforeFrame();
+    driver.Frame();
+    runner->AfterFrame(true);
+    clock.Advance(16);
+    frames.emplace_back(outcome.raw.begin() + static_cast<std::ptrdiff_t>(before), outcome.raw.end());
+  }
+  using K = ScriptActionKind;
+  const std::vector<std::vector<K>> expected{{K::Key}, {K::Text}, {K::Key}, {K::Click}, {}, {K::DoubleClick}, {K::Click}, {K::Quit}};
+  EXPECT_EQ(frames, expected);
+  EXPECT_TRUE(runner->Finished());
+}
+
 TEST_F(ScriptFixture, MissingOrUnsuitableTargetsStopTheScriptWithTheirLine) {
   const struct {
     const char* line;

@@ -288,7 +288,10 @@ int RunClient(int argc, char** argv) {
     script = std::make_unique<ui::ScriptRunner>(
         std::move(parsed.actions),
         ui::ScriptRunner::Services{
-            session.Windows(), SteadyClock(), [&console](std::string_view text) { return console.Has(text); },
+            session.Windows(), SteadyClock(),
+            // The trade window's console counts too: a scripted trader waits
+            // for its partner's confirmation, which is printed only there.
+            [&console, &user](std::string_view text) { return console.Has(text) || user.Trade.ConsoleHas(text); },
             [&host, end_main_loop](const ScriptAction& a) { PlayRawScriptAction(host, a, end_main_loop); },
             [&, program, end_main_loop](int status, const std::string& message) {
               std::fprintf(stderr, "%s: %s: %s\n", program, options.script->c_str(), message.c_str());

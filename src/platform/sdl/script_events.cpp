@@ -81,12 +81,11 @@ void PlayRawScriptAction(SdlHost& host, const ScriptAction& action, const std::f
     case ScriptActionKind::Click:
       button(place(action.x, action.y), action.right ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT, 1);
       break;
-    case ScriptActionKind::DoubleClick: {
-      const auto at = place(action.x, action.y);
-      button(at, SDL_BUTTON_LEFT, 1);
-      button(at, SDL_BUTTON_LEFT, 2);
+    case ScriptActionKind::DoubleClick:
+      // The second click only: the script runner played the first as a
+      // click, a frame or two before, so the UI saw two presses.
+      button(place(action.x, action.y), SDL_BUTTON_LEFT, 2);
       break;
-    }
     case ScriptActionKind::Shot: {
       std::string error;
       if (!host.SaveLastFrame(action.text, &error)) LogError("Script: " + error);
