@@ -170,10 +170,12 @@ TEST_F(MainWindowEvents, EnterSpeaksHoweverShortThePress) {
     const char* name;
     int passes_held;  // passes between the press and the release; 0: in the same pass
     bool text_with_enter;  // the text typed in the very pass Enter opened the line
+    int passes_before_text = 2;  // otherwise, passes after the line showed
   };
   for (const Case c : {Case{"press and release in one pass", 0, false},
                        Case{"release one pass later", 1, false}, Case{"held for a few passes", 4, false},
-                       Case{"text typed in the pass that opened the line", 0, true}}) {
+                       Case{"text typed in the pass that opened the line", 0, true},
+                       Case{"text typed in the pass after the line showed", 0, false, 0}}) {
     SCOPED_TRACE(c.name);
     const auto enter = [&] {
       Push(SDL_KEYDOWN, vk::kEnter);
@@ -185,7 +187,7 @@ TEST_F(MainWindowEvents, EnterSpeaksHoweverShortThePress) {
     Pass();
     ASSERT_TRUE(input->Main().Services().keyboard.SendTxt().visible);
     if (!c.text_with_enter) {
-      Pass(2);
+      Pass(c.passes_before_text);
       Type("hola");
     }
     Pass(2);
