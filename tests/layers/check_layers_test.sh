@@ -11,8 +11,8 @@ failures=0
 tree() {  # tree NAME FILE=INCLUDE... : a src tree whose files include what is given
   local root="$work/$1"; shift
   mkdir -p "$root"
-  for spec in "$@"; do
-    local file="${spec%%=*}" include="${spec#*=}"
+  for entry in "$@"; do
+    local file="${entry%%=*}" include="${entry#*=}"
     mkdir -p "$root/$(dirname "$file")"
     { echo "#pragma once"; echo "#include <vector>"; [[ -n "$include" ]] && echo "#include \"$include\""; } > "$root/$file"
   done
