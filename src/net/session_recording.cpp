@@ -1,11 +1,11 @@
 #include "net/session_recording.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <ostream>
 #include <limits>
 
 #include "base/clock.h"
+#include "base/client_folder.h"
 #include "base/span_reader.h"
 #include "base/support_log.h"
 #include "net/client_message_table.h"
@@ -148,19 +148,16 @@ RecordingReadResult ReadRecording(std::span<const std::uint8_t> bytes) {
 }
 
 RecordingReadResult ReadRecordingFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  // A recording is held whole while it plays; one past this is not a session.
+  constexpr std::uint64_t kMaxRecordingBytes = 256ull * 1024 * 1024;
+  std::string why;
+  const auto bytes = ReadRegularFile(file, kMaxRecordingBytes, &why);
+  if (!bytes) {
     RecordingReadResult result;
-    result.error = "cannot open " + file.string();
+    result.error = "cannot read " + file.string() + (why.empty() ? std::string(": no such file") : ": " + why);
     return result;
   }
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    RecordingReadResult result;
-    result.error = "cannot read " + file.string();
-    return result;
-  }
-  return ReadRecording(bytes);
+  return ReadRecording(*bytes);
 }
 
 BlankedClientBytes BlankClientSecrets(std::span<const std::uint8_t> bytes) {

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
+#include "base/client_folder.h"
 #include "ui/ui_hand.h"
 
 namespace qv {
@@ -286,21 +285,14 @@ InputScript ParseInputScript(std::string_view text) {
 
 InputScript LoadInputScript(const std::filesystem::path& file) {
   InputScript script;
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  std::ifstream in(file, std::ios::binary);
-  if (ec || !in) {
+  std::string why;
+  const auto bytes = ReadRegularFile(file, kMaxScriptBytes, &why);
+  if (!bytes) {
     script.error_line = 0;
-    script.error = "cannot read the script " + file.string();
+    script.error = "cannot read the script " + file.string() + (why.empty() ? std::string() : ": " + why);
     return script;
   }
-  if (size > kMaxScriptBytes) {
-    script.error_line = 0;
-    script.error = "script too large: " + file.string();
-    return script;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ParseInputScript(text);
+  return ParseInputScript(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 }  // namespace qv

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/clock.h"
+#include "base/temp_dir.h"
 #include "net/byte_queue.h"
 #include "net/client_message_table.h"
 #include "net/client_messages.h"
@@ -94,6 +96,16 @@ TEST(SessionRecording, DamagedFilesGiveAClearErrorAndNothingToPlay) {
 }
 
 // Cut anywhere, a file reads as the records before the cut or as damaged.
+TEST(SessionRecording, AFileThatIsNotOneIsAnErrorNamingIt) {
+  test::TempDir dir;
+  for (const std::filesystem::path& file : {dir.path() / "missing.qvrec", dir.path()}) {
+    const RecordingReadResult read = ReadRecordingFile(file);
+    EXPECT_FALSE(read.error.empty()) << file;
+    EXPECT_NE(read.error.find(file.string()), std::string::npos) << read.error;
+    EXPECT_TRUE(read.events.empty());
+  }
+}
+
 TEST(SessionRecording, EveryCutIsWholeRecordsOrAnError) {
   const auto events = TwoConnections();
   const Bytes file = EncodeRecording(events);
