@@ -19,6 +19,7 @@
 #include "ui/frm_custom_keys.h"
 #include "ui/frm_message_txt.h"
 #include "ui/graphical_inventory.h"
+#include "ui/item_grid_view.h"
 #include "ui/key_bindings.h"
 
 namespace qv::ui {
@@ -63,37 +64,6 @@ ImVec2 Screen(const UiRect& r) {
   return ImVec2(origin.x + r.x, origin.y + r.y);
 }
 
-// Draws the inventory grid's cells with the UI's draw list.
-class ImGuiInventoryPainter final : public InventoryPainter {
- public:
-  ImGuiInventoryPainter(ImVec2 origin, const MainWindowServices& s) : origin_(origin), s_(s) {}
-  void FillRect(int x, int y, int w, int h, InvRgb c) override {
-    ImGui::GetWindowDrawList()->AddRectFilled(At(x, y), At(x + w, y + h), IM_COL32(c.r, c.g, c.b, 255));
-  }
-  void DrawGrh(int grh, int x, int y, int w, int h) override {
-    if (s_.draw_grh) {
-      const ImVec2 p = At(x, y);
-      s_.draw_grh(grh, p.x, p.y, static_cast<float>(w), static_cast<float>(h));
-      return;
-    }
-    // No graphics here: a marker shaded by the graphic's number, so cells
-    // still tell apart.
-    const auto shade = static_cast<std::uint8_t>(80 + (grh * 37) % 150);
-    ImGui::GetWindowDrawList()->AddRectFilled(At(x + 4, y + 4), At(x + w - 4, y + h - 4),
-                                              IM_COL32(shade, 120, 255 - shade, 255), 4.0f);
-  }
-  void DrawText(const std::string& text, int x, int y, InvRgb c) override {
-    ImGui::GetWindowDrawList()->AddText(At(x, y), IM_COL32(c.r, c.g, c.b, 255), Cp1252ToUtf8(text).c_str());
-  }
-  void FrameRect(int x, int y, int w, int h, InvRgb c) override {
-    ImGui::GetWindowDrawList()->AddRect(At(x, y), At(x + w, y + h), IM_COL32(c.r, c.g, c.b, 255));
-  }
-
- private:
-  ImVec2 At(int x, int y) const { return ImVec2(origin_.x + static_cast<float>(x), origin_.y + static_cast<float>(y)); }
-  ImVec2 origin_;
-  const MainWindowServices& s_;
-};
 
 int MouseButtonOf(ImGuiMouseButton b) { return b == ImGuiMouseButton_Right ? 2 : b == ImGuiMouseButton_Middle ? 4 : 1; }
 
@@ -430,7 +400,8 @@ void frmMain::DrawInventory(FormCanvas& ui) {
   ImGui::InvisibleButton("picInv", ImVec2(r.w, r.h), ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
   std::string summary;
   if (inv) {
-    ImGuiInventoryPainter painter(Screen(r), s_);
+    const ImVec2 origin = Screen(r);
+    ImGuiInventoryPainter painter(origin.x, origin.y, s_.draw_grh, /*clear_background=*/true);
     inv->DrawInventory(painter);
     // What the grid holds, for whoever reads the controls: "name xamount" per
     // filled cell.

@@ -8,42 +8,34 @@
 #include "ui/window_manager.h"
 
 namespace qv::ui {
-namespace {
 
-class GridPainter final : public InventoryPainter {
- public:
-  GridPainter(ImVec2 origin, const GrhDrawer& draw) : origin_(origin), draw_(draw) {}
-  void FillRect(int x, int y, int w, int h, InvRgb c) override {
-    // The grid's clearing colour is left unpainted: the window's picture
-    // has the cells drawn under the grid, and a black block would hide them.
-    if (c == clsGrapchicalInventory::kBackColour) return;
-    ImGui::GetWindowDrawList()->AddRectFilled(At(x, y), At(x + w, y + h), IM_COL32(c.r, c.g, c.b, 255));
-  }
-  void DrawGrh(int grh, int x, int y, int w, int h) override {
-    const ImVec2 p = At(x, y);
-    if (draw_) {
-      draw_(grh, p.x, p.y, static_cast<float>(w), static_cast<float>(h));
-      return;
-    }
-    // Without graphics a cell shows a marker shaded by its graphic number.
-    const auto shade = static_cast<std::uint8_t>(80 + (grh * 37) % 150);
-    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(p.x + 4, p.y + 4), ImVec2(p.x + 28, p.y + 28),
-                                              IM_COL32(shade, 120, 255 - shade, 255), 4.0f);
-  }
-  void DrawText(const std::string& text, int x, int y, InvRgb c) override {
-    ImGui::GetWindowDrawList()->AddText(At(x, y), IM_COL32(c.r, c.g, c.b, 255), Cp1252ToUtf8(text).c_str());
-  }
-  void FrameRect(int x, int y, int w, int h, InvRgb c) override {
-    ImGui::GetWindowDrawList()->AddRect(At(x, y), At(x + w, y + h), IM_COL32(c.r, c.g, c.b, 255));
-  }
+void ImGuiInventoryPainter::FillRect(int x, int y, int w, int h, InvRgb c) {
+  // The grid's clearing colour over a window's picture would hide the cells
+  // the picture draws under the grid.
+  if (!clear_background_ && c == clsGrapchicalInventory::kBackColour) return;
+  ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(x_ + x, y_ + y), ImVec2(x_ + x + w, y_ + y + h),
+                                            IM_COL32(c.r, c.g, c.b, 255));
+}
 
- private:
-  ImVec2 At(int x, int y) const { return ImVec2(origin_.x + static_cast<float>(x), origin_.y + static_cast<float>(y)); }
-  ImVec2 origin_;
-  const GrhDrawer& draw_;
-};
+void ImGuiInventoryPainter::DrawGrh(int grh, int x, int y, int w, int h) {
+  if (draw_) {
+    draw_(grh, x_ + x, y_ + y, static_cast<float>(w), static_cast<float>(h));
+    return;
+  }
+  const auto shade = static_cast<std::uint8_t>(80 + (grh * 37) % 150);
+  ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(x_ + x + 4, y_ + y + 4), ImVec2(x_ + x + w - 4, y_ + y + h - 4),
+                                            IM_COL32(shade, 120, 255 - shade, 255), 4.0f);
+}
 
-}  // namespace
+void ImGuiInventoryPainter::DrawText(const std::string& text, int x, int y, InvRgb c) {
+  ImGui::GetWindowDrawList()->AddText(ImVec2(x_ + x, y_ + y), IM_COL32(c.r, c.g, c.b, 255),
+                                      Cp1252ToUtf8(text).c_str());
+}
+
+void ImGuiInventoryPainter::FrameRect(int x, int y, int w, int h, InvRgb c) {
+  ImGui::GetWindowDrawList()->AddRect(ImVec2(x_ + x, y_ + y), ImVec2(x_ + x + w, y_ + y + h),
+                                      IM_COL32(c.r, c.g, c.b, 255));
+}
 
 void DrawItemAtPointer(int grh, const GrhDrawer& draw) {
   if (grh <= 0) return;
@@ -68,7 +60,7 @@ GridEvents ItemGridView::Draw(WindowManager& windows, const Form& form, std::str
   ImGui::InvisibleButton(id.c_str(), ImVec2(rect.w, rect.h),
                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
   const bool hovered = ImGui::IsItemHovered();
-  GridPainter painter(origin, draw);
+  ImGuiInventoryPainter painter(origin.x, origin.y, draw, /*clear_background=*/false);
   grid.DrawInventory(painter);
 
   const ImVec2 m = ImGui::GetIO().MousePos;

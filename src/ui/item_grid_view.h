@@ -5,6 +5,7 @@
 // until the button is let go, wherever that is. The grid registers itself
 // as an item grid control under its game name, with the cells in sight.
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "ui/form.h"
@@ -20,6 +21,25 @@ struct GridEvents {
   bool drag_started = false;    // the right button went down on the grid
   bool drag_released = false;   // the right button was let go after a drag began here
   int release_x = 0, release_y = 0;  // where, in grid pixels (outside the grid too)
+};
+
+// Draws a graphical inventory's cells with the UI's draw list, at `origin`
+// (screen pixels). Without a picture drawer a cell shows a marker shaded by
+// its graphic number. `clear_background` paints the grid's clearing colour;
+// left off, the window's picture shows its own cells through.
+class ImGuiInventoryPainter final : public InventoryPainter {
+ public:
+  ImGuiInventoryPainter(float origin_x, float origin_y, const GrhDrawer& draw, bool clear_background)
+      : x_(origin_x), y_(origin_y), draw_(draw), clear_background_(clear_background) {}
+  void FillRect(int x, int y, int w, int h, InvRgb c) override;
+  void DrawGrh(int grh, int x, int y, int w, int h) override;
+  void DrawText(const std::string& text, int x, int y, InvRgb c) override;
+  void FrameRect(int x, int y, int w, int h, InvRgb c) override;
+
+ private:
+  float x_, y_;
+  const GrhDrawer& draw_;
+  bool clear_background_;
 };
 
 class ItemGridView {
