@@ -156,22 +156,30 @@ DevWorld::DevWorld(AccountStore& store, WorldMaps maps, LogLine log, bool verbos
       if (InMap(o.X, o.Y) && o.ObjectNumber > 0) ground_[{number, o.X, o.Y}] = {o.ObjectNumber, std::max<int>(1, o.Amount), o.Graphic};
     for (const auto& cr : map.World->Creatures) {
       if (!InMap(cr.X, cr.Y)) continue;
-      const int index = AllocateIndex();
-      if (index == 0) break;
-      auto c = std::make_unique<Character>();
-      c->index = index;
-      c->name = cr.Name;
-      c->npc_number = cr.Number;
-      c->body = cr.Body;
-      c->head = cr.Head;
-      c->heading = cr.Heading >= 1 && cr.Heading <= 4 ? cr.Heading : 3;
-      c->map = number;
-      c->x = c->home_x = cr.X;
-      c->y = c->home_y = cr.Y;
-      Place(*c);
-      chars_[index] = std::move(c);
+      const CreatureLooks looks{cr.Name, cr.Body, cr.Head, cr.Heading >= 1 && cr.Heading <= 4 ? cr.Heading : 3};
+      if (!AddCreature(cr.Number, looks, number, cr.X, cr.Y)) break;
     }
   }
+}
+
+DevWorld::Character* DevWorld::AddCreature(int npc_number, const CreatureLooks& looks, int map, int x, int y) {
+  const int index = AllocateIndex();
+  if (index == 0) return nullptr;
+  auto c = std::make_unique<Character>();
+  c->index = index;
+  c->name = looks.name;
+  c->npc_number = npc_number;
+  c->body = looks.body;
+  c->head = looks.head;
+  c->heading = looks.heading;
+  c->map = map;
+  c->x = c->home_x = x;
+  c->y = c->home_y = y;
+  Character& placed = *c;
+  Place(placed);
+  chars_[index] = std::move(c);
+  AnnounceArrival(placed);
+  return &placed;
 }
 
 DevWorld::~DevWorld() = default;

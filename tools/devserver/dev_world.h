@@ -144,6 +144,13 @@ class DevWorld {
 
   // The world.
   Character* CharOf(const Session& s);
+  struct CreatureLooks {
+    std::string name;
+    int body = 0, head = 0, heading = 3;
+  };
+  // Puts a creature on the tile (which the caller has found free) and shows
+  // it to those who see the tile; null when the world has no index left.
+  Character* AddCreature(int npc_number, const CreatureLooks& looks, int map, int x, int y);
   int AllocateIndex();
   bool TileFree(int map, int x, int y) const;
   std::pair<int, int> FreeTileNear(int map, int x, int y) const;
