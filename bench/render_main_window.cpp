@@ -13,7 +13,9 @@
 // BM_MainWindowFrameRatio draws both kinds in every iteration, each timed on
 // the thread's processor clock, and reports their costs (and the world view's
 // share of each) against the 15.667 ms frame budget, and changed_x, the
-// changed frame over the idle one.
+// changed frame over the idle one, and idle_redrawn, the share of idle frames
+// whose picture was drawn anew (a frame that draws what the last one drew
+// keeps its picture).
 //
 // QV_BENCH_SHOT=FILE.png keeps the last frame drawn, to see what was timed.
 // The client folder is QV_BENCH_DATA when set; otherwise the demo kit is
@@ -132,6 +134,8 @@ class MainWindowScene {
 
   bool ok() const { return ok_; }
   bool SaveLastFrame(const fs::path& png) { return host_.SaveLastFrame(png, nullptr); }
+  // Frames whose picture was drawn anew rather than kept.
+  std::uint64_t FramesComposed() const { return host_.frames_composed(); }
 
   // One pass of the loop: the world composed, then the window drawn. With
   // `world_seconds`, the composing's processor time is added to it.
@@ -139,7 +143,7 @@ class MainWindowScene {
     clock_.Advance(16);
     world_->engine().SetFrameTime(16.0);
     const double start = world_seconds ? ThreadSeconds() : 0;
-    world_->Compose(0, 0, 255);
+    if (world_->Compose(0, 0, 255)) host_.InvalidateFrame();
     if (world_seconds) *world_seconds += ThreadSeconds() - start;
     host_.PumpEvents(0);
   }
@@ -332,10 +336,13 @@ void BM_MainWindowFrameRatio(benchmark::State& state) {
   }
   SetSupportLogObserver([](std::string_view) {});
   double idle = 0, changed = 0, idle_world = 0, changed_world = 0;
+  std::uint64_t idle_composed = 0;
   for (auto _ : state) {
+    const std::uint64_t composed = scene.FramesComposed();
     double start = ThreadSeconds();
     scene.Frame(&idle_world);
     idle += ThreadSeconds() - start;
+    idle_composed += scene.FramesComposed() - composed;
     scene.ChangeEverything();
     start = ThreadSeconds();
     scene.Frame(&changed_world);
@@ -350,6 +357,8 @@ void BM_MainWindowFrameRatio(benchmark::State& state) {
   state.counters["changed_world_ms"] = changed_world / n * 1e3;
   state.counters["idle_of_budget"] = idle / n * 1e3 / kFrameBudgetMs;
   state.counters["changed_x"] = changed / idle;
+  // Idle frames that were drawn anew instead of keeping their picture.
+  state.counters["idle_redrawn"] = static_cast<double>(idle_composed) / n;
 }
 BENCHMARK(BM_MainWindowFrameRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -3,9 +3,12 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/loading_window.h"
 #include "platform/sdl/loading_window_view.h"
@@ -50,8 +53,37 @@ class SdlHostTest : public ::testing::Test {
     return SDL_Color{p[0], p[1], p[2], p[3]};
   }
 
+  // Every pixel of the last frame.
+  std::vector<Uint32> FramePixels() {
+    std::string error;
+    EXPECT_TRUE(host_.SaveLastFrame(png_, &error)) << error;
+    SurfacePtr loaded(IMG_Load(png_.c_str()));
+    if (!loaded) return {};
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    std::vector<Uint32> pixels;
+    for (int y = 0; y < argb->h; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+      pixels.insert(pixels.end(), row, row + argb->w);
+    }
+    return pixels;
+  }
+
   SdlHost host_;
   fs::path png_;
+};
+
+// One window of the UI with a line of text.
+class TextLayer : public UiLayer {
+ public:
+  bool Visible() const override { return true; }
+  void Draw() override {
+    ImGui::SetNextWindowPos(ImVec2(100, 100));
+    ImGui::SetNextWindowSize(ImVec2(240, 80));
+    ImGui::Begin("capa", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::End();
+  }
+  std::string text = "Bienvenido";
 };
 
 bool SameColour(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
@@ -131,6 +163,45 @@ TEST_F(SdlHostTest, MainWindowIsDrawnOnlyWhileShown) {
   EXPECT_TRUE(host_.MainWindowShown());
   host_.PumpEvents(0);
   EXPECT_EQ(painted, 1);
+}
+
+TEST_F(SdlHostTest, AFrameThatWouldDrawTheSameKeepsThePictureItHas) {
+  TextLayer layer;
+  host_.AddUiLayer(&layer);
+  Uint8 red = 200;
+  host_.SetMainWindowPainter([&](SDL_Renderer* r) {
+    SDL_SetRenderDrawColor(r, red, 0, 0, 255);
+    const SDL_Rect area{0, 0, 50, 50};
+    SDL_RenderFillRect(r, &area);
+  });
+  host_.SetMainWindowShown(true);
+  for (int i = 0; i < 3; ++i) host_.PumpEvents(0);  // the UI settles its new window
+  auto composed = host_.frames_composed();
+  const auto drawn = host_.frames_drawn();
+  host_.PumpEvents(0);
+  EXPECT_EQ(host_.frames_composed(), composed);
+  EXPECT_EQ(host_.frames_drawn(), drawn + 1);
+  const std::vector<Uint32> kept = FramePixels();
+  ASSERT_FALSE(kept.empty());
+
+  // The picture kept is the one the frame gives when drawn whole.
+  host_.InvalidateFrame();
+  host_.PumpEvents(0);
+  EXPECT_EQ(host_.frames_composed(), ++composed);
+  EXPECT_TRUE(FramePixels() == kept);
+
+  // What the windows draw changed: drawn again.
+  layer.text = "Bienvenida";
+  host_.PumpEvents(0);
+  EXPECT_EQ(host_.frames_composed(), ++composed);
+  EXPECT_FALSE(FramePixels() == kept);
+
+  // What lies under them changed, and its painter said so.
+  red = 90;
+  host_.InvalidateFrame();
+  host_.PumpEvents(0);
+  EXPECT_TRUE(SameColour(FramePixel(10, 10), SDL_Color{90, 0, 0, 255}));
+  host_.RemoveUiLayer(&layer);
 }
 
 TEST_F(SdlHostTest, PostedMessageKeepsFramesComingUntilAnswered) {

@@ -268,7 +268,7 @@ int main(int argc, char** argv) {
 
   for (int frame = 0; frame < 6; ++frame) {
     host.PumpEvents(0);
-    world.Compose(0, 0, 255);
+    if (world.Compose(0, 0, 255)) host.InvalidateFrame();
     host.RenderFrame();
     clock.Advance(16);
     world.engine().SetFrameTime(16.0);

@@ -138,15 +138,55 @@ void ImGuiLayer::BeginFrame(const std::function<void()>& before_ui_frame) {
   ImGui::NewFrame();
 }
 
-void ImGuiLayer::EndFrame() {
-  if (!ready_) return;
+namespace {
+
+template <class T>
+void Append(std::vector<char>& out, const T* data, std::size_t count) {
+  const auto* bytes = reinterpret_cast<const char*>(data);
+  out.insert(out.end(), bytes, bytes + count * sizeof(T));
+}
+
+// Everything the back end reads from the draw data, flat: vertices, indices
+// and each command's clipping, texture and range.
+void Flatten(const ImDrawData& data, std::vector<char>& out) {
+  out.clear();
+  const float header[4] = {data.DisplayPos.x, data.DisplayPos.y, data.DisplaySize.x, data.DisplaySize.y};
+  Append(out, header, 4);
+  for (int n = 0; n < data.CmdListsCount; ++n) {
+    const ImDrawList& list = *data.CmdLists[n];
+    const int sizes[3] = {list.VtxBuffer.Size, list.IdxBuffer.Size, list.CmdBuffer.Size};
+    Append(out, sizes, 3);
+    Append(out, list.VtxBuffer.Data, static_cast<std::size_t>(list.VtxBuffer.Size));
+    Append(out, list.IdxBuffer.Data, static_cast<std::size_t>(list.IdxBuffer.Size));
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      Append(out, &cmd.ClipRect, 1);
+      Append(out, &cmd.TextureId, 1);
+      const unsigned range[3] = {cmd.VtxOffset, cmd.IdxOffset, cmd.ElemCount};
+      Append(out, range, 3);
+      Append(out, &cmd.UserCallback, 1);
+    }
+  }
+}
+
+}  // namespace
+
+bool ImGuiLayer::EndFrame() {
+  if (!ready_) return false;
   ImGuiIO& io = ImGui::GetIO();
   ImGui::Render();
   // The frame saw these keys down; now they may go up.
   for (int scancode : release_after_frame_) io.KeysDown[scancode] = false;
   release_after_frame_.clear();
-  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
   if (pointer_) pointer_->Show(ImGui::GetMouseCursor());
+  Flatten(*ImGui::GetDrawData(), lists_);
+  if (lists_ == last_lists_) return false;
+  std::swap(lists_, last_lists_);
+  return true;
+}
+
+void ImGuiLayer::Draw() {
+  if (!ready_) return;
+  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }
 
 void ImGuiLayer::UseHandCursor(CursorPtr hand) {

@@ -33,7 +33,11 @@ class ImGuiLayer {
   // `before_ui_frame` runs once the back ends have put the window's input in
   // and before the UI's frame starts (the script's hand goes in there).
   void BeginFrame(const std::function<void()>& before_ui_frame = {});
-  void EndFrame();
+  // Ends the UI's frame; true when it would draw anything other than what
+  // the last frame drew (shapes, texts, pictures, clipping).
+  bool EndFrame();
+  // Draws the ended frame on the current target.
+  void Draw();
   // The game's own hand pointer for buttons and inventory boxes; without one
   // the system's hand shows.
   void UseHandCursor(CursorPtr hand);
@@ -56,6 +60,10 @@ class ImGuiLayer {
   float pointer_x_ = 0, pointer_y_ = 0;
 
   void HoldCharactersForATextBox(ImGuiIO& io);
+
+  // The last frame's draw lists, flat, to tell a frame that draws the same.
+  std::vector<char> last_lists_;
+  std::vector<char> lists_;
 
   bool ready_ = false;
   std::unique_ptr<PointerShapes> pointer_;

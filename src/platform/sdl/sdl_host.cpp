@@ -104,6 +104,16 @@ void SdlHost::HandleEvent(const SDL_Event& event, HostEvents& events) {
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.close_requested = true;
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+        window_stale_ = true;
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // The textures' contents are gone: everything is drawn again.
+      frame_stale_ = window_stale_ = true;
+      ++targets_reset_;
       break;
     case SDL_MOUSEMOTION:
       view_mouse_ = ViewPoint{event.motion.x - kMainViewFrame.left, event.motion.y - kMainViewFrame.top};
@@ -200,23 +210,36 @@ void SdlHost::DrawMessageBox() {
 void SdlHost::RenderFrame() {
   if (!renderer_ || !frame_) return;
   SDL_Renderer* r = renderer_.get();
-  SDL_SetRenderTarget(r, frame_.get());
-  SDL_SetRenderDrawColor(r, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
-  SDL_RenderClear(r);
-  if (MainWindowShown() && main_window_painter_) main_window_painter_(r);
-  if (loading_ && loading_->visible() && loading_view_) loading_view_->Draw(*loading_);
-
+  // The windows are worked out first; the picture is drawn again only when
+  // they or what lies under them changed. The loading window draws straight
+  // on the frame and is always drawn.
   imgui_.BeginFrame(before_frame_);
   for (UiLayer* layer : std::vector<UiLayer*>(layers_))  // a layer may remove itself
     if (layer->Visible()) layer->Draw();
   DrawMessageBox();
-  imgui_.EndFrame();
-
-  SDL_SetRenderTarget(r, nullptr);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
-  SDL_RenderCopy(r, frame_.get(), nullptr, nullptr);
-  SDL_RenderPresent(r);
+  const bool windows_changed = imgui_.EndFrame();
+  const bool loading = loading_ && loading_->visible() && loading_view_;
+  if (frame_stale_ || windows_changed || loading) {
+    SDL_SetRenderTarget(r, frame_.get());
+    SDL_SetRenderDrawColor(r, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+    SDL_RenderClear(r);
+    if (MainWindowShown() && main_window_painter_) main_window_painter_(r);
+    if (loading) loading_view_->Draw(*loading_);
+    imgui_.Draw();
+    frame_stale_ = false;
+    window_stale_ = true;
+    ++frames_composed_;
+  }
+  // The window keeps showing the last picture until the system says it lost
+  // it (uncovered, resized, restored).
+  if (window_stale_) {
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderCopy(r, frame_.get(), nullptr, nullptr);
+    SDL_RenderPresent(r);
+    window_stale_ = false;
+  }
   ++frames_drawn_;
   if (after_frame_) after_frame_(true);
 }

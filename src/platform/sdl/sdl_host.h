@@ -63,9 +63,24 @@ class SdlHost final : public Host {
   void ShowMessageBox(std::string_view caption, std::string_view text) override;
 
   // What the frames show.
-  void SetLoadingWindow(const LoadingWindow* window) { loading_ = window; }
-  void SetMainWindowShown(bool shown) { main_window_shown_ = shown; }
-  void SetMainWindowPainter(Painter painter) { main_window_painter_ = std::move(painter); }
+  void SetLoadingWindow(const LoadingWindow* window) {
+    loading_ = window;
+    InvalidateFrame();
+  }
+  void SetMainWindowShown(bool shown) {
+    main_window_shown_ = shown;
+    InvalidateFrame();
+  }
+  void SetMainWindowPainter(Painter painter) {
+    main_window_painter_ = std::move(painter);
+    InvalidateFrame();
+  }
+  // What the painter draws changed: the next frame is drawn whole. Otherwise
+  // a frame whose windows draw what they drew before keeps the last picture.
+  void InvalidateFrame() { frame_stale_ = true; }
+  // How many times the renderer lost its textures' pixels; those who keep
+  // pictures in textures of their own draw them again when it moves.
+  std::uint64_t targets_reset() const { return targets_reset_; }
   void AddUiLayer(UiLayer* layer);
   // The hand pointer of picture buttons and inventory boxes.
   void UseHandCursor(CursorPtr hand) { imgui_.UseHandCursor(std::move(hand)); }
@@ -89,6 +104,8 @@ class SdlHost final : public Host {
   // Draws one frame now and shows it.
   void RenderFrame();
   std::uint64_t frames_drawn() const { return frames_drawn_; }
+  // Frames whose picture was drawn anew (the others showed the last one).
+  std::uint64_t frames_composed() const { return frames_composed_; }
 
   // Writes the last frame drawn as a PNG file.
   bool SaveLastFrame(const std::filesystem::path& png, std::string* error);
@@ -126,6 +143,10 @@ class SdlHost final : public Host {
   std::deque<PendingMessage> messages_;
   ViewPoint view_mouse_;
   std::uint64_t frames_drawn_ = 0;
+  std::uint64_t frames_composed_ = 0;
+  bool frame_stale_ = true;
+  bool window_stale_ = true;
+  std::uint64_t targets_reset_ = 0;
 };
 
 // The game's windows as far as this window shows them so far: the loading

@@ -22,18 +22,25 @@ SdlWorldEngine::SdlWorldEngine(SDL_Renderer* renderer, EngineWorld world, const 
                                const WorldEngineSetup& setup)
     : target_(renderer, setup.geometry.SourceRect()),
       text_(renderer, kBoldFontFile, setup.geometry.SourceRect().x, setup.geometry.SourceRect().y),
+      recorder_(target_, text_),
       bitmaps_(setup.graphics_folder),
       surfaces_(MakeCache(setup.cache_kind, clock)) {
-  surfaces_->Initialize(target_, bitmaps_, setup.cache_mb);
-  engine_ = std::make_unique<TileEngine>(world, *surfaces_, target_, text_, clock);
+  // The engine draws into the recorder, which draws on the view only what
+  // differs from the frame before.
+  surfaces_->Initialize(recorder_, bitmaps_, setup.cache_mb);
+  engine_ = std::make_unique<TileEngine>(world, *surfaces_, recorder_, recorder_, clock);
   engine_->StartEngine(setup.geometry);
 }
 
-void SdlWorldEngine::Compose(int mouse_x, int mouse_y, int roof_fade) {
-  if (!ok()) return;
-  target_.BeginFrame();
+bool SdlWorldEngine::Compose(int mouse_x, int mouse_y, int roof_fade) {
+  if (!ok()) return false;
+  recorder_.BeginFrame();
   engine_->RenderFrame(mouse_x, mouse_y, roof_fade);
+  if (!recorder_.Changed()) return false;
+  target_.BeginFrame();
+  recorder_.Commit();
   target_.EndFrame();
+  return true;
 }
 
 SdlEngineHooks::SdlEngineHooks(SdlHost& host, const ClientFolder& folder, EngineWorld world, const Clock& clock)
@@ -80,9 +87,13 @@ bool SdlEngineHooks::StartEngine(const EngineSetup& setup) {
 void SdlEngineHooks::PresentFrame(int mouse_x, int mouse_y, int roof_fade) {
   if (!world_engine_) return;
   TileEngine& engine = world_engine_->engine();
-  world_engine_->Compose(mouse_x, mouse_y, roof_fade);
   // The host shows the composed view with its next frame, through the
-  // painter set at start.
+  // painter set at start; an unchanged view leaves the frame as it is.
+  if (host_.targets_reset() != targets_reset_seen_) {
+    targets_reset_seen_ = host_.targets_reset();
+    world_engine_->Invalidate();
+  }
+  if (world_engine_->Compose(mouse_x, mouse_y, roof_fade)) host_.InvalidateFrame();
   using Ms = std::chrono::duration<double, std::milli>;
   const double wait = engine.FrameTargetMs() - Ms(std::chrono::steady_clock::now() - pacing_reset_).count();
   if (wait > 0) SDL_Delay(static_cast<Uint32>(std::lround(wait)));

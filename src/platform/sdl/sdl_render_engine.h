@@ -13,6 +13,7 @@
 
 #include "app/mod_general.h"
 #include "app/services.h"
+#include "engine/recorded_frame.h"
 #include "engine/surface_cache.h"
 #include "engine/tile_engine.h"
 #include "base/client_folder.h"
@@ -39,12 +40,16 @@ class SdlWorldEngine {
   SdlRenderTarget& target() { return target_; }
   clsSurfaceManager& surfaces() { return *surfaces_; }
 
-  // Draws one frame into the view texture (scroll, layers, texts).
-  void Compose(int mouse_x, int mouse_y, int roof_fade);
+  // Works out one frame (scroll, layers, texts) and draws it into the view
+  // texture when it differs from the one the texture holds. True when it drew.
+  bool Compose(int mouse_x, int mouse_y, int roof_fade);
+  // The view texture lost its pixels (the renderer's targets were reset).
+  void Invalidate() { recorder_.Invalidate(); }
 
  private:
   SdlRenderTarget target_;
   SdlTextRenderer text_;
+  FrameRecorder recorder_;
   PackBitmapSource bitmaps_;
   std::unique_ptr<clsSurfaceManager> surfaces_;
   std::unique_ptr<TileEngine> engine_;
@@ -141,6 +146,7 @@ class SdlEngineHooks final : public EngineHooks {
   // milliseconds would make every motion judder.
   std::chrono::steady_clock::time_point last_frame_;
   std::chrono::steady_clock::time_point pacing_reset_;
+  std::uint64_t targets_reset_seen_ = 0;
 };
 
 }  // namespace qv::sdl
