@@ -90,6 +90,9 @@ MainWindow::MainWindow(WindowManager& windows, MainWindowServices services)
       }) {
   windows_.Register(std::string(kMainWindow), [this] { return std::make_unique<frmMain>(*this); });
   RegisterTradeWindows(windows_, trade_services_);
+  OptionsWindowServices options = s_.options_window;
+  options.focus_main = [this] { s_.keyboard.SetFocus(InputFocus::InventoryOrSpells); };
+  RegisterOptionsWindow(windows_, std::move(options));
   windows_.Register(std::string(kMessageTxtWindow),
                     [this] { return std::make_unique<frmMessageTxt>(s_.messages); });
   windows_.Register(std::string(kCustomKeysWindow), [this] {

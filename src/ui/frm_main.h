@@ -19,6 +19,7 @@
 #include "ui/input_context.h"
 #include "ui/keyboard_input.h"
 #include "ui/mouse_input.h"
+#include "ui/options_window.h"
 #include "ui/status_panel.h"
 #include "ui/trade_windows.h"
 #include "ui/window_manager.h"
@@ -34,7 +35,6 @@ class clsCustomMessages;
 
 inline constexpr std::string_view kMainWindow = "frmMain";
 // Windows the main window's buttons open; those not registered open nothing.
-inline constexpr std::string_view kOptionsWindow = "frmOpciones";
 inline constexpr std::string_view kSkillsWindow = "frmSkills3";
 inline constexpr std::string_view kWorldMapWindow = "frmMapa";
 inline constexpr std::string_view kRankingWindow = "FrmRanking";
@@ -68,6 +68,9 @@ struct MainWindowServices {
   // Draws a graphic of the index into a cell of the inventory (screen
   // pixels); without one the cell shows a plain marker.
   std::function<void(int grh, float x, float y, float w, float h)> draw_grh;
+  // What the options window reaches beyond the input: the running options,
+  // the audio, the clan console. Its focus_main is filled in here.
+  OptionsWindowServices options_window = {};
 };
 
 class frmMain;

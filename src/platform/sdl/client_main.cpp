@@ -268,6 +268,13 @@ int RunClient(int argc, char** argv) {
     e->guild().Activo = !e->guild().Activo;
     return e->guild().Activo;
   };
+  main_setup.clan_console_on = [&engine] { return engine.engine() && engine.engine()->guild().Activo; };
+  main_setup.set_clan_console = [&engine](bool on) {
+    if (TileEngine* e = engine.engine()) e->guild().Activo = on;
+  };
+  main_setup.options = &state.client_options;
+  main_setup.audio = &sound;
+  engine.SetClientOptions(&state.client_options);
   main_input = std::make_unique<MainWindowInput>(std::move(main_setup));
   host.SetEventObserver([&main_input](const SDL_Event& event) { main_input->OnEvent(event); });
   windows.poll_movement_keys = [&main_input] { main_input->PollMovementKeys(); };
