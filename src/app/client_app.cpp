@@ -343,9 +343,6 @@ void ClientApp::CloseClient() {
       state_.config_mq.sound_volume = volumes->sounds;
     }
     StoreClientOptions(state_.client_options, state_.config_mq, state_.display_switches, state_.options);
-    WriteConfigMQ(folder_, state_.config_mq);
-    if (!WriteDisplaySwitches(folder_, state_.display_switches))
-      LogError("CloseClient: no se pudo escribir " + std::string(kDisplaySwitchesFile));
   });
   RunStep("Cierre: kv.dat", [&] {
     if (const auto audio = s_.audio.Activated()) {
@@ -359,6 +356,11 @@ void ClientApp::CloseClient() {
     }
     if (!WriteOptionsRecord(folder_, state_.options))
       LogError("CloseClient: no se pudo escribir " + std::string(kOptionsFile));
+  });
+  RunStep("Cierre: ConfigMQ y Config.con", [&] {
+    WriteConfigMQ(folder_, state_.config_mq);
+    if (!WriteDisplaySwitches(folder_, state_.display_switches))
+      LogError("CloseClient: no se pudo escribir " + std::string(kDisplaySwitchesFile));
   });
   RunStep("Cierre: mensajes", [&] { s_.windows.ReleaseCustomMessages(); });
   RunStep("Cierre: teclas", [&] { s_.windows.ReleaseKeyBindings(); });
