@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "world/abuse_report.h"
 #include "world/view_geometry.h"
 #include "net/game_context.h"
 #include "ui/console_view.h"
@@ -134,9 +135,12 @@ class MainWindowInputHost : public InputHost {
   bool SafetyIconVisible() const override;
   std::string PredefinedMessage(int n) const override;
   void FocusInventoryOrSpells() override;
+  bool PhotoReportAllowed() override;
+  std::optional<std::string> TakePhotoReport() override;
 
  private:
   MainWindow& main_;
+  AbuseReports reports_;
 };
 
 class frmMain final : public Form {
