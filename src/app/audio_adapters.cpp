@@ -32,6 +32,16 @@ std::optional<AudioSwitches> AudioStartupHooks::Activated() const {
   return AudioSwitches{audio_.MusicActivated(), audio_.SoundActivated(), audio_.SoundEffectsActivated()};
 }
 
+void AudioStartupHooks::SetVolumes(std::optional<int> music, std::optional<int> sounds) {
+  if (music) audio_.SetMusicVolume(*music);
+  if (sounds) audio_.SetSoundVolume(*sounds);
+}
+
+std::optional<AudioVolumes> AudioStartupHooks::Volumes() const {
+  if (!audio_.Initialized()) return std::nullopt;
+  return AudioVolumes{audio_.MusicVolume(), audio_.SoundVolume()};
+}
+
 void AudioStartupHooks::MusicMP3Play(std::string_view game_path) { audio_.MusicMP3Play(game_path); }
 
 void AudioStartupHooks::Release() { audio_.Shutdown(); }

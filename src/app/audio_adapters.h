@@ -50,6 +50,8 @@ class AudioStartupHooks final : public AudioHooks {
   bool Initialize(std::string_view sound_folder, std::string_view music_folder) override;
   void SetActivated(const AudioSwitches& switches) override;
   std::optional<AudioSwitches> Activated() const override;
+  void SetVolumes(std::optional<int> music, std::optional<int> sounds) override;
+  std::optional<AudioVolumes> Volumes() const override;
   void MusicMP3Play(std::string_view game_path) override;
   void Release() override;
 

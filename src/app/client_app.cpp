@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/support_log.h"
+#include "app/options_settings.h"
 #include "app/windows_version.h"
 #include "net/game_context.h"
 #include "world/user_state.h"
@@ -133,9 +134,16 @@ void ClientApp::ReadSettings() {
     if (folder_.Exists(kGameSettingsFile)) state_.game_settings = ReadGameSettings(folder_);
   });
   RunStep("Config.con", [&] {
-    if (folder_.Exists(kDisplaySwitchesFile)) state_.display_switches = ReadDisplaySwitches(folder_);
+    state_.display_switches_read = folder_.Exists(kDisplaySwitchesFile);
+    if (state_.display_switches_read) state_.display_switches = ReadDisplaySwitches(folder_);
   });
   RunStep("kv.dat", [&] { state_.options = ReadOptionsRecord(folder_); });
+  RunStep("Opciones", [&] {
+    state_.client_options = ClientOptionsFromSettings(
+        state_.config_mq,
+        state_.display_switches_read ? std::optional<DisplaySwitches>(state_.display_switches) : std::nullopt,
+        state_.options);
+  });
 }
 
 void ClientApp::RunLoadingStages(StartUpResult& result) {
@@ -232,6 +240,7 @@ void ClientApp::AudioStage() {
     s_.audio.SetActivated(AudioSwitches{!state_.options.music_off, !state_.options.sounds_off,
                                         !state_.options.sound_effects_off});
   });
+  RunStep("Volumen", [&] { s_.audio.SetVolumes(state_.config_mq.music_volume, state_.config_mq.sound_volume); });
   RunStep("Inventario", [&] { s_.windows.InitInventory(InventorySetup{}); });
   RunStep("Musica", [&] {
     s_.audio.MusicMP3Play("\\MP3\\" + std::to_string(kMenuMusicNumber) + ".mp3");
@@ -327,6 +336,14 @@ void ClientApp::CloseClient() {
     loading_.AppendStatus(kClosingStatus);
   });
   RunStep("Cierre: motor", [&] { s_.engine.StopEngine(); });
+  // The options go back into their records first: kv.dat keeps the news.
+  RunStep("Cierre: opciones", [&] {
+    if (const auto volumes = s_.audio.Volumes()) {
+      state_.config_mq.music_volume = volumes->music;
+      state_.config_mq.sound_volume = volumes->sounds;
+    }
+    StoreClientOptions(state_.client_options, state_.config_mq, state_.display_switches, state_.options);
+  });
   RunStep("Cierre: kv.dat", [&] {
     if (const auto audio = s_.audio.Activated()) {
       state_.options.music_off = !audio->music;
@@ -339,6 +356,11 @@ void ClientApp::CloseClient() {
     }
     if (!WriteOptionsRecord(folder_, state_.options))
       LogError("CloseClient: no se pudo escribir " + std::string(kOptionsFile));
+  });
+  RunStep("Cierre: ConfigMQ y Config.con", [&] {
+    WriteConfigMQ(folder_, state_.config_mq);
+    if (!WriteDisplaySwitches(folder_, state_.display_switches))
+      LogError("CloseClient: no se pudo escribir " + std::string(kDisplaySwitchesFile));
   });
   RunStep("Cierre: mensajes", [&] { s_.windows.ReleaseCustomMessages(); });
   RunStep("Cierre: teclas", [&] { s_.windows.ReleaseKeyBindings(); });

@@ -17,6 +17,7 @@
 #include "base/settings_files.h"
 #include "base/timers.h"
 #include "base/client_folder.h"
+#include "world/client_options.h"
 
 namespace qv {
 
@@ -54,6 +55,10 @@ struct ClientState {
   GameSettings game_settings;
   DisplaySwitches display_switches;
   OptionsRecord options;
+  bool display_switches_read = false;  // "\Init\Config.con" was there
+  // What the options window changes and the engine and input read, made from
+  // the three records above at start-up and put back into them at shutdown.
+  ClientOptions client_options;
   std::vector<SpellTexts> spells;
   std::vector<ObjectNames> objects;
   std::vector<NpcTexts> npcs;

@@ -98,9 +98,21 @@ void ClientSession::PrepareSocket() {
 void ClientSession::FlushOutgoing() {
   RefreshTips();
   connection_.Poll();
+  RunPingTimer();
   if (setup_.login) DriveLogin();
   if (setup_.replay) DriveReplay();
   connection_.FlushOutgoing();
+}
+
+// The main window's TimerPing: every kPingIntervalMs a ping left unanswered
+// for more than two ticks is given up, so the next one may go. Like a window
+// timer, a late pass fires once, not once per interval missed.
+void ClientSession::RunPingTimer() {
+  const std::int64_t now = setup_.clock.NowMs();
+  if (!last_ping_tick_) last_ping_tick_ = now;
+  if (now - *last_ping_tick_ < kPingIntervalMs) return;
+  last_ping_tick_ = now;
+  connection_.TimerPing();
 }
 
 // --replay: the recorded player logged in again after a connection ended;

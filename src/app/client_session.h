@@ -126,6 +126,7 @@ class ClientSession final : public NetworkHooks, public UiLayer {
   int ExitStatus() const { return exit_status_; }
 
  private:
+  void RunPingTimer();
   bool TakeNotice(std::string_view text);
   void DriveLogin();
   void DriveReplay();
@@ -141,6 +142,7 @@ class ClientSession final : public NetworkHooks, public UiLayer {
   std::unique_ptr<SecretStore> secrets_;
   GameContext ctx_;
   Connection connection_;
+  std::optional<std::int64_t> last_ping_tick_;
   ServerStatusProbe probe_;
   ConnectionAccountLink link_;
   std::unique_ptr<LoginWindows> login_windows_;

@@ -182,6 +182,11 @@ struct AudioSwitches {
   bool effects = true;
 };
 
+struct AudioVolumes {
+  int music = 0;   // 0..100
+  int sounds = 0;  // 0..100
+};
+
 class AudioHooks {
  public:
   virtual ~AudioHooks() = default;
@@ -193,6 +198,10 @@ class AudioHooks {
   virtual void SetActivated(const AudioSwitches& switches) { (void)switches; }
   // Empty while there is no audio object; the stored switches then stay.
   virtual std::optional<AudioSwitches> Activated() const { return std::nullopt; }
+  // An empty volume leaves the audio's own.
+  virtual void SetVolumes(std::optional<int> music, std::optional<int> sounds) { (void)music, (void)sounds; }
+  // Empty while there is no audio object.
+  virtual std::optional<AudioVolumes> Volumes() const { return std::nullopt; }
   virtual void MusicMP3Play(std::string_view game_path) { (void)game_path; }
   virtual void Release() {}
 };

@@ -27,7 +27,9 @@ TileEngine::TileEngine(EngineWorld world, clsSurfaceManager& surfaces, RenderTar
       dialogs_(clock) {
   StartEngine(geometry_);
   dialogs_.SetLastChatHook([this](int c, std::string_view text) {
-    if (Char* ch = world_.chars ? world_.chars->Find(c) : nullptr) ch->LastChatText = std::string(text);
+    // Only a named character can be named in a report.
+    Char* ch = world_.chars ? world_.chars->Find(c) : nullptr;
+    if (ch && !ch->Name.empty()) ch->LastChatText = std::string(text);
   });
 }
 

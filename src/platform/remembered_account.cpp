@@ -1,6 +1,7 @@
 #include "platform/remembered_account.h"
 
 #include <charconv>
+#include <string>
 
 #include "base/ini_file.h"
 #include "base/client_folder.h"
@@ -21,13 +22,34 @@ std::optional<std::uint8_t> ParseState(std::string_view text) {
   return static_cast<std::uint8_t>(value);
 }
 
+std::optional<int> ParseVolume(std::string_view text) {
+  const std::optional<std::uint8_t> value = ParseState(text);
+  if (!value || *value > 100) return std::nullopt;
+  return *value;
+}
+
 }  // namespace
 
 ConfigMQ ReadConfigMQ(const ClientFolder& folder) {
   ConfigMQ config;
-  config.walk_while_typing_off = ReadIniValue(folder, kConfigMQFile, kConfigSection, "NOTWALK") == "1";
-  config.right_click_profiles = ReadIniValue(folder, kConfigMQFile, kConfigSection, "CLICDERECHO") == "1";
+  const auto read = [&](std::string_view key) { return ReadIniValue(folder, kConfigMQFile, kConfigSection, key); };
+  config.walk_while_typing_off = read("NOTWALK") == "1";
+  config.right_click_profiles = read("CLICDERECHO") == "1";
+  config.alpha_blending = read("ALPHA") != "0";
+  config.music_volume = ParseVolume(read("VOLMUSICA"));
+  config.sound_volume = ParseVolume(read("VOLEFECTOS"));
   return config;
+}
+
+void WriteConfigMQ(const ClientFolder& folder, const ConfigMQ& config) {
+  const auto write = [&](std::string_view key, std::string_view value) {
+    WriteIniValue(folder, kConfigMQFile, kConfigSection, key, value);
+  };
+  write("NOTWALK", config.walk_while_typing_off ? "1" : "0");
+  write("CLICDERECHO", config.right_click_profiles ? "1" : "0");
+  write("ALPHA", config.alpha_blending ? "1" : "0");
+  if (config.music_volume) write("VOLMUSICA", std::to_string(*config.music_volume));
+  if (config.sound_volume) write("VOLEFECTOS", std::to_string(*config.sound_volume));
 }
 
 void WriteWalkWhileTypingOff(const ClientFolder& folder, bool on) {

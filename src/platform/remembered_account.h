@@ -6,6 +6,7 @@
 // DATOS.MQ: its "PASSWD" key is always written empty. Without a keyring only
 // the account name is remembered.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,16 +18,27 @@ class SecretStore;
 inline constexpr std::string_view kConfigMQFile = "\\INIT\\ConfigMQ.DAT";
 inline constexpr std::string_view kRememberedAccountFile = "\\RECURSOS\\DATOS.MQ";
 
+// Besides the two switches the options window writes at once, the file keeps
+// what the player set there that no other file has room for: the alpha
+// blending and the two volumes, written at shutdown.
 struct ConfigMQ {
   bool walk_while_typing_off = false;  // "NOTWALK": no walking while a chat box holds text
   bool right_click_profiles = false;   // "CLICDERECHO": a right click on the view asks for the tile
+  bool alpha_blending = true;          // "ALPHA": "0" off, anything else (or nothing) on
+  std::optional<int> music_volume;     // "VOLMUSICA": 0..100; empty leaves the audio's own
+  std::optional<int> sound_volume;     // "VOLEFECTOS": 0..100
+
+  bool operator==(const ConfigMQ&) const = default;
 };
 
-// A key is on only when its value is "1"; a missing file or key is off.
+// "NOTWALK" and "CLICDERECHO" are on only when their value is "1"; a missing
+// file or key is off. A volume that is not a number 0..100 is left empty.
 ConfigMQ ReadConfigMQ(const ClientFolder& folder);
 // Each writes its key as "1" or "0" (the options window does it on change).
 void WriteWalkWhileTypingOff(const ClientFolder& folder, bool on);
 void WriteRightClickProfiles(const ClientFolder& folder, bool on);
+// Every key; an empty volume is not written. Other keys of the file stay.
+void WriteConfigMQ(const ClientFolder& folder, const ConfigMQ& config);
 
 struct RememberedAccount {
   std::string name;

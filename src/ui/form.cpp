@@ -370,13 +370,15 @@ bool FormCanvas::OptionButton(std::string_view name, UiRect rect, std::string_vi
 }
 
 SliderEvents FormCanvas::Slider(std::string_view name, UiRect rect, ui::Slider& slider) {
-  Register(name, rect, std::to_string(slider.value), ControlKind::Slider);
+  Register(name, rect, std::to_string(slider.value), ControlKind::Slider, slider.enabled);
   Place(rect);
   ImGui::PushItemWidth(rect.w);
   const std::string id = "##" + std::string(name);
   SliderEvents events;
+  ImGui::BeginDisabled(!slider.enabled);
   events.changing = ImGui::SliderInt(id.c_str(), &slider.value, slider.min, slider.max);
   events.released = ImGui::IsItemDeactivatedAfterEdit();
+  ImGui::EndDisabled();
   ImGui::PopItemWidth();
   return events;
 }

@@ -14,6 +14,7 @@
 #include "net/client_messages.h"
 #include "net/console_styles.h"
 #include "net/handlers_status.h"
+#include "net/world_access.h"
 #include "base/text_encoding.h"
 #include "ui/console_model.h"
 #include "ui/frm_custom_keys.h"
@@ -90,6 +91,9 @@ MainWindow::MainWindow(WindowManager& windows, MainWindowServices services)
       }) {
   windows_.Register(std::string(kMainWindow), [this] { return std::make_unique<frmMain>(*this); });
   RegisterTradeWindows(windows_, trade_services_);
+  OptionsWindowServices options = s_.options_window;
+  options.focus_main = [this] { s_.keyboard.SetFocus(InputFocus::InventoryOrSpells); };
+  RegisterOptionsWindow(windows_, std::move(options));
   windows_.Register(std::string(kMessageTxtWindow),
                     [this] { return std::make_unique<frmMessageTxt>(s_.messages); });
   windows_.Register(std::string(kCustomKeysWindow), [this] {
@@ -211,6 +215,18 @@ void MainWindowInputHost::ShowWindow(GameWindow w) {
 bool MainWindowInputHost::SafetyIconVisible() const { return main_.Panel().tab == PanelTab::Inventory; }
 
 std::string MainWindowInputHost::PredefinedMessage(int n) const { return main_.Services().messages.Message(n); }
+
+bool MainWindowInputHost::PhotoReportAllowed() {
+  const GameContext& game = main_.Services().game;
+  return game.clock == nullptr || reports_.Allowed(game.clock->NowMs());
+}
+
+std::optional<std::string> MainWindowInputHost::TakePhotoReport() {
+  GameContext& game = main_.Services().game;
+  if (!game.chars || !game.clock) return std::nullopt;
+  MapCharacterWorld world(game);
+  return reports_.Take(*game.chars, world, game.clock->NowMs());
+}
 
 void MainWindowInputHost::FocusInventoryOrSpells() { main_.Services().keyboard.SetFocus(InputFocus::InventoryOrSpells); }
 

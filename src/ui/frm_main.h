@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "world/abuse_report.h"
 #include "world/view_geometry.h"
 #include "net/game_context.h"
 #include "ui/console_view.h"
@@ -19,6 +20,7 @@
 #include "ui/input_context.h"
 #include "ui/keyboard_input.h"
 #include "ui/mouse_input.h"
+#include "ui/options_window.h"
 #include "ui/status_panel.h"
 #include "ui/trade_windows.h"
 #include "ui/window_manager.h"
@@ -34,7 +36,6 @@ class clsCustomMessages;
 
 inline constexpr std::string_view kMainWindow = "frmMain";
 // Windows the main window's buttons open; those not registered open nothing.
-inline constexpr std::string_view kOptionsWindow = "frmOpciones";
 inline constexpr std::string_view kSkillsWindow = "frmSkills3";
 inline constexpr std::string_view kWorldMapWindow = "frmMapa";
 inline constexpr std::string_view kRankingWindow = "FrmRanking";
@@ -68,6 +69,9 @@ struct MainWindowServices {
   // Draws a graphic of the index into a cell of the inventory (screen
   // pixels); without one the cell shows a plain marker.
   std::function<void(int grh, float x, float y, float w, float h)> draw_grh;
+  // What the options window reaches beyond the input: the running options,
+  // the audio, the clan console. Its focus_main is filled in here.
+  OptionsWindowServices options_window = {};
 };
 
 class frmMain;
@@ -131,9 +135,12 @@ class MainWindowInputHost : public InputHost {
   bool SafetyIconVisible() const override;
   std::string PredefinedMessage(int n) const override;
   void FocusInventoryOrSpells() override;
+  bool PhotoReportAllowed() override;
+  std::optional<std::string> TakePhotoReport() override;
 
  private:
   MainWindow& main_;
+  AbuseReports reports_;
 };
 
 class frmMain final : public Form {

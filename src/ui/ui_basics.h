@@ -164,6 +164,7 @@ struct Slider {
   int value = 0;
   int min = 0;
   int max = 100;
+  bool enabled = true;
 };
 
 // What a slider did this frame.

@@ -121,8 +121,28 @@ bool UiHand::Locate() {
       ClickAt(r.CentreX(), r.CentreY(), 1, frames);
       break;
     case Purpose::Set:
+      if (info->kind == ControlKind::Slider) {
+        if (!info->enabled) {
+          Fail(address + " is disabled");
+          return true;
+        }
+        // A click with Control held turns a slider into a box for its value,
+        // with the value selected; the typed number and Enter set it.
+        frames.push_back(Step{.kind = StepKind::Move, .x = r.CentreX(), .y = r.CentreY()});
+        frames.push_back(Step{.kind = StepKind::Move, .x = r.CentreX(), .y = r.CentreY()});
+        frames.push_back(Step{.kind = StepKind::Button, .down = true, .ctrl = true});
+        frames.push_back(Step{.kind = StepKind::Button, .down = false, .ctrl = true});
+        frames.push_back(Step{.kind = StepKind::Idle});
+        frames.push_back(Step{.kind = StepKind::Key, .down = true, .key = ImGuiKey_A, .ctrl = true});
+        frames.push_back(Step{.kind = StepKind::Key, .down = false, .key = ImGuiKey_A});
+        frames.push_back(Step{.kind = StepKind::Chars, .text = step.text});
+        frames.push_back(Step{.kind = StepKind::Key, .down = true, .key = ImGuiKey_Enter});
+        frames.push_back(Step{.kind = StepKind::Key, .down = false, .key = ImGuiKey_Enter});
+        frames.push_back(Step{.kind = StepKind::Idle});
+        break;
+      }
       if (info->kind != ControlKind::TextBox) {
-        kind_error("a text box");
+        kind_error("a text box or a slider");
         return true;
       }
       ClickAt(edge_x, r.CentreY(), 1, frames);
@@ -177,7 +197,10 @@ void UiHand::BeforeFrame() {
     const Step& step = steps_.front();
     switch (step.kind) {
       case StepKind::Move: pointer_ = std::pair{step.x, step.y}; break;
-      case StepKind::Button: button_ = step.down; break;
+      case StepKind::Button:
+        button_ = step.down;
+        io.KeyCtrl = step.ctrl;
+        break;
       case StepKind::Key:
         io.KeysDown[io.KeyMap[step.key]] = step.down;
         io.KeyCtrl = step.ctrl;

@@ -39,7 +39,7 @@ class UiHand {
   void DoubleClick(const ControlAddress& at);
   // Clicks into the text box, selects what it holds and types the UTF-8
   // text over it (an empty text clears it); the box's own filter and cap
-  // apply to every character.
+  // apply to every character. On a slider the text is the value to set.
   void Set(const ControlAddress& at, std::string utf8);
   // Row n (from 0) of a list or combo box; cell n (from 1) of an item grid.
   void Select(const ControlAddress& at, int n);

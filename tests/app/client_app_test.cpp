@@ -118,12 +118,19 @@ class RecordingAudio : public AudioHooks {
   }
   void SetActivated(const AudioSwitches& s) override { set = s; }
   std::optional<AudioSwitches> Activated() const override { return current; }
+  void SetVolumes(std::optional<int> music, std::optional<int> sounds) override {
+    set_music_volume = music;
+    set_sound_volume = sounds;
+  }
+  std::optional<AudioVolumes> Volumes() const override { return volumes; }
   void MusicMP3Play(std::string_view path) override { music = path; }
 
   std::string folders;
   std::optional<AudioSwitches> set;
   std::optional<AudioSwitches> current;
   std::string music;
+  std::optional<int> set_music_volume, set_sound_volume;
+  std::optional<AudioVolumes> volumes;
 };
 
 class RecordingNetwork : public NetworkHooks {
@@ -443,6 +450,59 @@ TEST_F(ClientAppTest, StoredOptionsChooseCacheAndSoundAndAreRefreshedAtExit) {
     EXPECT_EQ(written.dynamic_surface_cache, c.dynamic);
     EXPECT_EQ(written.clan_message_count, 4);  // no clan-message object: kept
   }
+}
+
+// Each option the options window changes, changed alone, comes back the same
+// at the next start, whatever the others are.
+TEST_F(ClientAppTest, OptionsAndVolumesRoundTripThroughTheSettingsFiles) {
+  struct Case {
+    const char* name;
+    bool ClientOptions::*field;
+  };
+  const Case cases[] = {{"alpha", &ClientOptions::alpha_blending},
+                        {"combat", &ClientOptions::combat_effect},
+                        {"frame limit", &ClientOptions::frame_limit},
+                        {"news", &ClientOptions::show_news},
+                        {"walk", &ClientOptions::walk_while_typing_off},
+                        {"profiles", &ClientOptions::right_click_profiles}};
+  int volume = 10;
+  for (const Case& c : cases) {
+    ClientOptions before;
+    {
+      auto app = MakeApp(1);
+      ASSERT_EQ(app.Main(), kExitOk) << c.name;
+      before = state_.client_options;
+    }
+    ClientOptions changed = before;
+    changed.*c.field = !(before.*c.field);
+    audio_.volumes = AudioVolumes{volume, volume + 1};
+    {
+      auto app = MakeApp(0);
+      app.state().client_options = changed;  // as the options window leaves them
+      app.CloseClient();
+    }
+    auto app = MakeApp(1);
+    ASSERT_EQ(app.Main(), kExitOk) << c.name;
+    EXPECT_EQ(state_.client_options, changed) << c.name;
+    EXPECT_EQ(audio_.set_music_volume, volume) << c.name;
+    EXPECT_EQ(audio_.set_sound_volume, volume + 1) << c.name;
+    volume += 10;
+  }
+}
+
+TEST_F(ClientAppTest, MissingOptionFilesGiveTheDefaultsAndLeaveTheVolumesAlone) {
+  auto app = MakeApp(1);
+  ASSERT_EQ(app.Main(), kExitOk);
+  EXPECT_EQ(state_.client_options, ClientOptions{});
+  EXPECT_FALSE(audio_.set_music_volume);
+  EXPECT_FALSE(audio_.set_sound_volume);
+  // Damaged volumes are left out too.
+  test::TempDir other;
+  other.Write("INIT/ConfigMQ.DAT", std::string("[CONFIG]\r\nVOLMUSICA=101\r\nVOLEFECTOS=x\r\nALPHA=0\r\n"));
+  const ConfigMQ config = ReadConfigMQ(ClientFolder(other.path()));
+  EXPECT_FALSE(config.music_volume);
+  EXPECT_FALSE(config.sound_volume);
+  EXPECT_FALSE(config.alpha_blending);
 }
 
 TEST_F(ClientAppTest, GameSettingsAreWrittenBackWithTheTipSwitch) {

@@ -163,3 +163,29 @@ TEST_F(SessionTips, LoginWithoutWindowsEndsWhenRefusedOrLostWithoutADisplay) {
 
 }  // namespace
 }  // namespace qv::ui::test
+
+namespace qv::ui::test {
+namespace {
+
+// The main window's ping timer runs in the session: a ping left unanswered
+// past two ticks is given up, one tick at a time however late the pass.
+TEST_F(SessionTips, PingTimerGivesUpAnUnansweredPing) {
+  Start({});
+  EnterGame();
+  user.PingSentAt = 900;
+  session->FlushOutgoing();   // the timer starts
+  clock.Advance(1010 * 2);    // a late pass fires once: tick 1
+  session->FlushOutgoing();
+  clock.Advance(1010);
+  session->FlushOutgoing();   // tick 2
+  EXPECT_EQ(user.PingSentAt, 900);
+  clock.Advance(1009);
+  session->FlushOutgoing();   // not yet due
+  EXPECT_EQ(user.PingSentAt, 900);
+  clock.Advance(1);
+  session->FlushOutgoing();   // tick 3: given up
+  EXPECT_EQ(user.PingSentAt, 0);
+}
+
+}  // namespace
+}  // namespace qv::ui::test

@@ -10,7 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "ui/trade_layout.h"
+
 namespace qv::demo {
+
+// A window's background: where its panels, picture buttons and item grids lie.
+struct WindowLayout {
+  const char* name;
+  int width, height;
+  std::uint32_t seed;
+  std::vector<ui::trade_layout::Box> panels;   // where groups of controls sit
+  std::vector<ui::trade_layout::Box> buttons;  // image areas the window reads as buttons
+  std::vector<ui::trade_layout::Grid> grids;
+};
+
+// frmOpciones (window_art_options.cpp).
+WindowLayout OptionsWindowLayout();
 
 // Game path -> BMP file bytes.
 std::map<std::string, std::vector<std::uint8_t>> DrawWindowArt();

@@ -418,7 +418,7 @@ void DevWorld::Handle(Session& s, const DecodedClientMessage& m) {
       return;
     default: {
       const std::size_t before = s.out.size();
-      if (!HandleCommerce(s, *own, id, f)) HandlePlay(s, *own, id, f);
+      if (!HandleReports(s, *own, id, f) && !HandleCommerce(s, *own, id, f)) HandlePlay(s, *own, id, f);
       if (verbose_ && s.out.size() == before) Log(s, std::string("no answer to ") + std::string(m.layout->name));
       return;
     }

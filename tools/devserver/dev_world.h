@@ -187,6 +187,8 @@ class DevWorld {
   // Keepers and trades between players (dev_world_commerce.cpp). True when
   // the message was theirs.
   bool HandleCommerce(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f);
+  // The denounce message: logged, and acknowledged in the console.
+  bool HandleReports(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f);
   // The player leaves: an open trade is called off and the windows forgotten.
   void EndCommerce(Character& own);
   Character* TargetKeeper(Session& s, Character& own, KeeperKind kind, bool quiet = false);

@@ -880,3 +880,29 @@ TEST(AccountStore, ADatabaseFromBeforeAttributesAndInventoriesIsUpgradedInPlace)
 
 }  // namespace
 }  // namespace qv::devserver
+
+namespace qv::devserver {
+namespace {
+
+TEST(DevWorld, DenounceIsAcknowledgedAndLoggedAsOneSafeLine) {
+  Fixture f;
+  CharacterRecord r;
+  r.name = "Ana";
+  ASSERT_TRUE(f.store.CreateCharacter("cuenta", r));
+  const SessionId id = f.world.Open("reporter");
+  ASSERT_EQ(f.Send(id, [](clsByteQueue& q) { WriteLoginChar(q, "clave", "Ana"); }).at(0), 7);
+  const auto answer =
+      f.Send(id, [](clsByteQueue& q) { msg::Denounce(q, "[FOTODENUNCIAS] : ,Pepe : idiota\r\n[1] forged"); });
+  ASSERT_FALSE(answer.empty());
+  int lines = 0;
+  for (const auto& l : f.log) {
+    if (l.find("denuncia de Ana: [FOTODENUNCIAS] : ,Pepe : idiota") == std::string::npos) continue;
+    ++lines;
+    EXPECT_EQ(l.find('\n'), std::string::npos);
+    EXPECT_EQ(l.find('\r'), std::string::npos);
+  }
+  EXPECT_EQ(lines, 1);
+}
+
+}  // namespace
+}  // namespace qv::devserver

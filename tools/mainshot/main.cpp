@@ -95,6 +95,9 @@ void OpenTradeWindow(qv::GameContext& game, qv::ui::WindowManager& windows, cons
           F::Integer(1), F::Integer(g(7)), F::Integer(8)});
     feed(ServerMessage::ExchangeDetail, {F::Integer(10), F::Integer(14), F::Integer(2), F::Integer(4), F::Integer(8),
                                          F::Integer(12), F::Long(300), F::Byte(0)});
+  } else if (windows.IsRegistered(name)) {
+    // A window no message opens (the options) is shown as its button shows it.
+    windows.Show(name);
   } else {
     std::fprintf(stderr, "quorvane-mainshot: no such window to open: %s\n", name.c_str());
   }

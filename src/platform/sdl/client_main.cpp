@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "app/client_app.h"
 #include "app/command_line.h"
 #include "app/client_session.h"
+#include "app/screenshots.h"
 #include "app/state_dump.h"
 #include "base/support_log.h"
 #include "world/char_list.h"
@@ -268,7 +270,29 @@ int RunClient(int argc, char** argv) {
     e->guild().Activo = !e->guild().Activo;
     return e->guild().Activo;
   };
+  main_setup.clan_console_on = [&engine] { return engine.engine() && engine.engine()->guild().Activo; };
+  main_setup.set_clan_console = [&engine](bool on) {
+    if (TileEngine* e = engine.engine()) e->guild().Activo = on;
+  };
+  main_setup.options = &state.client_options;
+  main_setup.audio = &sound;
+  engine.SetClientOptions(&state.client_options);
   main_input = std::make_unique<MainWindowInput>(std::move(main_setup));
+  // A screenshot asked for (the key, a kill or a death) is taken from the
+  // next frame drawn, the picture the player sees.
+  host.SetAfterDraw([&host, &engine, &folder, &session] {
+    TileEngine* e = engine.engine();
+    if (!e || !e->screenshot_pending()) return;
+    e->ClearScreenshotRequest();
+    std::string why;
+    const std::optional<RgbImage> frame = host.ReadFrame(&why);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string line = frame ? TakeScreenshot(folder, *frame, local)
+                                   : std::to_string(kJpegErrorNumber) + "-" + Utf8ToCp1252(why);
+    session.Context().console->ConsoleAppend(line, 200, 200, 200, false, false);
+  });
   host.SetEventObserver([&main_input](const SDL_Event& event) { main_input->OnEvent(event); });
   windows.poll_movement_keys = [&main_input] { main_input->PollMovementKeys(); };
   windows.fps_label = [&main_input](std::string_view text) { main_input->Main().SetFpsText(text); };
@@ -307,6 +331,7 @@ int RunClient(int argc, char** argv) {
   engine.SetCacheBudgetSource([&app] { return static_cast<int>(app.state().options.surface_memory_mb); });
   int status = app.Main();
   host.SetEventObserver({});
+  host.SetAfterDraw({});
   host.SetFrameHooks({}, {});
   // A --login run the session ended says why first; a script's status
   // comes next.

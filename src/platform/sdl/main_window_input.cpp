@@ -85,6 +85,7 @@ MainWindowInput::MainWindowInput(Setup setup)
   input_.item_uses = &item_uses_;
   input_.keys = &keys_;
   input_.inventory = &inventory_;
+  input_.audio = s_.audio;
   keyboard_ = std::make_unique<KeyboardInput>(input_);
   mouse_ = std::make_unique<MouseInput>(input_, *keyboard_);
   inventory_input_ = std::make_unique<InventoryPanelInput>(input_, *keyboard_);
@@ -94,7 +95,11 @@ MainWindowInput::MainWindowInput(Setup setup)
                                          [this] {
                                            if (s_.host.window()) SDL_MinimizeWindow(s_.host.window());
                                          },
-                                         s_.draw_grh});
+                                         s_.draw_grh,
+                                         ui::OptionsWindowServices{s_.options, s_.audio, &s_.folder,
+                                                                   s_.clan_console_on, s_.set_clan_console,
+                                                                   [](std::string_view link) { return OpenLink(link); },
+                                                                   {}}});
   input_host_ = std::make_unique<Host>(*main_, s_.host, held_, tapped_, s_);
   input_.host = input_host_.get();
 }
@@ -116,6 +121,7 @@ void MainWindowInput::OnEvent(const SDL_Event& event) {
   // go meanwhile is not taken as still held.
   held_[static_cast<std::size_t>(vk)] = event.type == SDL_KEYDOWN;
   if (event.type == SDL_KEYDOWN) tapped_[static_cast<std::size_t>(vk)] = true;
+  TakeOptions();
   // Until the action timers exist nothing may act.
   if (!input_.timers || !s_.windows.IsVisible(ui::kMainWindow)) return;
   if (event.type == SDL_KEYDOWN)
@@ -124,8 +130,15 @@ void MainWindowInput::OnEvent(const SDL_Event& event) {
     main_->KeyUp(vk, SdlModifiersToMask(event.key.keysym.mod));
 }
 
+void MainWindowInput::TakeOptions() {
+  if (!s_.options) return;
+  input_.options.walk_while_typing_off = s_.options->walk_while_typing_off;
+  input_.options.show_profiles = s_.options->right_click_profiles;
+}
+
 void MainWindowInput::PollMovementKeys() {
   if (!input_.timers) return;
+  TakeOptions();
   // A tap counts until the keys were really read with the view at rest.
   const bool scrolling = s_.view_scrolling && s_.view_scrolling();
   const auto last_read = keyboard_->LastMovementPoll();

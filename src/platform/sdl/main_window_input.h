@@ -18,8 +18,10 @@
 #include "ui/frm_message_txt.h"
 #include "ui/graphical_inventory.h"
 #include "ui/key_bindings.h"
+#include "world/client_options.h"
 
 namespace qv {
+class clsAudio;
 class clsSurfaceManager;
 class GraphicIndex;
 }
@@ -54,6 +56,13 @@ class MainWindowInput {
     std::function<void(int heading)> scroll_view = {};
     // Flips the floating clan console; returns whether it is now on.
     std::function<bool()> toggle_clan_console = {};
+    // The running options (walking while typing, profiles by right click),
+    // read again before every key and every pass; null keeps them off.
+    ClientOptions* options = nullptr;
+    // The floating clan console, for the options window.
+    std::function<bool()> clan_console_on = {};
+    std::function<void(bool)> set_clan_console = {};
+    clsAudio* audio = nullptr;
   };
 
   explicit MainWindowInput(Setup setup);
@@ -74,6 +83,7 @@ class MainWindowInput {
 
  private:
   class Host;
+  void TakeOptions();
 
   Setup s_;
   // The virtual keys held down, as the window's key events (the player's

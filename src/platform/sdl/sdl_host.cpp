@@ -217,6 +217,7 @@ void SdlHost::RenderFrame() {
   for (UiLayer* layer : std::vector<UiLayer*>(layers_))  // a layer may remove itself
     if (layer->Visible()) layer->Draw();
   DrawMessageBox();
+<<<<<<< HEAD
   const bool windows_changed = imgui_.EndFrame();
   const bool loading = loading_ && loading_->visible() && loading_view_;
   if (frame_stale_ || windows_changed || loading) {
@@ -240,8 +241,35 @@ void SdlHost::RenderFrame() {
     SDL_RenderPresent(r);
     window_stale_ = false;
   }
+=======
+  imgui_.EndFrame();
+  if (after_draw_) after_draw_();
+
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  SDL_RenderCopy(r, frame_.get(), nullptr, nullptr);
+  SDL_RenderPresent(r);
+>>>>>>> optsshots
   ++frames_drawn_;
   if (after_frame_) after_frame_(true);
+}
+
+std::optional<RgbImage> SdlHost::ReadFrame(std::string* error) {
+  if (!renderer_ || !frame_) {
+    if (error) *error = "there is no window";
+    return std::nullopt;
+  }
+  RgbImage image(kWidth, kHeight);
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_.get());
+  SDL_SetRenderTarget(renderer_.get(), frame_.get());
+  const int read = SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB24, image.Rgb.data(), kWidth * 3);
+  SDL_SetRenderTarget(renderer_.get(), previous);
+  if (read != 0) {
+    if (error) *error = SdlError("SDL_RenderReadPixels");
+    return std::nullopt;
+  }
+  return image;
 }
 
 bool SdlHost::SaveLastFrame(const std::filesystem::path& png, std::string* error) {

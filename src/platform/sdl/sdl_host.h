@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/services.h"
+#include "engine/bmp_writer.h"
 #include "platform/sdl/imgui_layer.h"
 #include "platform/sdl/sdl_handles.h"
 
@@ -107,6 +108,12 @@ class SdlHost final : public Host {
   // Frames whose picture was drawn anew (the others showed the last one).
   std::uint64_t frames_composed() const { return frames_composed_; }
 
+  // Runs after every frame is drawn, before it is shown; the frame can be
+  // read back from it.
+  void SetAfterDraw(std::function<void()> after_draw) { after_draw_ = std::move(after_draw); }
+  // The last frame drawn, 800x600 whatever the window's size; empty with a
+  // reason when it cannot be read.
+  std::optional<RgbImage> ReadFrame(std::string* error);
   // Writes the last frame drawn as a PNG file.
   bool SaveLastFrame(const std::filesystem::path& png, std::string* error);
 
@@ -140,6 +147,7 @@ class SdlHost final : public Host {
   std::function<void(const SDL_Event&)> event_observer_;
   std::function<void()> before_frame_;
   std::function<void(bool)> after_frame_;
+  std::function<void()> after_draw_;
   std::deque<PendingMessage> messages_;
   ViewPoint view_mouse_;
   std::uint64_t frames_drawn_ = 0;

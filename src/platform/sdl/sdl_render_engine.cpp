@@ -4,6 +4,7 @@
 
 #include "base/clock.h"
 #include "base/support_log.h"
+#include "engine/engine_options.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/text_cache.h"
 
@@ -87,6 +88,7 @@ bool SdlEngineHooks::StartEngine(const EngineSetup& setup) {
 void SdlEngineHooks::PresentFrame(int mouse_x, int mouse_y, int roof_fade) {
   if (!world_engine_) return;
   TileEngine& engine = world_engine_->engine();
+  if (client_options_ && world_.user) TakeClientOptions(engine.options(), *client_options_, *world_.user);
   // The host shows the composed view with its next frame, through the
   // painter set at start; an unchanged view leaves the frame as it is.
   if (host_.targets_reset() != targets_reset_seen_) {

@@ -16,6 +16,7 @@
 #include "engine/recorded_frame.h"
 #include "engine/surface_cache.h"
 #include "engine/tile_engine.h"
+#include "world/client_options.h"
 #include "base/client_folder.h"
 #include "platform/sdl/sdl_render.h"
 #include "platform/sdl/sdl_text.h"
@@ -130,6 +131,8 @@ class SdlEngineHooks final : public EngineHooks {
   // Where the cache budget in megabytes comes from when the engine starts
   // (the options record, read by then).
   void SetCacheBudgetSource(std::function<int()> source) { cache_mb_source_ = std::move(source); }
+  // The options every frame follows; without them the engine's own stay.
+  void SetClientOptions(const ClientOptions* options) { client_options_ = options; }
 
  private:
   SdlHost& host_;
@@ -138,6 +141,7 @@ class SdlEngineHooks final : public EngineHooks {
   const Clock& clock_;
   SurfaceCacheKind cache_kind_ = SurfaceCacheKind::kDynamic;
   std::function<int()> cache_mb_source_;
+  const ClientOptions* client_options_ = nullptr;
   int view_left_ = 0, view_top_ = 0;
   std::unique_ptr<SdlWorldEngine> world_engine_;
   EngineEventsForwarder events_;
