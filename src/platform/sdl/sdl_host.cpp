@@ -217,7 +217,6 @@ void SdlHost::RenderFrame() {
   for (UiLayer* layer : std::vector<UiLayer*>(layers_))  // a layer may remove itself
     if (layer->Visible()) layer->Draw();
   DrawMessageBox();
-<<<<<<< HEAD
   const bool windows_changed = imgui_.EndFrame();
   const bool loading = loading_ && loading_->visible() && loading_view_;
   if (frame_stale_ || windows_changed || loading) {
@@ -231,6 +230,7 @@ void SdlHost::RenderFrame() {
     window_stale_ = true;
     ++frames_composed_;
   }
+  if (after_draw_) after_draw_();
   // The window keeps showing the last picture until the system says it lost
   // it (uncovered, resized, restored).
   if (window_stale_) {
@@ -241,16 +241,6 @@ void SdlHost::RenderFrame() {
     SDL_RenderPresent(r);
     window_stale_ = false;
   }
-=======
-  imgui_.EndFrame();
-  if (after_draw_) after_draw_();
-
-  SDL_SetRenderTarget(r, nullptr);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
-  SDL_RenderCopy(r, frame_.get(), nullptr, nullptr);
-  SDL_RenderPresent(r);
->>>>>>> optsshots
   ++frames_drawn_;
   if (after_frame_) after_frame_(true);
 }
