@@ -11,17 +11,7 @@ namespace qv::demo {
 namespace {
 
 using Box = ui::trade_layout::Box;
-// A graphical inventory's cells.
 using Grid = ui::trade_layout::Grid;
-
-struct WindowLayout {
-  const char* name;
-  int width, height;
-  std::uint32_t seed;
-  std::vector<Box> panels;   // where groups of controls sit
-  std::vector<Box> buttons;  // image areas the window reads as buttons
-  std::vector<Grid> grids;
-};
 
 constexpr Rgb kStoneDark{24, 26, 36};
 constexpr Rgb kStoneLight{48, 50, 66};
@@ -165,6 +155,7 @@ std::map<std::string, std::vector<std::uint8_t>> DrawWindowArt() {
   };
   std::map<std::string, std::vector<std::uint8_t>> files;
   for (const WindowLayout& w : TradeWindowLayouts()) windows.push_back(w);
+  for (const WindowLayout& w : GmWindowLayouts()) windows.push_back(w);
   for (const WindowLayout& w : windows)
     files["\\RECURSOS\\" + std::string(w.name) + ".bmp"] = EncodeBmp24(WindowBackground(w).Image());
   const char* suffixes[] = {"", "_over", "_click", "_off"};
