@@ -80,7 +80,9 @@ class DevServerGameMaster : public ::testing::Test {
     ASSERT_NE(server_->Port(), 0) << test::ReadText(ServerErr());
   }
   static void TearDownTestSuite() {
-    if (server_) EXPECT_EQ(server_->Stop(), std::optional<int>(0)) << "the server stops cleanly";
+    if (server_) {
+      EXPECT_EQ(server_->Stop(), std::optional<int>(0)) << "the server stops cleanly";
+    }
     server_.reset();
     scratch_.reset();
   }
@@ -104,6 +106,10 @@ class DevServerGameMaster : public ::testing::Test {
   static nlohmann::json Finish(const std::string& run, test::ChildProcess& client) {
     EXPECT_EQ(client.Wait(110s), 0) << run << ": " << client.Err() << "\nserver:\n" << test::ReadText(ServerErr());
     return test::ReadDump(scratch_->path() / (run + ".json"));
+  }
+  static nlohmann::json Play(const std::string& run, const Who& who, const std::string& script) {
+    auto client = Start(run, who, script);
+    return Finish(run, *client);
   }
   static bool ServerLogged(const std::string& text) {
     return test::WaitFor([&] { return test::ReadText(ServerErr()).find(text) != std::string::npos; }, 30s);
@@ -160,16 +166,24 @@ TEST_F(DevServerGameMaster, PanelsServeTheGameMasterAndRefuseThePlayer) {
   ASSERT_TRUE(ServerLogged("Guardian enters map")) << test::ReadText(ServerErr());
   auto player = Start("player", kPlayer,
                       Welcome(kPlayer) + Command("/GM") +
-                          "+0 wait text Tu pedido de ayuda fue enviado\n" + Command("/PANELGM") +
-                          Command("/IRA Guardian") + Command("/SUM Guardian") + Command("/SHOW SOS") +
+                          "+0 wait text Tu pedido de ayuda fue enviado\n"
                           "+0 wait text Guardian te ha trasportado. 60000\n"
                           "+0 quit\n");
   const auto player_dump = Finish("player", *player);
   const auto gm_dump = Finish("gm", *gm);
 
+  // The same staff messages typed on the player's account: refused, one log
+  // line each, with a console line that says so.
+  const char* tries[][2] = {{"/PANELGM", "GMPanelOpen"}, {"/IRA Guardian", "GoToUser"}, {"/SHOW SOS", "SosList"}};
+  for (const auto& [command, message] : tries) {
+    const auto dump = Play(std::string("refused") + message, kPlayer,
+                           Welcome(kPlayer) + Command(command) + "+0 wait text solo para los Game Masters\n+0 quit\n");
+    EXPECT_EQ(test::Named(dump["windows"], "frmPanelGm"), nullptr);
+    EXPECT_EQ(test::Named(dump["windows"], "frmMSG"), nullptr);
+  }
   const std::string log = test::ReadText(ServerErr());
-  for (const char* refused : {"GMPanelOpen", "GoToUser", "SummonUser", "SosList"})
-    EXPECT_NE(log.find(std::string("refused: ") + refused + " from Aldo"), std::string::npos) << refused << "\n" << log;
+  for (const auto& [command, message] : tries)
+    EXPECT_NE(log.find(std::string("refused: ") + message + " from Aldo"), std::string::npos) << message << "\n" << log;
   EXPECT_NE(log.find("game master Guardian goes to Aldo"), std::string::npos) << log;
   EXPECT_NE(log.find("game master Guardian summons"), std::string::npos) << log;
   EXPECT_NE(log.find("game master Guardian removes the help request of Aldo"), std::string::npos) << log;

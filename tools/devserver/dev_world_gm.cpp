@@ -20,6 +20,7 @@ constexpr std::uint8_t kInfoStyle = 3;
 // Search answers stop after this many lines.
 constexpr int kMaxSearchLines = 100;
 constexpr const char* kNotOnline = "El usuario no est\xE1 online.";
+constexpr const char* kNotStaff = "Ese comando es solo para los Game Masters.";
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -170,6 +171,7 @@ bool DevWorld::HandleGameMaster(Session& s, Character& own, ClientMessageId id, 
   const std::string_view name = kClientMessageLayouts[static_cast<std::size_t>(id)].name;
   if (!IsGameMaster(own)) {
     Log(s, "refused: " + std::string(name) + " from " + own.name + ", whose account is not a game master's");
+    Info(s, kNotStaff);
     return true;
   }
 

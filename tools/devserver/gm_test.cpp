@@ -136,7 +136,8 @@ TEST(GameMasterRole, EveryStaffMessageFromAPlayerIsRefusedLoggedOnceAndChangesNo
   const std::size_t characters = t.world.CharacterCount();
   for (const W& m : messages) {
     const std::size_t lines = t.log.size();
-    EXPECT_TRUE(t.Ask(t.player, m).empty());
+    EXPECT_EQ(t.Ask(t.player, m),
+              (std::vector<std::string>{"ConsoleLine text=\"Ese comando es solo para los Game Masters.\" style=3"}));
     EXPECT_TRUE(t.world.TakeOutput(t.gm).empty());
     ASSERT_EQ(t.log.size(), lines + 1);
     EXPECT_NE(t.log.back().find("refused: "), std::string::npos) << t.log.back();
