@@ -80,7 +80,7 @@ if [[ -z "$port" ]]; then
   if grep -q "could not be made ready" "$log"; then
     echo "demo: the development server could not make the demo accounts '$account' and '$gm_account' ready with" >&2
     echo "demo: the passwords in $secret and $gm_secret (the database $build/demo-accounts.db has others)." >&2
-    echo "demo: remove those files to start the demo afresh." >&2
+    echo "demo: remove both files and the database to start the demo afresh." >&2
   else
     echo "demo: the development server did not start; see $log" >&2
     cat "$log" >&2

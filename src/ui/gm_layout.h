@@ -20,17 +20,17 @@ struct ButtonFlow {
 // frmPanelGm: a tab strip over six frames of buttons; the window's height
 // follows the frame on show, as do the tab strip and the "Cerrar" button.
 struct PanelGmLayout {
-  int x = 200, y = 40, w = 400;
-  Box tabs{10, 32, 380, 22};
+  int x = 190, y = 40, w = 420;
+  Box tabs{10, 32, 400, 22};
   int frame_top = 58;
-  Box users{14, 62, 246, 22};      // cboListaUsus, Player tab only
-  Box refresh{266, 61, 120, 24};   // "Actualizar"
-  ButtonFlow buttons{14, 62};      // the tab's buttons; the Player tab's start one row lower
+  Box users{14, 62, 262, 22};      // cboListaUsus, Player tab only
+  Box refresh{282, 61, 128, 24};   // "Actualizar"
+  ButtonFlow buttons{14, 62, 3, 128, 24, 134, 28};  // the Player tab's start one row lower
   int player_buttons_top = 92;
   // The window is this much taller than the frame shown; the tab strip this
   // much; "Cerrar" sits this far below the frame's height.
   int window_extra = 85, tabs_extra = 32, close_extra = 60;
-  int close_x = 140, close_w = 120, close_h = 22;
+  int close_x = 150, close_w = 120, close_h = 22;
   // Frame heights of the tabs, from the number of their buttons.
   constexpr int FrameHeight(int button_count, bool player_tab) const {
     return buttons.Rows(button_count) * buttons.step_y + 8 + (player_tab ? player_buttons_top - buttons.y : 0);
@@ -60,11 +60,11 @@ inline constexpr PanelGmsLayout kPanelGms{};
 
 // frmMSG: the help requests and the menu a right click opens over them.
 struct HelpRequestsLayout {
-  Box window{190, 110, 420, 310};
+  Box window{160, 110, 480, 310};
   Box caption{12, 36, 200, 18};  // "Usuarios"
-  Box list{12, 58, 220, 200};
-  Box menu{240, 58, 168, 66};    // "Usuario", beside the list
-  Box close{150, 270, 120, 26};
+  Box list{12, 58, 280, 200};
+  Box menu{300, 58, 168, 66};    // "Usuario", beside the list
+  Box close{180, 270, 120, 26};
 };
 inline constexpr HelpRequestsLayout kHelpRequests{};
 
