@@ -15,6 +15,10 @@ server="$build/tools/devserver/quorvane-devserver"
 data="$build/demo-data"
 account=demo
 character=Demo
+# A second account with the game-master role, to try the staff panels
+# (DEMO_GM=1 enters the game as it instead of as the player).
+gm_account=guardia
+gm_character=Guardian
 
 for program in "$client" "$server"; do
   if [[ ! -x "$program" ]]; then
@@ -30,25 +34,33 @@ if [[ -x "$generator" && ( ! -f "$data/INIT/Graficos.ind" || "$generator" -nt "$
   "$generator" "$data"
 fi
 
-# The demo account's password: made up on the first run and kept, readable
-# only by this user, so the account in the server's database keeps working.
-secret="$build/demo-account.secret"
-if [[ ! -s "$secret" ]]; then
-  # A bounded read: `tr < /dev/urandom | head` ends tr by SIGPIPE, which
-  # pipefail turns into a failed demo.
-  fresh="$(head -c 4096 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9' | cut -c1-12)"
-  if [[ ${#fresh} -ne 12 ]]; then
-    echo "demo: could not make up a password for the demo account" >&2
-    exit 1
+# The demo accounts' passwords: made up on the first run and kept, readable
+# only by this user, so the accounts in the server's database keep working.
+secret_for() {
+  local secret="$1"
+  if [[ ! -s "$secret" ]]; then
+    # A bounded read: `tr < /dev/urandom | head` ends tr by SIGPIPE, which
+    # pipefail turns into a failed demo.
+    local fresh
+    fresh="$(head -c 4096 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9' | cut -c1-12)"
+    if [[ ${#fresh} -ne 12 ]]; then
+      echo "demo: could not make up a password for a demo account" >&2
+      exit 1
+    fi
+    (umask 077; printf '%s' "$fresh" > "$secret")
   fi
-  (umask 077; printf '%s' "$fresh" > "$secret")
-fi
-password="$(cat "$secret")"
+  cat "$secret"
+}
+secret="$build/demo-account.secret"
+gm_secret="$build/demo-gm-account.secret"
+password="$(secret_for "$secret")"
+gm_password="$(secret_for "$gm_secret")"
 
 log="$build/devserver.log"
 portfile="$(mktemp)"
-QV_DEMO_PASSWORD="$password" "$server" --listen 127.0.0.1:0 --data-dir "$data" --db "$build/demo-accounts.db" \
-  --demo-account "$account" --demo-character "$character" > "$portfile" 2> "$log" &
+QV_DEMO_PASSWORD="$password" QV_DEMO_GM_PASSWORD="$gm_password" "$server" --listen 127.0.0.1:0 --data-dir "$data" \
+  --db "$build/demo-accounts.db" --demo-account "$account" --demo-character "$character" \
+  --demo-gm-account "$gm_account" --demo-gm-character "$gm_character" > "$portfile" 2> "$log" &
 server_pid=$!
 cleanup() {
   kill "$server_pid" 2> /dev/null || true
@@ -66,9 +78,9 @@ for _ in $(seq 100); do
 done
 if [[ -z "$port" ]]; then
   if grep -q "could not be made ready" "$log"; then
-    echo "demo: the development server could not make the demo account '$account' ready with the" >&2
-    echo "demo: password in $secret (the account in $build/demo-accounts.db has another one)." >&2
-    echo "demo: remove both files to start the demo afresh." >&2
+    echo "demo: the development server could not make the demo accounts '$account' and '$gm_account' ready with" >&2
+    echo "demo: the passwords in $secret and $gm_secret (the database $build/demo-accounts.db has others)." >&2
+    echo "demo: remove both files and the database to start the demo afresh." >&2
   else
     echo "demo: the development server did not start; see $log" >&2
     cat "$log" >&2
@@ -78,7 +90,13 @@ fi
 
 echo "demo: server on 127.0.0.1:$port (log in $log)"
 echo "demo: account '$account', password '$password', character '$character'"
+echo "demo: game master account '$gm_account', password '$gm_password', character '$gm_character'"
 
+if [[ "${DEMO_GM:-0}" == 1 ]]; then
+  account="$gm_account"
+  character="$gm_character"
+  password="$gm_password"
+fi
 login=(--login "$account" --character "$character")
 if [[ "${DEMO_WINDOWS:-0}" == 1 ]]; then login=(); fi
 

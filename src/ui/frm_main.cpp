@@ -82,6 +82,7 @@ MainWindow::MainWindow(WindowManager& windows, MainWindowServices services)
     : windows_(windows),
       s_(std::move(services)),
       trade_services_{s_.game, s_.input, s_.draw_grh},
+      gm_services_{s_.game},
       console_view_(s_.console, [this](std::string_view link) {
         // Without a browser to hand it to, the address is given in the console.
         if (s_.open_link && s_.open_link(link)) return true;
@@ -94,6 +95,7 @@ MainWindow::MainWindow(WindowManager& windows, MainWindowServices services)
   OptionsWindowServices options = s_.options_window;
   options.focus_main = [this] { s_.keyboard.SetFocus(InputFocus::InventoryOrSpells); };
   RegisterOptionsWindow(windows_, std::move(options));
+  RegisterGameMasterWindows(windows_, gm_services_);
   windows_.Register(std::string(kMessageTxtWindow),
                     [this] { return std::make_unique<frmMessageTxt>(s_.messages); });
   windows_.Register(std::string(kCustomKeysWindow), [this] {

@@ -17,6 +17,7 @@
 #include "net/game_context.h"
 #include "ui/console_view.h"
 #include "ui/form.h"
+#include "ui/gm_windows.h"
 #include "ui/input_context.h"
 #include "ui/keyboard_input.h"
 #include "ui/mouse_input.h"
@@ -119,6 +120,8 @@ class MainWindow final {
   MainWindowServices s_;
   // What the trade, bank, crafting, amount and exchange windows reach.
   TradeWindowServices trade_services_;
+  // What the game master's windows reach.
+  GmWindowServices gm_services_;
   StatusPanel panel_;
   ConsoleView console_view_;
   std::array<unsigned, 3> line_box_ids_{};

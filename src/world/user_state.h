@@ -16,6 +16,7 @@
 #include "world/equipment.h"
 #include "world/exchange.h"
 #include "world/followed.h"
+#include "world/gm_tables.h"
 #include "world/inventory.h"
 #include "world/item_slot.h"
 #include "world/merchant.h"
@@ -44,6 +45,7 @@ struct UserState : Place,
                    CaptionsTable,
                    PlayerTradeTable,
                    ExchangeTable,
-                   CraftingTable {};
+                   CraftingTable,
+                   GameMasterTables {};
 
 }  // namespace qv

@@ -11,7 +11,6 @@ namespace qv::demo {
 namespace {
 
 using Box = ui::trade_layout::Box;
-// A graphical inventory's cells.
 using Grid = ui::trade_layout::Grid;
 
 constexpr Rgb kStoneDark{24, 26, 36};
@@ -157,6 +156,7 @@ std::map<std::string, std::vector<std::uint8_t>> DrawWindowArt() {
   std::map<std::string, std::vector<std::uint8_t>> files;
   for (const WindowLayout& w : TradeWindowLayouts()) windows.push_back(w);
   windows.push_back(OptionsWindowLayout());
+  for (const WindowLayout& w : GmWindowLayouts()) windows.push_back(w);
   for (const WindowLayout& w : windows)
     files["\\RECURSOS\\" + std::string(w.name) + ".bmp"] = EncodeBmp24(WindowBackground(w).Image());
   const char* suffixes[] = {"", "_over", "_click", "_off"};

@@ -14,18 +14,22 @@
 
 namespace qv::demo {
 
-// A window's background: where its panels, picture buttons and item grids lie.
+// One window's background: its size and where its panels, button plates and
+// item cells are drawn.
 struct WindowLayout {
   const char* name;
   int width, height;
   std::uint32_t seed;
   std::vector<ui::trade_layout::Box> panels;   // where groups of controls sit
   std::vector<ui::trade_layout::Box> buttons;  // image areas the window reads as buttons
-  std::vector<ui::trade_layout::Grid> grids;
+  std::vector<ui::trade_layout::Grid> grids;   // a graphical inventory's cells
 };
 
 // frmOpciones (window_art_options.cpp).
 WindowLayout OptionsWindowLayout();
+
+// The game master's windows (window_art_gm.cpp).
+std::vector<WindowLayout> GmWindowLayouts();
 
 // Game path -> BMP file bytes.
 std::map<std::string, std::vector<std::uint8_t>> DrawWindowArt();

@@ -179,6 +179,13 @@ void AccountStore::Upgrade() {
   for (const auto& c : kLaterColumns)
     if (std::find(have.begin(), have.end(), c.name) == have.end())
       missing.push_back(std::string("ALTER TABLE characters ADD COLUMN ") + c.name + " " + c.definition);
+  // The accounts' game-master role came later than the accounts table.
+  bool has_role = false;
+  {
+    Statement s(db_, "PRAGMA table_info(accounts)");
+    while (s.Step()) has_role = has_role || s.Text(1) == "game_master";
+  }
+  if (!has_role) missing.push_back("ALTER TABLE accounts ADD COLUMN game_master INTEGER NOT NULL DEFAULT 0");
   if (missing.empty()) return;
   Transaction t(*this, &AccountStore::Exec);
   for (const auto& sql : missing) Exec(sql.c_str());
@@ -253,6 +260,18 @@ void AccountStore::SetPasswordHash(std::string_view name, std::string_view hash)
   Statement s(db_, "UPDATE accounts SET password = ? WHERE name = ?");
   s.Bind(1, hash).Bind(2, name);
   s.Run();
+}
+
+bool AccountStore::IsGameMaster(std::string_view name) {
+  return Text("SELECT game_master FROM accounts WHERE name = ?", name, 0).value_or("0") != "0";
+}
+
+bool AccountStore::SetGameMaster(std::string_view name, bool game_master) {
+  if (!AccountExists(name)) return false;
+  Statement s(db_, "UPDATE accounts SET game_master = ? WHERE name = ?");
+  s.Bind(1, std::int64_t{game_master ? 1 : 0}).Bind(2, name);
+  s.Run();
+  return true;
 }
 
 bool AccountStore::CreateAccount(std::string_view name, std::string_view password, std::string_view pin,

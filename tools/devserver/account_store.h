@@ -77,6 +77,11 @@ class AccountStore {
   bool InsertAccount(std::string_view name, std::string_view password_hash, std::string_view pin_hash,
                      std::string_view email);
   void SetPasswordHash(std::string_view name, std::string_view hash);
+  // The game-master role of an account: its staff messages are served.
+  // False for an account that does not exist.
+  bool IsGameMaster(std::string_view name);
+  // False when there is no such account.
+  bool SetGameMaster(std::string_view name, bool game_master);
 
   // Hashing on the caller's thread, for start-up and tests. False when the
   // name is taken.

@@ -34,6 +34,7 @@ constexpr int kFirstMap = 1;
 constexpr std::uint8_t kInfoStyle = 3;  // console style of the server's notes
 constexpr std::uint8_t kChatStyle = 0;
 constexpr std::uint8_t kWhisperStyle = 20;
+constexpr std::uint8_t kGameMasterRankBits = 8;  // rank 3 on the client
 
 // The client keeps a 27x27 window of the map around the player, in steps of
 // nine tiles; what lies outside it is dropped, so the server sends exactly
@@ -102,6 +103,7 @@ struct DevWorld::Session {
   // The last dice the creation window showed; the next character created on
   // this connection gets them.
   std::optional<std::array<std::uint8_t, kAttributeCount>> roll;
+  std::string account;  // the account whose character is in the world
 };
 
 namespace {
@@ -157,9 +159,14 @@ DevWorld::DevWorld(AccountStore& store, WorldMaps maps, LogLine log, bool verbos
     for (const auto& cr : map.World->Creatures) {
       if (!InMap(cr.X, cr.Y)) continue;
       const CreatureLooks looks{cr.Name, cr.Body, cr.Head, cr.Heading >= 1 && cr.Heading <= 4 ? cr.Heading : 3};
+      if (std::none_of(spawn_kinds_.begin(), spawn_kinds_.end(),
+                       [&](const SpawnKind& k) { return k.npc_number == cr.Number; }))
+        spawn_kinds_.push_back({cr.Number, looks});
       if (!AddCreature(cr.Number, looks, number, cr.X, cr.Y)) break;
     }
   }
+  std::sort(spawn_kinds_.begin(), spawn_kinds_.end(),
+            [](const SpawnKind& a, const SpawnKind& b) { return a.npc_number < b.npc_number; });
 }
 
 DevWorld::Character* DevWorld::AddCreature(int npc_number, const CreatureLooks& looks, int map, int x, int y) {
@@ -418,7 +425,8 @@ void DevWorld::Handle(Session& s, const DecodedClientMessage& m) {
       return;
     default: {
       const std::size_t before = s.out.size();
-      if (!HandleReports(s, *own, id, f) && !HandleCommerce(s, *own, id, f)) HandlePlay(s, *own, id, f);
+      if (!HandleGameMaster(s, *own, id, f) && !HandleReports(s, *own, id, f) && !HandleCommerce(s, *own, id, f))
+        HandlePlay(s, *own, id, f);
       if (verbose_ && s.out.size() == before) Log(s, std::string("no answer to ") + std::string(m.layout->name));
       return;
     }
@@ -575,7 +583,10 @@ void DevWorld::HandleAccount(Session& s, ClientMessageId id, const std::vector<D
               std::equal(c.name.begin(), c.name.end(), name.begin(), [](char a, char b) {
                 return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
               }))
+          {
+            s.account = account;
             return EnterWorld(s, c);
+          }
         Send(s, sm::ErrorNotice(kNoCharacter));
       });
     case ClientMessageId::AccountCreateChar:
@@ -696,7 +707,9 @@ sm::CharacterLooks LooksOf(int body, int head, int heading, std::span<const DevW
 server::Packet DevWorld::CreateMessage(const Character& c) const {
   std::vector<DevWorldItemView> items;
   for (const auto& i : c.inventory) items.push_back({i.object_number, i.equipped});
-  return sm::CharacterCreate(I(c.index), LooksOf(c.body, c.head, c.heading, items), B(c.x), B(c.y), c.name, 0, 0);
+  // A game master's name shows in the staff colour.
+  return sm::CharacterCreate(I(c.index), LooksOf(c.body, c.head, c.heading, items), B(c.x), B(c.y), c.name, 0,
+                             IsGameMaster(c) ? kGameMasterRankBits : 0);
 }
 
 void DevWorld::SendLooks(Character& c) {
@@ -806,14 +819,23 @@ void DevWorld::EnterWorld(Session& s, CharacterRecord record) {
   own.thirst = std::clamp(own.record.thirst, 0, kMaxThirst);
   own.saved = own.record;
   if (unsaved) own.saved = {};
+  own.game_master = !s.account.empty() && store_.IsGameMaster(s.account);
   Place(own);
   chars_[index] = std::move(c);
   s.char_index = index;
   Log(s, own.name + " enters map " + std::to_string(own.map) + " at " + std::to_string(own.x) + "," +
              std::to_string(own.y) + " as character " + std::to_string(index));
 
-  Send(s, sm::LoggedIn());
-  ShowWorldTo(s, own);
+  // A game master's client takes its own character's staff rank (and shows
+  // its staff labels) when it is told it is in, so it sees its character
+  // first; a player's is told first, as clients of this server expect.
+  if (IsGameMaster(own)) {
+    ShowWorldTo(s, own);
+    Send(s, sm::LoggedIn());
+  } else {
+    Send(s, sm::LoggedIn());
+    ShowWorldTo(s, own);
+  }
   sm::UserStats stats;
   stats.max_health = I(own.max_health);
   stats.health = I(own.health);
@@ -842,6 +864,7 @@ void DevWorld::LeaveWorld(Session& s) {
   s.char_index = 0;
   if (!own) return;
   EndCommerce(*own);
+  EndGameMaster(*own);
   SyncRecord(*own);
   try {
     store_.SaveCharacter(own->record);
@@ -1062,6 +1085,7 @@ void DevWorld::Tick(std::int64_t now_ms) {
       Send(*s, sm::Message(ServerMessage::SetMana, {ServerField::Integer(c->mana)}));
       if (c->mana >= c->max_mana) StopMeditating(*s, *c, "Has terminado de meditar.", true);
     }
+    UpdateFollowers();
   }
   // Hunger counts each character's own time in the world since it entered;
   // a clock that went back starts the count again.

@@ -14,6 +14,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "account_store.h"
@@ -217,6 +218,24 @@ class DevWorld {
   void ApplyHoldings(Character& c, const Holdings& h);
   std::int16_t GraphicOf(int object) const;
 
+  // Game masters (dev_world_gm.cpp): the staff messages of the panels,
+  // served only to characters of accounts with the role; true when the
+  // message was theirs (served or refused).
+  bool HandleGameMaster(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f);
+  // The one check of the role: a player's character whose account has it.
+  bool IsGameMaster(const Character& c) const;
+  // The player in the world by name, without regard to case; null when none.
+  Character* PlayerNamed(std::string_view name);
+  // Moves a player to the free tile nearest (map, x, y) and shows it there.
+  void Teleport(Character& c, int map, int x, int y);
+  void SendHelpRequests(Session& s);
+  void SearchCatalogue(Session& s, const std::string& text, bool objects);
+  void Follow(Session& s, Character& own, const std::string& name);
+  // The followers' panels take the figures of whom they follow.
+  void UpdateFollowers();
+  // The player leaves: help requests, follows and captions asked about it go.
+  void EndGameMaster(Character& own);
+
   server::Packet CreateMessage(const Character& c) const;
   void Send(Session& s, const server::Packet& p);
   void MarkReady(Session& s);
@@ -255,6 +274,19 @@ class DevWorld {
   std::map<int, PlayerTrade> trades_;
   // Who asked whom to trade (character indexes), until the other asks back.
   std::map<int, int> trade_requests_;
+  // Creatures a game master can summon: one of each kind the maps hold, by
+  // creature number.
+  struct SpawnKind {
+    int npc_number = 0;
+    CreatureLooks looks;
+  };
+  std::vector<SpawnKind> spawn_kinds_;
+  // Help requests by the sender's name, oldest first: the list's text.
+  std::vector<std::pair<std::string, std::string>> help_requests_;
+  // Follower's character index -> followed character index.
+  std::map<int, int> following_;
+  // Whose window titles were asked for -> the game masters who asked.
+  std::map<int, std::vector<int>> captions_asked_;
   // Characters that left while the database refused their save.
   std::map<std::string, CharacterRecord> unsaved_;
 };

@@ -34,6 +34,8 @@ struct DevWorld::Character {
   bool safety = true, second_safety = false, drag_lock = false;
   std::int64_t hunger_due_ms = -1;  // -1: set at the next Tick
   int npc_number = 0;  // creatures: their number in "\INIT\NPC.dat"
+  bool game_master = false;  // the account has the role (players only)
+  bool invisible = false;
   // The character the player last clicked, whom /COMERCIAR and /BOVEDA address.
   int target = 0;
   // The keeper's window the server last opened for the player.

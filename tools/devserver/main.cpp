@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "account_store.h"
 #include "dev_world.h"
@@ -34,6 +35,8 @@ struct Options {
   std::string db = "devserver.db";
   bool verbose = false;
   std::string demo_account, demo_character;
+  std::string demo_gm_account, demo_gm_character;
+  std::vector<std::string> game_masters;  // accounts given the role at start
   std::string log_file;  // empty: standard error
   long login_timeout_s = DevWorld::kDefaultLoginTimeoutMs / 1000;
   std::size_t max_connections = kDefaultMaxConnections;
@@ -57,6 +60,11 @@ const char* kUsage =
     "  --demo-account NAME   create this account when missing, with the password in\n"
     "                        QV_DEMO_PASSWORD and one character (--demo-character)\n"
     "  --demo-character NAME the demo account's character (default Demo)\n"
+    "  --demo-gm-account NAME as --demo-account, with the password in QV_DEMO_GM_PASSWORD\n"
+    "                        and the game-master role\n"
+    "  --demo-gm-character NAME the demo game master's character (default Guardian)\n"
+    "  --game-master ACCOUNT give ACCOUNT the game-master role (kept in the database;\n"
+    "                        may be given more than once)\n"
     "  --log FILE            write the log to FILE (owner-only, rotated to FILE.1 at 8 MiB)\n"
     "                        instead of standard error\n"
     "  --login-timeout SECS  close connections not logged in after SECS without a\n"
@@ -90,6 +98,7 @@ bool ParseListen(const std::string& text, Options& o) {
 int Run(int argc, char** argv) {
   Options o;
   o.demo_character = "Demo";
+  o.demo_gm_character = "Guardian";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string& out) {
@@ -112,6 +121,14 @@ int Run(int argc, char** argv) {
       ok = value(o.demo_account);
     } else if (arg == "--demo-character") {
       ok = value(o.demo_character);
+    } else if (arg == "--demo-gm-account") {
+      ok = value(o.demo_gm_account);
+    } else if (arg == "--demo-gm-character") {
+      ok = value(o.demo_gm_character);
+    } else if (arg == "--game-master") {
+      std::string account;
+      ok = value(account);
+      o.game_masters.push_back(account);
     } else if (arg == "--log") {
       ok = value(o.log_file);
     } else if (arg == "--login-timeout") {
@@ -163,6 +180,25 @@ int Run(int argc, char** argv) {
         LogLine("demo account " + o.demo_account + " could not be made ready (another password?)");
         return 3;
       }
+    }
+    if (!o.demo_gm_account.empty()) {
+      const char* password = std::getenv("QV_DEMO_GM_PASSWORD");
+      if (!password || !*password) {
+        std::fprintf(stderr, "quorvane-devserver: --demo-gm-account needs QV_DEMO_GM_PASSWORD\n");
+        return 2;
+      }
+      if (!world.EnsureAccount(o.demo_gm_account, password, o.demo_gm_character)) {
+        LogLine("demo account " + o.demo_gm_account + " could not be made ready (another password?)");
+        return 3;
+      }
+      o.game_masters.push_back(o.demo_gm_account);
+    }
+    for (const std::string& account : o.game_masters) {
+      if (!store.SetGameMaster(account, true)) {
+        LogLine("no account " + account + " to make a game master");
+        return 3;
+      }
+      LogLine("account " + account + " is a game master");
     }
     asio::io_context io;
     NetServer server(io, world, tcp::endpoint(asio::ip::make_address(o.listen_address), o.port),

@@ -3,7 +3,7 @@
 // dispatcher the messages a server sends on login (stats, hunger and thirst,
 // inventory, spells, console lines), draws a few frames of the engine and the
 // windows, and writes the window as a PNG file.
-// With --open one of the trade, bank, crafting, amount or exchange windows
+// With --open one of the trade, bank, crafting, amount, exchange or game-master windows
 // (by its game name) is opened over it by the messages that open it.
 //   quorvane-mainshot --data DIR [--out FILE.png] [--headless] [--open WINDOW]
 #include <algorithm>
@@ -46,6 +46,46 @@ class WindowsLayer final : public qv::UiLayer {
 void Feed(qv::GameContext& ctx, const qv::server::Packet& p) {
   ctx.incoming->WriteBlock(p, static_cast<std::int32_t>(p.size()));
   qv::HandleIncomingData(ctx);
+}
+
+// The game master's windows, as the server's messages open and fill them;
+// "frmPanelGm3" is the panel on its third tab.
+bool OpenGameMasterWindow(qv::GameContext& game, qv::ui::WindowManager& windows, const std::string& name) {
+  using qv::ServerMessage;
+  using F = qv::ServerField;
+  const auto feed = [&](ServerMessage id, std::initializer_list<F> fields) {
+    Feed(game, qv::BuildServerMessage(id, fields));
+  };
+  const auto list = [](std::initializer_list<std::string> items) {
+    std::string out;
+    for (const auto& i : items) out += (out.empty() ? "" : std::string(1, '\0')) + i;
+    return out;
+  };
+  if (name.starts_with("frmPanelGm") && name != "frmPanelGMS") {
+    feed(ServerMessage::GmPanelShow, {});
+    feed(ServerMessage::GmPanelUserList, {F::String(list({"Zoe", "Aldo", "Bruno"}))});
+    if (name.size() == 11)
+      if (auto* panel = windows.Find<qv::ui::GmPanelWindow>("frmPanelGm")) panel->ShowTab(name[10] - '1');
+  } else if (name == "frmMSG") {
+    feed(ServerMessage::SosEntries, {F::String(list({"12:04:10 Aldo-Pide ayuda en el mapa 1",
+                                                     "12:06:51 Bruno-Estoy trabado"}))});
+  } else if (name == "frmSpawnList") {
+    feed(ServerMessage::SpawnCatalogue, {F::String(list({"Lobo", "Oso pardo", "Murci\xE9lago", "Esqueleto"}))});
+  } else if (name == "frmBuscar") {
+    feed(ServerMessage::SearchWindowOpen, {});
+    feed(ServerMessage::SearchResultLine, {F::Integer(6), F::Boolean(true), F::String("6 - Espada larga")});
+    feed(ServerMessage::SearchResultLine, {F::Integer(12), F::Boolean(false), F::String("12 - Lobo")});
+  } else if (name == "frmPanelSeguimiento") {
+    feed(ServerMessage::FollowPanel, {F::Boolean(true)});
+    feed(ServerMessage::FollowedStats, {F::Integer(40), F::Integer(30), F::Integer(20), F::Integer(5)});
+  } else if (name == "Vercaptions") {
+    feed(ServerMessage::CaptionsList, {F::String("Aldo"), F::String("Quorvane KV#Bloc de notas"), F::Byte(2)});
+  } else if (name == "frmPanelGMS") {
+    windows.Show(name);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // The messages a server sends to open the window named, with goods, slots,
@@ -95,6 +135,7 @@ void OpenTradeWindow(qv::GameContext& game, qv::ui::WindowManager& windows, cons
           F::Integer(1), F::Integer(g(7)), F::Integer(8)});
     feed(ServerMessage::ExchangeDetail, {F::Integer(10), F::Integer(14), F::Integer(2), F::Integer(4), F::Integer(8),
                                          F::Integer(12), F::Long(300), F::Byte(0)});
+  } else if (OpenGameMasterWindow(game, windows, name)) {
   } else if (windows.IsRegistered(name)) {
     // A window no message opens (the options) is shown as its button shows it.
     windows.Show(name);

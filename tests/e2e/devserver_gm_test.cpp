@@ -1,0 +1,202 @@
+// A game master and a player against the development server, both real
+// headless clients scripted by control names: the player asks for help and
+// tries the staff commands (refused, one log line each); the game master
+// opens the panel from the main window's staff label, refreshes the user
+// list, goes to the player, summons a creature from the spawn list, reads
+// and removes the help request and brings the player to him.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "account_store.h"
+#include "e2e/e2e_support.h"
+#include "password_hash.h"
+#include "ui/game_lists.h"
+#include "ui/gm_layout.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ds = qv::devserver;
+using namespace std::chrono_literals;
+
+constexpr const char* kPassword = "clave-de-staff";
+
+struct Who {
+  const char* account;
+  const char* name;
+  int x, y;
+};
+constexpr Who kGm{"guardia", "Guardian", 40, 44};
+constexpr Who kPlayer{"aldeano", "Aldo", 60, 56};
+
+std::string Welcome(const Who& w) {
+  return std::string("0 wait text Bienvenido a Quorvane, ") + w.name + ". 30000\n";
+}
+std::string Command(const std::string& text) { return "+0 key 13\n+0 set frmMain.SendTxt " + text + "\n+0 key 13\n"; }
+
+// A pixel of the help-request list's first row, for the right click that
+// opens its menu.
+std::string HelpListPixel() {
+  const auto& l = ui::gm_layout::kHelpRequests;
+  return std::to_string(l.window.x + l.list.x + 30) + " " + std::to_string(l.window.y + l.list.y + 8);
+}
+
+class DevServerGameMaster : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scratch_ = std::make_unique<test::TempDir>();
+    data_ = scratch_->path() / "data";
+    ASSERT_EQ(test::RunProgram(test::DemoDataProgram(), {data_.string()}, scratch_->path() / "gen.log"), 0);
+    const fs::path db = scratch_->path() / "staff.db";
+    {
+      ds::AccountStore store(db.string(), ds::CheapestCost());
+      for (const Who* w : {&kGm, &kPlayer}) {
+        ASSERT_TRUE(store.CreateAccount(w->account, kPassword, kPassword, std::string(w->account) + "@localhost"));
+        ds::CharacterRecord r;
+        r.name = w->name;
+        r.class_number = 3;
+        r.body = 3;
+        const auto heads = HeadList(1, 1);
+        r.head = heads.empty() ? 1 : heads.front();
+        r.map = 1;
+        r.x = w->x;
+        r.y = w->y;
+        ASSERT_TRUE(store.CreateCharacter(w->account, r));
+      }
+    }
+    server_ = std::make_unique<test::DevServerProcess>(
+        std::vector<std::string>{"--data-dir", data_.string(), "--db", db.string(), "--game-master", kGm.account},
+        test::ChildOptions{scratch_->path() / "server.out", ServerErr(), {}, {}});
+    ASSERT_NE(server_->Port(), 0) << test::ReadText(ServerErr());
+  }
+  static void TearDownTestSuite() {
+    if (server_) {
+      EXPECT_EQ(server_->Stop(), std::optional<int>(0)) << "the server stops cleanly";
+    }
+    server_.reset();
+    scratch_.reset();
+  }
+  static fs::path ServerErr() { return scratch_->path() / "server.err"; }
+
+  static std::unique_ptr<test::ChildProcess> Start(const std::string& run, const Who& who, const std::string& script) {
+    const fs::path home = scratch_->path() / ("home_" + run), script_file = scratch_->path() / (run + ".script");
+    fs::create_directories(home);
+    std::ofstream(script_file) << script;
+    return std::make_unique<test::ChildProcess>(
+        test::BuildDir() / "quorvane",
+        std::vector<std::string>{"--headless", "--data-dir", data_.string(), "--host", "127.0.0.1", "--port",
+                                 std::to_string(server_->Port()), "--seconds", "120", "--dump",
+                                 (scratch_->path() / (run + ".json")).string(), "--script", script_file.string(),
+                                 "--login", who.account, "--character", who.name},
+        test::ChildOptions{scratch_->path() / (run + ".out"), scratch_->path() / (run + ".err"),
+                           {std::string("QUORVANE_PASSWORD=") + kPassword,
+                            "XDG_CONFIG_HOME=" + (home / "config").string()},
+                           {}});
+  }
+  static nlohmann::json Finish(const std::string& run, test::ChildProcess& client) {
+    EXPECT_EQ(client.Wait(110s), 0) << run << ": " << client.Err() << "\nserver:\n" << test::ReadText(ServerErr());
+    return test::ReadDump(scratch_->path() / (run + ".json"));
+  }
+  static nlohmann::json Play(const std::string& run, const Who& who, const std::string& script) {
+    auto client = Start(run, who, script);
+    return Finish(run, *client);
+  }
+  static bool ServerLogged(const std::string& text) {
+    return test::WaitFor([&] { return test::ReadText(ServerErr()).find(text) != std::string::npos; }, 30s);
+  }
+
+  static std::unique_ptr<test::TempDir> scratch_;
+  static fs::path data_;
+  static std::unique_ptr<test::DevServerProcess> server_;
+};
+
+std::unique_ptr<test::TempDir> DevServerGameMaster::scratch_;
+fs::path DevServerGameMaster::data_;
+std::unique_ptr<test::DevServerProcess> DevServerGameMaster::server_;
+
+TEST_F(DevServerGameMaster, PanelsServeTheGameMasterAndRefuseThePlayer) {
+  auto gm = Start("gm", kGm,
+                  Welcome(kGm) +
+                      "+0 wait text Aldo pide ayuda 30000\n"
+                      // The staff label of the main window opens the panel,
+                      // which asks for the user list as it loads.
+                      "+0 press frmMain.Labelgm4\n"
+                      "+0 wait window frmPanelGm\n"
+                      "+0 press frmPanelGm.TabStrip1#2\n"
+                      "+0 press frmPanelGm.cmdActualizar\n"
+                      // Answers come in order: the time follows the list.
+                      "+0 press frmPanelGm.TabStrip1#0\n"
+                      "+0 press frmPanelGm.cmdHORA\n"
+                      "+0 wait text Hora del servidor\n"
+                      "+0 press frmPanelGm.TabStrip1#2\n"
+                      "+0 select frmPanelGm.cboListaUsus 0\n"
+                      "+0 press frmPanelGm.cmdIRA\n"
+                      "+0 press frmPanelGm.cmdDONDE\n"
+                      "+0 wait text de Aldo: mapa\n"
+                      "+0 press frmPanelGm.TabStrip1#4\n"
+                      "+0 press frmPanelGm.cmdCC\n"
+                      "+0 wait window frmSpawnList\n"
+                      "+0 select frmSpawnList.lstCriaturas 0\n"
+                      "+0 press frmSpawnList.cmdInvocar\n"
+                      "+0 wait text Has invocado a\n"
+                      "+0 press frmPanelGm.TabStrip1#1\n"
+                      "+0 press frmPanelGm.cmdSHOWSOS\n"
+                      "+0 wait window frmMSG\n"
+                      "+0 select frmMSG.List1 0\n"
+                      "+0 click " + HelpListPixel() + " right\n"
+                      "+0 press frmMSG.mnuBorrar\n"
+                      "+0 wait text Pedido de ayuda de Aldo borrado.\n"
+                      "+0 press frmPanelGm.TabStrip1#2\n"
+                      "+0 select frmPanelGm.cboListaUsus 0\n"
+                      "+0 press frmPanelGm.cmdSUM\n"
+                      "+0 press frmPanelGm.TabStrip1#1\n"
+                      "+0 press frmPanelGm.cmdSHOWSOS\n"
+                      "+0 wait text No hay pedidos de ayuda.\n"
+                      "+0 quit\n");
+  ASSERT_TRUE(ServerLogged("Guardian enters map")) << test::ReadText(ServerErr());
+  auto player = Start("player", kPlayer,
+                      Welcome(kPlayer) + Command("/GM") +
+                          "+0 wait text Tu pedido de ayuda fue enviado\n"
+                          "+0 wait text Guardian te ha trasportado. 60000\n"
+                          "+0 quit\n");
+  const auto player_dump = Finish("player", *player);
+  const auto gm_dump = Finish("gm", *gm);
+
+  // The same staff messages typed on the player's account: refused, one log
+  // line each, with a console line that says so.
+  const char* tries[][2] = {{"/PANELGM", "GMPanelOpen"}, {"/IRA Guardian", "GoToUser"}, {"/SHOW SOS", "SosList"}};
+  for (const auto& [command, message] : tries) {
+    const auto dump = Play(std::string("refused") + message, kPlayer,
+                           Welcome(kPlayer) + Command(command) + "+0 wait text solo para los Game Masters\n+0 quit\n");
+    EXPECT_EQ(test::Named(dump["windows"], "frmPanelGm"), nullptr);
+    EXPECT_EQ(test::Named(dump["windows"], "frmMSG"), nullptr);
+  }
+  const std::string log = test::ReadText(ServerErr());
+  for (const auto& [command, message] : tries)
+    EXPECT_NE(log.find(std::string("refused: ") + message + " from Aldo"), std::string::npos) << message << "\n" << log;
+  EXPECT_NE(log.find("game master Guardian goes to Aldo"), std::string::npos) << log;
+  EXPECT_NE(log.find("game master Guardian summons"), std::string::npos) << log;
+  EXPECT_NE(log.find("game master Guardian removes the help request of Aldo"), std::string::npos) << log;
+  EXPECT_NE(log.find("game master Guardian brings Aldo"), std::string::npos) << log;
+
+  // The player never saw a staff window; the game master ended beside him.
+  ASSERT_FALSE(player_dump.is_discarded());
+  ASSERT_FALSE(gm_dump.is_discarded());
+  EXPECT_EQ(test::Named(player_dump["windows"], "frmPanelGm"), nullptr);
+  const int dx = std::abs(gm_dump["player"]["x"].get<int>() - player_dump["player"]["x"].get<int>());
+  const int dy = std::abs(gm_dump["player"]["y"].get<int>() - player_dump["player"]["y"].get<int>());
+  EXPECT_LE(std::max(dx, dy), 2) << gm_dump["player"].dump() << " " << player_dump["player"].dump();
+}
+
+}  // namespace
+}  // namespace qv
