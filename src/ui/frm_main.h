@@ -19,6 +19,7 @@
 #include "ui/input_context.h"
 #include "ui/keyboard_input.h"
 #include "ui/mouse_input.h"
+#include "ui/skills_windows.h"
 #include "ui/status_panel.h"
 #include "ui/trade_windows.h"
 #include "ui/window_manager.h"
@@ -107,6 +108,10 @@ class MainWindow final {
   // picture since they last looked; rows the player moved stay moved until
   // the server sends them again.
   void TakeWorldTables();
+  // The statistics button and the "+" label ask for the skills window's
+  // figures; each frame looks whether they are in.
+  void OpenSkills() { OpenSkillsWindow(skills_services_); }
+  void PollSkills() { PollSkillsWindow(windows_, skills_services_); }
 
  private:
   bool KeyForBindingWindow(int vk);
@@ -115,6 +120,7 @@ class MainWindow final {
   MainWindowServices s_;
   // What the trade, bank, crafting, amount and exchange windows reach.
   TradeWindowServices trade_services_;
+  SkillsWindowServices skills_services_;
   StatusPanel panel_;
   ConsoleView console_view_;
   std::array<unsigned, 3> line_box_ids_{};

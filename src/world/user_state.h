@@ -20,6 +20,7 @@
 #include "world/item_slot.h"
 #include "world/merchant.h"
 #include "world/place.h"
+#include "world/ranking.h"
 #include "world/search_results.h"
 #include "world/session.h"
 #include "world/skills.h"
@@ -44,6 +45,7 @@ struct UserState : Place,
                    CaptionsTable,
                    PlayerTradeTable,
                    ExchangeTable,
-                   CraftingTable {};
+                   CraftingTable,
+                   RankingTableState {};
 
 }  // namespace qv
