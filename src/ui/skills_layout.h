@@ -17,27 +17,27 @@ struct Box {
 // at the right, each a name, a minus button, the value and a plus button;
 // the free points and the two buttons under them.
 struct SkillsLayout {
-  Box window{90, 40, 620, 520};
-  Box datos{20, 36, 580, 18};
-  Box attributes_panel{16, 62, 204, 116};
-  Box reputation_panel{16, 186, 204, 156};
-  Box kills_panel{16, 350, 204, 136};
+  Box window{10, 40, 780, 520};
+  Box datos{20, 36, 740, 18};
+  Box attributes_panel{16, 62, 236, 116};
+  Box reputation_panel{16, 186, 236, 156};
+  Box kills_panel{16, 350, 236, 136};
   // The first row of each panel: a caption at the left, the value at the right.
-  Box row_caption{24, 68, 120, 18};
-  Box row_value{146, 68, 66, 18};
+  Box row_caption{24, 68, 172, 18};
+  Box row_value{168, 68, 76, 18};
   int row_step = 20;
-  Box skills_panel{232, 62, 372, 392};
+  Box skills_panel{264, 62, 504, 392};
   int skill_rows = 11;
-  int skill_column_step = 184;
+  int skill_column_step = 246;
   int skill_row_step = 34;
-  Box skill_name{240, 72, 98, 18};  // skill 1; 2 to 11 below, 12 to 22 in the next column
-  Box minus{340, 70, 22, 22};
-  Box value{364, 72, 30, 18};
-  Box plus{396, 70, 22, 22};
-  Box points_caption{240, 472, 110, 20};
-  Box points{352, 472, 40, 20};
-  Box accept{412, 466, 90, 30};
-  Box cancel{510, 466, 90, 30};
+  Box skill_name{272, 72, 168, 18};  // skill 1; 2 to 11 below, 12 to 22 in the next column
+  Box minus{440, 70, 22, 22};
+  Box value{464, 72, 28, 18};
+  Box plus{494, 70, 22, 22};
+  Box points_caption{272, 472, 110, 20};
+  Box points{384, 472, 40, 20};
+  Box accept{572, 466, 90, 30};
+  Box cancel{670, 466, 90, 30};
 };
 inline constexpr SkillsLayout kSkills{};
 
