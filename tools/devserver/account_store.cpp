@@ -184,6 +184,9 @@ AccountStore::AccountStore(const std::string& path, HashCost cost, int busy_time
     db_ = nullptr;
     throw std::runtime_error("cannot open the database " + path + ": " + why);
   }
+  // Set before the first statement: creating the tables must wait for a
+  // database another process is writing, as every later call does.
+  sqlite3_busy_timeout(db_, busy_timeout_ms);
   // Names compare without regard to case, as players type them.
   Exec(
       "CREATE TABLE IF NOT EXISTS accounts ("
@@ -198,7 +201,6 @@ AccountStore::AccountStore(const std::string& path, HashCost cost, int busy_time
       "CREATE TABLE IF NOT EXISTS bank ("
       " character TEXT NOT NULL COLLATE NOCASE, slot INTEGER NOT NULL, object INTEGER NOT NULL,"
       " amount INTEGER NOT NULL, equipped INTEGER NOT NULL, PRIMARY KEY (character, slot));");
-  sqlite3_busy_timeout(db_, busy_timeout_ms);
   Upgrade();
   std::string secret(32, '\0');
   randombytes_buf(secret.data(), secret.size());

@@ -1100,7 +1100,9 @@ void DevWorld::Tick(std::int64_t now_ms) {
   std::uniform_int_distribution<int> heading(1, 4), chance(0, 2);
   for (auto& [i, c] : chars_) {
     // Keepers stay at their counters.
-    if (c->session != 0 || KeeperOf(c->npc_number) != KeeperKind::None || chance(rng_) != 0) continue;
+    if (c->session != 0 || KeeperOf(c->npc_number) != KeeperKind::None || CreatureStaysPut(c->npc_number) ||
+        chance(rng_) != 0)
+      continue;
     const int h = heading(rng_);
     const auto [dx, dy] = StepOf(h);
     if (std::abs(c->x + dx - c->home_x) > kCreatureRoam || std::abs(c->y + dy - c->home_y) > kCreatureRoam) continue;

@@ -39,12 +39,15 @@ struct CreatureKind {
   int health = 0, min_hit = 0, max_hit = 0;
   int experience = 0, gold = 0;
 };
-// The demo's creatures (bat, slime, spider); any other number fights as the
-// last row.
-constexpr std::array<CreatureKind, 4> kCreatureKinds = {{
+// The village's practice dummy: it stands still and never hits back.
+constexpr int kDummyNpc = 10;
+// The demo's creatures (bat, slime, spider, the dummy); any other number
+// fights as the last row.
+constexpr std::array<CreatureKind, 5> kCreatureKinds = {{
     {1, 12, 1, 3, 25, 8},
     {2, 20, 1, 4, 40, 15},
     {3, 34, 2, 6, 70, 30},
+    {kDummyNpc, 20, 0, 0, 20, 5},
     {0, 20, 1, 4, 30, 10},
 }};
 
@@ -93,6 +96,8 @@ std::pair<int, int> Ahead(int x, int y, int heading) {
 }
 
 }  // namespace
+
+bool CreatureStaysPut(int npc_number) { return npc_number == kDummyNpc; }
 
 bool DevWorld::HandleCombat(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f) {
   switch (id) {
@@ -225,7 +230,8 @@ void DevWorld::Wound(Character& attacker, Character& victim, int amount, int par
   if (victim.health > 0) {
     // A creature hit by a player hits back now and then.
     std::uniform_int_distribution<int> chance(1, 100);
-    if (victim.session == 0 && attacker.session != 0 && chance(rng_) <= 60) CreatureStrikes(victim, attacker);
+    if (victim.session == 0 && attacker.session != 0 && KindOf(victim.npc_number).max_hit > 0 && chance(rng_) <= 60)
+      CreatureStrikes(victim, attacker);
     return;
   }
   if (victim.session != 0) {

@@ -16,6 +16,8 @@ namespace qv::devserver {
 constexpr std::int32_t ExperienceToNext(int level) { return 300 * level; }
 constexpr int MaxHealthAt(int level) { return 15 + 5 * level; }
 constexpr int MaxManaAt(int level) { return 10 * level; }
+// Creatures that never leave their tile (the village's practice dummy).
+bool CreatureStaysPut(int npc_number);
 // How a dead player looks (the client folder's ghost body and head).
 constexpr int kGhostBody = 87, kGhostHead = 500;
 
