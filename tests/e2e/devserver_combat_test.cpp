@@ -36,7 +36,7 @@ class DevServerCombat : public ::testing::Test {
     kit_ = std::make_unique<DemoKitServer>();
     // The database is made before the server starts: a level-2 warrior with
     // 5 free skill points and 100 gold, and a stronger character to rank
-    // above her. She enters at the village's start, south of the dummy.
+    // above her. She enters at the village's start, north of the dummy.
     fs::create_directories(kit_->scratch.path());
     {
       devserver::AccountStore store(Db().string(), devserver::CheapestCost());
@@ -107,11 +107,11 @@ class DevServerCombat : public ::testing::Test {
   static inline std::unique_ptr<DemoKitServer> kit_;
 };
 
-// The dummy stands north of the start and never moves: the up key turns the
-// warrior to it (the step is refused), the strike key (Control) hits it.
+// The dummy stands south of the start and never moves: the down key turns
+// the warrior to it (the step is refused), the strike key (Control) hits it.
 TEST_F(DevServerCombat, KillingTheDummyGivesExperienceAndGold) {
   std::string script =
-      "0 wait text Bienvenido a Quorvane, Guerrera. 30000\n+300 down 38 # up: face the dummy\n+200 up 38\n";
+      "0 wait text Bienvenido a Quorvane, Guerrera. 30000\n+300 down 40 # down: face the dummy\n+200 up 40\n";
   for (int i = 0; i < 20; ++i) script += "+800 key 17 # strike\n";
   script += "+0 wait text Has ganado 20 puntos de experiencia. 30000\n+300 quit\n";
   const auto dump = Play("kill", script);

@@ -270,9 +270,10 @@ MapFileData Village(const TerrainArt& terrain, const ObjectArt& objects, const C
   b.Object(44, 51, kSaw);
   b.Object(44, 53, kLogs, 5);
   b.Creature(88, 52, kGuardNpc, characters.people_bodies[6], 12, "Guardia");
-  // Something to fight by the square: a practice dummy right north of the
-  // start, which never moves, and two creatures roaming a little further.
-  b.Creature(50, 51, kDummyNpc, characters.people_bodies[0], 0, "Mu\xF1" "eco de pr\xE1" "ctica");
+  // Something to fight by the square: a practice dummy right south of the
+  // start (the way new characters face), which never moves, and two
+  // creatures roaming a little further.
+  b.Creature(50, 53, kDummyNpc, characters.people_bodies[0], 0, "Mu\xF1" "eco de pr\xE1" "ctica");
   b.Creature(58, 45, kBatNpc, characters.creature_bodies[0], 0, "Murci\xE9lago");
   b.Creature(41, 47, kSlimeNpc, characters.creature_bodies[1], 0, "Babosa");
   b.Start(50, 52);
