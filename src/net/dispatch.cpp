@@ -27,6 +27,7 @@ HandlerTable BuildTable() {
   RegisterConsoleHandlers(table);
   RegisterTradeHandlers(table);
   RegisterGameMasterHandlers(table);
+  RegisterRankingHandlers(table);
   return table;
 }
 

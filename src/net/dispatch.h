@@ -80,6 +80,7 @@ void RegisterStatusHandlers(HandlerTable& table);
 void RegisterConsoleHandlers(HandlerTable& table);
 void RegisterTradeHandlers(HandlerTable& table);
 void RegisterGameMasterHandlers(HandlerTable& table);  // handlers_gm.cpp
+void RegisterRankingHandlers(HandlerTable& table);
 
 // Puts a message's handler into the table.
 inline void SetHandler(HandlerTable& table, ServerMessage message, MessageHandler handler) {

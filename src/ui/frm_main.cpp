@@ -83,6 +83,7 @@ MainWindow::MainWindow(WindowManager& windows, MainWindowServices services)
       s_(std::move(services)),
       trade_services_{s_.game, s_.input, s_.draw_grh},
       gm_services_{s_.game},
+      skills_services_{s_.game},
       console_view_(s_.console, [this](std::string_view link) {
         // Without a browser to hand it to, the address is given in the console.
         if (s_.open_link && s_.open_link(link)) return true;
@@ -96,6 +97,8 @@ MainWindow::MainWindow(WindowManager& windows, MainWindowServices services)
   options.focus_main = [this] { s_.keyboard.SetFocus(InputFocus::InventoryOrSpells); };
   RegisterOptionsWindow(windows_, std::move(options));
   RegisterGameMasterWindows(windows_, gm_services_);
+  RegisterSkillsWindows(windows_, skills_services_);
+  RegisterRankingWindows(windows_, s_.game);
   windows_.Register(std::string(kMessageTxtWindow),
                     [this] { return std::make_unique<frmMessageTxt>(s_.messages); });
   windows_.Register(std::string(kCustomKeysWindow), [this] {
@@ -262,6 +265,7 @@ void frmMain::Form_Load() {
 
 void frmMain::DrawBody(FormCanvas& ui) {
   main_.TakeWorldTables();
+  main_.PollSkills();
   // The panel's plain look when there is no picture for the window: the
   // world view stays clear so the engine's frame shows through.
   if (!Windows().Pictures().Load(Background())) {
@@ -384,7 +388,7 @@ void frmMain::DrawHeader(FormCanvas& ui) {
   Windows().Controls().Add(ControlInfo{Name(), "Label2", UiRect{Screen(l).x, Screen(l).y, l.w, l.h}, {}, true}).kind =
       ControlKind::Area;
   if (level_clicked) LevelLine();
-  if (labels_.Visible("imgAsignarSkill") && ui.Button(imgAsignarSkill)) Windows().Show(kSkillsWindow);
+  if (labels_.Visible("imgAsignarSkill") && ui.Button(imgAsignarSkill)) main_.OpenSkills();
 }
 
 void frmMain::DrawTabs(FormCanvas& ui) {
@@ -522,7 +526,7 @@ void frmMain::DrawStats(FormCanvas& ui) {
 void frmMain::DrawButtons(FormCanvas& ui) {
   GameContext& g = s_.game;
   if (ui.Button(imgOpciones)) Windows().Show(kOptionsWindow);
-  if (ui.Button(imgEstadisticas)) Windows().Show(kSkillsWindow);
+  if (ui.Button(imgEstadisticas)) main_.OpenSkills();
   if (ui.Button(imgClanes)) {
     Windows().Unload(kClanLeaderWindow);
     msg::AskClanPanel(*g.outgoing);

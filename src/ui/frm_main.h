@@ -22,6 +22,7 @@
 #include "ui/keyboard_input.h"
 #include "ui/mouse_input.h"
 #include "ui/options_window.h"
+#include "ui/skills_windows.h"
 #include "ui/status_panel.h"
 #include "ui/trade_windows.h"
 #include "ui/window_manager.h"
@@ -112,6 +113,10 @@ class MainWindow final {
   // picture since they last looked; rows the player moved stay moved until
   // the server sends them again.
   void TakeWorldTables();
+  // The statistics button and the "+" label ask for the skills window's
+  // figures; each frame looks whether they are in.
+  void OpenSkills() { OpenSkillsWindow(skills_services_); }
+  void PollSkills() { PollSkillsWindow(windows_, skills_services_); }
 
  private:
   bool KeyForBindingWindow(int vk);
@@ -122,6 +127,7 @@ class MainWindow final {
   TradeWindowServices trade_services_;
   // What the game master's windows reach.
   GmWindowServices gm_services_;
+  SkillsWindowServices skills_services_;
   StatusPanel panel_;
   ConsoleView console_view_;
   std::array<unsigned, 3> line_box_ids_{};

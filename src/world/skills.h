@@ -8,6 +8,25 @@ namespace qv {
 
 constexpr int kSkillCount = 22;
 constexpr int kAttributeCount = 5;
+constexpr int kMaxSkillValue = 100;
+
+// Skills a class may never raise: warriors, thieves, hunters and workers
+// (3, 5, 9, 10) neither "Magia" (1) nor "Meditar" (5), pirates (11) not
+// those nor "Defensa con escudos" (11), mages and druids (1, 7) neither
+// "Defensa con escudos" nor "Combate a distancia" (18). The skills window
+// disables their buttons and the server refuses points placed on them.
+constexpr bool SkillLockedForClass(int class_number, int skill) {
+  switch (class_number) {
+    case 3:
+    case 5:
+    case 9:
+    case 10: return skill == 1 || skill == 5;
+    case 11: return skill == 1 || skill == 5 || skill == 11;
+    case 1:
+    case 7: return skill == 11 || skill == 18;
+    default: return false;
+  }
+}
 
 struct KillFigureRecord {
   std::int32_t CitizensKilled = 0;

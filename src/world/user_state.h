@@ -21,6 +21,7 @@
 #include "world/item_slot.h"
 #include "world/merchant.h"
 #include "world/place.h"
+#include "world/ranking.h"
 #include "world/search_results.h"
 #include "world/session.h"
 #include "world/skills.h"
@@ -46,6 +47,7 @@ struct UserState : Place,
                    PlayerTradeTable,
                    ExchangeTable,
                    CraftingTable,
-                   GameMasterTables {};
+                   GameMasterTables,
+                   RankingTableState {};
 
 }  // namespace qv

@@ -133,7 +133,8 @@ TEST(EveryMessage, UnbuiltMessageIsDroppedAndNamedOncePerSession) {
   using F = ServerField;
   NullSession s;
   const Bytes bank = server::Message(ServerMessage::GuildNewsBoard, {F::String("n"), F::String("w"), F::String("a")});
-  const Bytes recipes = server::Message(ServerMessage::RankingTable, {F::String("Ana"), F::String("9")});
+  const Bytes recipes =
+      server::Message(ServerMessage::ForumPostReceived, {F::Byte(1), F::String("t"), F::String("a"), F::String("x")});
   const Bytes points = server::Message(ServerMessage::ExchangePoints, {F::Long(9)});
   Bytes stream;
   for (const Bytes* m : {&bank, &recipes, &bank, &recipes, &points}) stream.insert(stream.end(), m->begin(), m->end());
@@ -144,7 +145,7 @@ TEST(EveryMessage, UnbuiltMessageIsDroppedAndNamedOncePerSession) {
   EXPECT_EQ(s.connection.disconnects, 0);
   ASSERT_EQ(s.support_log.lines.size(), 2u);
   EXPECT_NE(s.support_log.lines[0].find("Paquete 84 (GuildNewsBoard)"), std::string::npos) << s.support_log.lines[0];
-  EXPECT_NE(s.support_log.lines[1].find("Paquete 122 (RankingTable)"), std::string::npos);
+  EXPECT_NE(s.support_log.lines[1].find("Paquete 75 (ForumPostReceived)"), std::string::npos);
 
   // A new session names them again.
   s.ctx.unbuilt_logged = {};

@@ -38,6 +38,7 @@ std::vector<NpcTexts> DemoCreatures() {
       {"Banquero", "Guarda tu oro y tus objetos. Escribe /BOVEDA junto a \xE9l."},
       {"Carpintero", "Con le\xF1" "a y un serrucho te hace un arco, un b\xE1" "culo o un escudo."},
       {"Canjeador", "Cambia lo que juntaste por premios."},
+      {"Mu\xF1" "eco de pr\xE1" "ctica", "Un mu\xF1" "eco de paja para practicar golpes y hechizos."},
   };
 }
 

@@ -16,7 +16,7 @@ enum ObjectNumber { kGold = 1, kApple, kRedPotion, kBluePotion, kBread, kSword, 
                     kKey, kFish, kLogs, kRing, kScroll, kBag, kCampFireObject, kWater, kLeatherArmour, kIronIngot,
                     kSmithHammer, kSaw };
 enum CreatureNumber { kBatNpc = 1, kSlimeNpc, kSpiderNpc, kSmithNpc, kMerchantNpc, kGuardNpc, kBankerNpc, kCarpenterNpc,
-                      kExchangeNpc };
+                      kExchangeNpc, kDummyNpc };
 
 class MapBuilder {
  public:
@@ -270,6 +270,12 @@ MapFileData Village(const TerrainArt& terrain, const ObjectArt& objects, const C
   b.Object(44, 51, kSaw);
   b.Object(44, 53, kLogs, 5);
   b.Creature(88, 52, kGuardNpc, characters.people_bodies[6], 12, "Guardia");
+  // Something to fight by the square: a practice dummy right south of the
+  // start (the way new characters face), which never moves, and two
+  // creatures roaming a little further.
+  b.Creature(50, 53, kDummyNpc, characters.people_bodies[0], 0, "Mu\xF1" "eco de pr\xE1" "ctica");
+  b.Creature(58, 45, kBatNpc, characters.creature_bodies[0], 0, "Murci\xE9lago");
+  b.Creature(41, 47, kSlimeNpc, characters.creature_bodies[1], 0, "Babosa");
   b.Start(50, 52);
   b.Exit(92, 50, 2, 10, 50);
   b.Exit(92, 51, 2, 10, 51);

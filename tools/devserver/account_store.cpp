@@ -46,6 +46,7 @@ class Statement {
     Fail();
   }
   int Int(int col) { return sqlite3_column_int(stmt_, col); }
+  sqlite3_stmt* Raw() { return stmt_; }
   std::string Text(int col) {
     const auto* p = sqlite3_column_text(stmt_, col);
     return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)))
@@ -95,7 +96,8 @@ void CreatePrivateFile(const std::string& path) {
 
 constexpr const char* kCharacterColumns =
     "name, slot, class, race, gender, level, body, head, map, x, y, heading, gold, experience,"
-    " strength, agility, intelligence, charisma, constitution, hunger, thirst, mana, bank_gold, mqp";
+    " strength, agility, intelligence, charisma, constitution, hunger, thirst, mana, bank_gold, mqp,"
+    " free_points, skills, creatures_killed, users_killed";
 
 // Columns added after the first databases were made, with the values their
 // characters had before: every character was shown 18 in each attribute,
@@ -109,7 +111,39 @@ constexpr struct {
     {"constitution", "INTEGER NOT NULL DEFAULT 18"}, {"hunger", "INTEGER NOT NULL DEFAULT 100"},
     {"thirst", "INTEGER NOT NULL DEFAULT 100"},      {"mana", "INTEGER NOT NULL DEFAULT -1"},
     {"bank_gold", "INTEGER NOT NULL DEFAULT 0"},     {"mqp", "INTEGER NOT NULL DEFAULT 0"},
+    {"free_points", "INTEGER NOT NULL DEFAULT 0"},   {"skills", "TEXT NOT NULL DEFAULT ''"},
+    {"creatures_killed", "INTEGER NOT NULL DEFAULT 0"}, {"users_killed", "INTEGER NOT NULL DEFAULT 0"},
 };
+
+// Skills are kept as one text of 22 numbers separated by commas; a missing,
+// short or damaged text reads as 0 for the skills it does not give, and a
+// value is held to 0..100.
+std::string SkillsText(const std::array<int, kSkillCount>& skills) {
+  std::string out;
+  for (int v : skills) out += (out.empty() ? "" : ",") + std::to_string(v);
+  return out;
+}
+
+std::array<int, kSkillCount> SkillsFromText(std::string_view text) {
+  std::array<int, kSkillCount> out{};
+  std::size_t i = 0;
+  while (!text.empty() && i < out.size()) {
+    const std::size_t comma = text.find(',');
+    const std::string_view item = text.substr(0, comma);
+    int v = 0;
+    for (char c : item) {
+      if (c < '0' || c > '9') {
+        v = 0;
+        break;
+      }
+      v = std::min(100, v * 10 + (c - '0'));
+    }
+    out[i++] = v;
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  return out;
+}
 
 CharacterRecord ReadCharacter(Statement& s) {
   CharacterRecord r;
@@ -133,6 +167,10 @@ CharacterRecord ReadCharacter(Statement& s) {
   r.mana = s.Int(21);
   r.bank_gold = s.Int(22);
   r.mqp = s.Int(23);
+  r.free_skill_points = s.Int(24);
+  r.skills = SkillsFromText(s.Text(25));
+  r.creatures_killed = s.Int(26);
+  r.users_killed = s.Int(27);
   return r;
 }
 
@@ -146,6 +184,9 @@ AccountStore::AccountStore(const std::string& path, HashCost cost, int busy_time
     db_ = nullptr;
     throw std::runtime_error("cannot open the database " + path + ": " + why);
   }
+  // Set before the first statement: creating the tables must wait for a
+  // database another process is writing, as every later call does.
+  sqlite3_busy_timeout(db_, busy_timeout_ms);
   // Names compare without regard to case, as players type them.
   Exec(
       "CREATE TABLE IF NOT EXISTS accounts ("
@@ -160,7 +201,6 @@ AccountStore::AccountStore(const std::string& path, HashCost cost, int busy_time
       "CREATE TABLE IF NOT EXISTS bank ("
       " character TEXT NOT NULL COLLATE NOCASE, slot INTEGER NOT NULL, object INTEGER NOT NULL,"
       " amount INTEGER NOT NULL, equipped INTEGER NOT NULL, PRIMARY KEY (character, slot));");
-  sqlite3_busy_timeout(db_, busy_timeout_ms);
   Upgrade();
   std::string secret(32, '\0');
   randombytes_buf(secret.data(), secret.size());
@@ -321,13 +361,15 @@ bool AccountStore::CreateCharacter(std::string_view account, CharacterRecord& r)
   if (r.slot == 0) return false;
   Transaction t(*this, &AccountStore::Exec);
   Statement s(db_, (std::string("INSERT INTO characters (") + kCharacterColumns +
-                    ", account) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    ", account) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                        .c_str());
   s.Bind(1, r.name).Bind(2, r.slot).Bind(3, r.class_number).Bind(4, r.race).Bind(5, r.gender).Bind(6, r.level);
   s.Bind(7, r.body).Bind(8, r.head).Bind(9, r.map).Bind(10, r.x).Bind(11, r.y).Bind(12, r.heading);
   s.Bind(13, r.gold).Bind(14, r.experience);
   for (int a = 0; a < kAttributeCount; ++a) s.Bind(15 + a, r.attributes[static_cast<std::size_t>(a)]);
-  s.Bind(20, r.hunger).Bind(21, r.thirst).Bind(22, r.mana).Bind(23, r.bank_gold).Bind(24, r.mqp).Bind(25, account);
+  s.Bind(20, r.hunger).Bind(21, r.thirst).Bind(22, r.mana).Bind(23, r.bank_gold).Bind(24, r.mqp);
+  s.Bind(25, r.free_skill_points).Bind(26, SkillsText(r.skills)).Bind(27, r.creatures_killed);
+  s.Bind(28, r.users_killed).Bind(29, account);
   if (!s.Insert()) return false;
   WriteInventory(r);
   t.Commit();
@@ -358,13 +400,37 @@ void AccountStore::SaveCharacters(const std::vector<CharacterRecord>& records) {
   for (const auto& r : records) {
     Statement s(db_,
                 "UPDATE characters SET map = ?, x = ?, y = ?, heading = ?, gold = ?, experience = ?, hunger = ?,"
-                " thirst = ?, mana = ?, bank_gold = ?, mqp = ? WHERE name = ?");
+                " thirst = ?, mana = ?, bank_gold = ?, mqp = ?, level = ?, free_points = ?, skills = ?,"
+                " creatures_killed = ?, users_killed = ? WHERE name = ?");
     s.Bind(1, r.map).Bind(2, r.x).Bind(3, r.y).Bind(4, r.heading).Bind(5, r.gold).Bind(6, r.experience);
-    s.Bind(7, r.hunger).Bind(8, r.thirst).Bind(9, r.mana).Bind(10, r.bank_gold).Bind(11, r.mqp).Bind(12, r.name);
+    s.Bind(7, r.hunger).Bind(8, r.thirst).Bind(9, r.mana).Bind(10, r.bank_gold).Bind(11, r.mqp);
+    s.Bind(12, r.level).Bind(13, r.free_skill_points).Bind(14, SkillsText(r.skills));
+    s.Bind(15, r.creatures_killed).Bind(16, r.users_killed).Bind(17, r.name);
     s.Run();
     WriteInventory(r);
   }
   t.Commit();
+}
+
+std::vector<RankingRow> AccountStore::Ranking(RankingKind kind, int limit) {
+  // The order is one of three fixed texts, never a caller's.
+  const char* sql = nullptr;
+  switch (kind) {
+    case RankingKind::Level:
+      sql = "SELECT name, level FROM characters ORDER BY level DESC, experience DESC, name LIMIT ?";
+      break;
+    case RankingKind::UsersKilled:
+      sql = "SELECT name, users_killed FROM characters ORDER BY users_killed DESC, level DESC, name LIMIT ?";
+      break;
+    case RankingKind::Gold:
+      sql = "SELECT name, gold + bank_gold FROM characters ORDER BY gold + bank_gold DESC, name LIMIT ?";
+      break;
+  }
+  Statement s(db_, sql);
+  s.Bind(1, std::int64_t{limit});
+  std::vector<RankingRow> out;
+  while (s.Step()) out.push_back({s.Text(0), sqlite3_column_int64(s.Raw(), 1)});
+  return out;
 }
 
 }  // namespace qv::devserver

@@ -19,6 +19,7 @@ namespace qv::devserver {
 
 inline constexpr int kMaxCharactersPerAccount = 8;
 inline constexpr int kAttributeCount = 5;  // strength, agility, intelligence, charisma, constitution
+inline constexpr int kSkillCount = 22;      // "Magia" to "Resistencia M\xE1gica", skill 1 first
 
 // One filled inventory slot.
 struct InventoryRecord {
@@ -48,7 +49,20 @@ struct CharacterRecord {
   std::vector<InventoryRecord> bank;
   // Points some merchants' goods are priced in instead of gold.
   std::int32_t mqp = 0;
+  // Skill points won by levels and not yet placed, and the skills' values.
+  int free_skill_points = 0;
+  std::array<int, kSkillCount> skills{};
+  std::int32_t creatures_killed = 0, users_killed = 0;
 };
+
+// One row of a ranking table: a character's name and the figure ranked.
+struct RankingRow {
+  std::string name;
+  std::int64_t value = 0;
+};
+
+// What a ranking table is ordered by.
+enum class RankingKind { Level, UsersKilled, Gold };
 
 class AccountStore {
  public:
@@ -97,8 +111,11 @@ class AccountStore {
   // Takes the first free slot; false when the account is full or the name taken.
   bool CreateCharacter(std::string_view account, CharacterRecord& record);
   bool DeleteCharacter(std::string_view account, int slot);
-  // Writes the place, gold, experience, hunger, thirst, mana, the inventory,
-  // the bank and the MqP points back, all of them in one transaction.
+  // The `limit` characters with the highest figures, best first.
+  std::vector<RankingRow> Ranking(RankingKind kind, int limit);
+  // Writes the place, gold, level, experience, hunger, thirst, mana, skills,
+  // free skill points, kill counts, the inventory, the bank and the MqP
+  // points back, all of them in one transaction.
   void SaveCharacters(const std::vector<CharacterRecord>& records);
   void SaveCharacter(const CharacterRecord& record) { SaveCharacters({record}); }
 

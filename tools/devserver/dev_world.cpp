@@ -116,7 +116,9 @@ std::string AddressOf(const std::string& peer) {
 bool Unchanged(const CharacterRecord& a, const CharacterRecord& b) {
   return a.map == b.map && a.x == b.x && a.y == b.y && a.heading == b.heading && a.gold == b.gold &&
          a.experience == b.experience && a.hunger == b.hunger && a.thirst == b.thirst && a.mana == b.mana &&
-         a.inventory == b.inventory && a.bank_gold == b.bank_gold && a.bank == b.bank && a.mqp == b.mqp;
+         a.inventory == b.inventory && a.bank_gold == b.bank_gold && a.bank == b.bank && a.mqp == b.mqp &&
+         a.level == b.level && a.free_skill_points == b.free_skill_points && a.skills == b.skills &&
+         a.creatures_killed == b.creatures_killed && a.users_killed == b.users_killed;
 }
 
 sm::Packet Notice(std::uint8_t kind) {
@@ -425,7 +427,8 @@ void DevWorld::Handle(Session& s, const DecodedClientMessage& m) {
       return;
     default: {
       const std::size_t before = s.out.size();
-      if (!HandleGameMaster(s, *own, id, f) && !HandleReports(s, *own, id, f) && !HandleCommerce(s, *own, id, f))
+      if (!HandleGameMaster(s, *own, id, f) && !HandleReports(s, *own, id, f) && !HandleCommerce(s, *own, id, f) &&
+          !HandleCombat(s, *own, id, f))
         HandlePlay(s, *own, id, f);
       if (verbose_ && s.out.size() == before) Log(s, std::string("no answer to ") + std::string(m.layout->name));
       return;
@@ -706,16 +709,19 @@ sm::CharacterLooks LooksOf(int body, int head, int heading, std::span<const DevW
 
 server::Packet DevWorld::CreateMessage(const Character& c) const {
   std::vector<DevWorldItemView> items;
-  for (const auto& i : c.inventory) items.push_back({i.object_number, i.equipped});
+  // A ghost shows nothing it wears.
+  if (!c.dead)
+    for (const auto& i : c.inventory) items.push_back({i.object_number, i.equipped});
+  const auto looks = LooksOf(c.dead ? kGhostBody : c.body, c.dead ? kGhostHead : c.head, c.heading, items);
   // A game master's name shows in the staff colour.
-  return sm::CharacterCreate(I(c.index), LooksOf(c.body, c.head, c.heading, items), B(c.x), B(c.y), c.name, 0,
-                             IsGameMaster(c) ? kGameMasterRankBits : 0);
+  return sm::CharacterCreate(I(c.index), looks, B(c.x), B(c.y), c.name, 0, IsGameMaster(c) ? kGameMasterRankBits : 0);
 }
 
 void DevWorld::SendLooks(Character& c) {
   std::vector<DevWorldItemView> items;
-  for (const auto& i : c.inventory) items.push_back({i.object_number, i.equipped});
-  const auto l = LooksOf(c.body, c.head, c.heading, items);
+  if (!c.dead)
+    for (const auto& i : c.inventory) items.push_back({i.object_number, i.equipped});
+  const auto l = LooksOf(c.dead ? kGhostBody : c.body, c.dead ? kGhostHead : c.head, c.heading, items);
   SendToViewers(c, sm::Message(ServerMessage::CharLook,
                                {ServerField::Integer(c.index), ServerField::Integer(l.body), ServerField::Integer(l.head),
                                 ServerField::Byte(l.heading), ServerField::Integer(l.weapon),
@@ -812,8 +818,8 @@ void DevWorld::EnterWorld(Session& s, CharacterRecord record) {
             g == world_.object_graphics.end() ? std::int16_t{0} : g->second,
             item.equipped && IsEquipment(ObjectInfoOf(item.object).use)};
   }
-  own.max_health = own.health = 15 + 5 * own.record.level;
-  own.max_mana = 10 * own.record.level;
+  own.max_health = own.health = MaxHealthAt(own.record.level);
+  own.max_mana = MaxManaAt(own.record.level);
   own.mana = own.record.mana < 0 ? own.max_mana : std::min(own.record.mana, own.max_mana);
   own.hunger = std::clamp(own.record.hunger, 0, kMaxHunger);
   own.thirst = std::clamp(own.record.thirst, 0, kMaxThirst);
@@ -844,7 +850,7 @@ void DevWorld::EnterWorld(Session& s, CharacterRecord record) {
   stats.max_stamina = stats.stamina = 60;
   stats.gold = own.record.gold;
   stats.level = B(own.record.level);
-  stats.exp_to_next = 300 * own.record.level;
+  stats.exp_to_next = ExperienceToNext(own.record.level);
   stats.experience = own.record.experience;
   stats.char_index = I(index);
   Send(s, sm::UpdateUserStats(stats));
@@ -855,6 +861,7 @@ void DevWorld::EnterWorld(Session& s, CharacterRecord record) {
     if (own.inventory[static_cast<std::size_t>(i)].object_number > 0) SendInventorySlot(s, i);
   Send(s, sm::SpellSlot(1, 1, "Curar heridas leves"));
   Send(s, sm::SpellSlot(2, 2, "Dardo m\xE1gico"));
+  EnterCombat(s, own);
   Send(s, sm::ConsoleLine("Bienvenido a Quorvane, " + own.name + ".", kInfoStyle));
   AnnounceArrival(own);
 }
@@ -1075,6 +1082,7 @@ bool DevWorld::SaveChanged() {
 
 void DevWorld::Tick(std::int64_t now_ms) {
   now_ms_ = now_ms;
+  CombatTick(now_ms);
   if (first_tick_ < 0) first_tick_ = last_meditation_step_ = now_ms;
   if (now_ms - last_meditation_step_ >= kMeditationStepMs || now_ms < last_meditation_step_) {
     last_meditation_step_ = now_ms;
@@ -1116,7 +1124,9 @@ void DevWorld::Tick(std::int64_t now_ms) {
   std::uniform_int_distribution<int> heading(1, 4), chance(0, 2);
   for (auto& [i, c] : chars_) {
     // Keepers stay at their counters.
-    if (c->session != 0 || KeeperOf(c->npc_number) != KeeperKind::None || chance(rng_) != 0) continue;
+    if (c->session != 0 || KeeperOf(c->npc_number) != KeeperKind::None || CreatureStaysPut(c->npc_number) ||
+        chance(rng_) != 0)
+      continue;
     const int h = heading(rng_);
     const auto [dx, dy] = StepOf(h);
     if (std::abs(c->x + dx - c->home_x) > kCreatureRoam || std::abs(c->y + dy - c->home_y) > kCreatureRoam) continue;
@@ -1362,7 +1372,8 @@ void DevWorld::HandlePlay(Session& s, Character& own, ClientMessageId id, const 
     case ClientMessageId::RightClickTile: return Look(s, own, f[0].number, f[1].number);
     case ClientMessageId::LevelKey:
       return Info(s, "Nivel " + std::to_string(own.record.level) + ". Experiencia: " +
-                         std::to_string(own.record.experience) + "/" + std::to_string(300 * own.record.level) + ".");
+                         std::to_string(own.record.experience) + "/" +
+                         std::to_string(ExperienceToNext(own.record.level)) + ".");
     case ClientMessageId::ResetKey: return Info(s, "Tu personaje no tiene nada que reiniciar en este servidor.");
     case ClientMessageId::PartyCommand: return Party(s, own, f[0].number);
     case ClientMessageId::DuelKey: return Info(s, "No hay duelos en este servidor.");
@@ -1370,20 +1381,6 @@ void DevWorld::HandlePlay(Session& s, Character& own, ClientMessageId id, const 
       return Send(s, sm::Message(ServerMessage::UserAttributes,
                                  {ServerField::Byte(a[0]), ServerField::Byte(a[1]), ServerField::Byte(a[2]),
                                   ServerField::Byte(a[3]), ServerField::Byte(a[4])}));
-    case ClientMessageId::AskSkillValues: {
-      std::vector<ServerField> fields{ServerField::Byte(own.record.class_number)};
-      for (int i = 0; i < 22 * 2; ++i) fields.push_back(ServerField::Byte(0));
-      return Send(s, BuildServerMessage(ServerMessage::SkillValues, fields));
-    }
-    case ClientMessageId::AskReputation: {
-      std::vector<ServerField> fields(7, ServerField::Long(0));
-      return Send(s, BuildServerMessage(ServerMessage::ReputationPoints, fields));
-    }
-    case ClientMessageId::AskKillCounts:
-      return Send(s, sm::Message(ServerMessage::KillCounts,
-                                 {ServerField::Long(0), ServerField::Long(0), ServerField::Long(0),
-                                  ServerField::Integer(0), ServerField::Byte(own.record.class_number),
-                                  ServerField::Long(0)}));
     case ClientMessageId::StatsRequest:
       Info(s, own.name + ": nivel " + std::to_string(own.record.level) + ", vida " + std::to_string(own.health) + "/" +
                   std::to_string(own.max_health) + ", man\xE1 " + std::to_string(own.mana) + "/" +

@@ -235,6 +235,35 @@ class DevWorld {
   void UpdateFollowers();
   // The player leaves: help requests, follows and captions asked about it go.
   void EndGameMaster(Character& own);
+  // Combat, magic, skills and rankings (dev_world_combat.cpp). True when the
+  // message was theirs.
+  bool HandleCombat(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f);
+  // Every kill's reward goes through here: experience, gold, kill counts and
+  // levels for the killer (a player; a creature's kills bring nothing).
+  void AwardKill(Character& killer, Character& victim);
+  // Adds experience, raising levels (with free skill points) as it passes
+  // them, and tells the player.
+  void GiveExperience(Character& c, std::int64_t experience);
+  void GiveGold(Character& c, std::int64_t gold);
+  // What a player entering the world learns of its fighting state.
+  void EnterCombat(Session& s, Character& own);
+  // Brings killed creatures back once their time is up.
+  void CombatTick(std::int64_t now_ms);
+  void Attack(Session& s, Character& own);
+  // One blow or spell of `amount` from `attacker` at `victim`; kills it at 0.
+  void Wound(Character& attacker, Character& victim, int amount, int part, bool spell);
+  void CreatureStrikes(Character& creature, Character& player);
+  void Die(Character& victim, Character* killer);
+  void Resurrect(Session& s, Character& own);
+  void CastAt(Session& s, Character& own, int x, int y);
+  void AssignSkills(Session& s, Character& own, const std::vector<DecodedField>& f);
+  void SendSkills(Session& s, const Character& own);
+  void SendWholeStats(Session& s, const Character& own);
+  void SendRanking(Session& s, int ranking);
+  // The character on the tile (the one with the lowest index), or null.
+  Character* CharacterAt(int map, int x, int y);
+  // Why the player may not harm `victim`, or nothing when it may.
+  std::optional<std::string> CannotHarm(const Character& own, const Character& victim) const;
 
   server::Packet CreateMessage(const Character& c) const;
   void Send(Session& s, const server::Packet& p);
@@ -287,6 +316,14 @@ class DevWorld {
   std::map<int, int> following_;
   // Whose window titles were asked for -> the game masters who asked.
   std::map<int, std::vector<int>> captions_asked_;
+  // Creatures killed, brought back at their home tile when `due_ms` passes.
+  struct Respawn {
+    int npc_number = 0;
+    CreatureLooks looks;
+    int map = 0, x = 0, y = 0;
+    std::int64_t due_ms = 0;
+  };
+  std::vector<Respawn> respawns_;
   // Characters that left while the database refused their save.
   std::map<std::string, CharacterRecord> unsaved_;
 };

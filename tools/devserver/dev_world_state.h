@@ -11,6 +11,16 @@
 
 namespace qv::devserver {
 
+// What a level brings: the experience it takes to pass it, and the most
+// health and mana a character of that level has.
+constexpr std::int32_t ExperienceToNext(int level) { return 300 * level; }
+constexpr int MaxHealthAt(int level) { return 15 + 5 * level; }
+constexpr int MaxManaAt(int level) { return 10 * level; }
+// Creatures that never leave their tile (the village's practice dummy).
+bool CreatureStaysPut(int npc_number);
+// How a dead player looks (the client folder's ghost body and head).
+constexpr int kGhostBody = 87, kGhostHead = 500;
+
 struct DevWorld::Item {
   int object_number = 0;
   int amount = 0;
@@ -40,6 +50,10 @@ struct DevWorld::Character {
   int target = 0;
   // The keeper's window the server last opened for the player.
   KeeperKind window = KeeperKind::None;
+  // A player killed walks as a ghost until resurrected at the village.
+  bool dead = false;
+  // The spell chosen with the cast button; the target click that follows casts it.
+  int pending_spell = 0;
 };
 
 }  // namespace qv::devserver

@@ -135,6 +135,26 @@ void OpenTradeWindow(qv::GameContext& game, qv::ui::WindowManager& windows, cons
           F::Integer(1), F::Integer(g(7)), F::Integer(8)});
     feed(ServerMessage::ExchangeDetail, {F::Integer(10), F::Integer(14), F::Integer(2), F::Integer(4), F::Integer(8),
                                          F::Integer(12), F::Long(300), F::Byte(0)});
+  } else if (name == "frmSkills3") {
+    std::vector<F> skills{F::Byte(3)};
+    for (int skill = 1; skill <= 22; ++skill) {
+      skills.push_back(F::Byte(skill == 1 || skill == 5 ? 0 : (skill * 37) % 61));
+      skills.push_back(F::Byte(0));
+    }
+    Feed(game, qv::BuildServerMessage(ServerMessage::SkillValues, skills));
+    feed(ServerMessage::UserAttributes, {F::Byte(19), F::Byte(18), F::Byte(12), F::Byte(15), F::Byte(20)});
+    feed(ServerMessage::ReputationPoints,
+         {F::Long(0), F::Long(0), F::Long(1200), F::Long(0), F::Long(4300), F::Long(900), F::Long(1066)});
+    feed(ServerMessage::KillCounts,
+         {F::Long(3), F::Long(12), F::Long(15), F::Integer(842), F::Byte(3), F::Long(0)});
+    feed(ServerMessage::SkillPointsGained, {F::Integer(10)});
+    windows.Show("frmSkills3");
+  } else if (name == "FrmRanking") {
+    windows.Show("FrmRanking");
+  } else if (name == "FrmRanking2") {
+    game.user->RankingPicture = "\\Recursos\\CiudadanosMatados.jpg";
+    feed(ServerMessage::RankingTable, {F::String("Eldran-Mirela-Toryn-Asha-Brom-Quill--Nessa-Odo-"),
+                                       F::String("47-45-44-40-38-35-0-31-30-0")});
   } else if (OpenGameMasterWindow(game, windows, name)) {
   } else if (windows.IsRegistered(name)) {
     // A window no message opens (the options) is shown as its button shows it.
