@@ -26,6 +26,7 @@ HandlerTable BuildTable() {
   RegisterStatusHandlers(table);
   RegisterConsoleHandlers(table);
   RegisterTradeHandlers(table);
+  RegisterMarketHandlers(table);
   return table;
 }
 

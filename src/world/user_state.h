@@ -18,6 +18,7 @@
 #include "world/followed.h"
 #include "world/inventory.h"
 #include "world/item_slot.h"
+#include "world/market.h"
 #include "world/merchant.h"
 #include "world/place.h"
 #include "world/search_results.h"
@@ -44,6 +45,9 @@ struct UserState : Place,
                    CaptionsTable,
                    PlayerTradeTable,
                    ExchangeTable,
-                   CraftingTable {};
+                   CraftingTable,
+                   MarketTable,
+                   ProfileTable,
+                   NoticeTable {};
 
 }  // namespace qv
