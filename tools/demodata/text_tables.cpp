@@ -38,6 +38,8 @@ std::vector<NpcTexts> DemoCreatures() {
       {"Banquero", "Guarda tu oro y tus objetos. Escribe /BOVEDA junto a \xE9l."},
       {"Carpintero", "Con le\xF1" "a y un serrucho te hace un arco, un b\xE1" "culo o un escudo."},
       {"Canjeador", "Cambia lo que juntaste por premios."},
+      {"Barquero", "Por unas monedas te lleva en su bote a otros puertos."},
+      {"Pregonero", "Lee en voz alta los anuncios de la aldea."},
   };
 }
 

@@ -418,7 +418,7 @@ void DevWorld::Handle(Session& s, const DecodedClientMessage& m) {
       return;
     default: {
       const std::size_t before = s.out.size();
-      if (!HandleCommerce(s, *own, id, f)) HandlePlay(s, *own, id, f);
+      if (!HandleCommerce(s, *own, id, f) && !HandleMarket(s, *own, id, f)) HandlePlay(s, *own, id, f);
       if (verbose_ && s.out.size() == before) Log(s, std::string("no answer to ") + std::string(m.layout->name));
       return;
     }
@@ -1092,7 +1092,9 @@ void DevWorld::Tick(std::int64_t now_ms) {
   std::uniform_int_distribution<int> heading(1, 4), chance(0, 2);
   for (auto& [i, c] : chars_) {
     // Keepers stay at their counters.
-    if (c->session != 0 || KeeperOf(c->npc_number) != KeeperKind::None || chance(rng_) != 0) continue;
+    if (c->session != 0 || KeeperOf(c->npc_number) != KeeperKind::None || c->npc_number == kTravelKeeperNpc ||
+        c->npc_number == kCrierNpc || chance(rng_) != 0)
+      continue;
     const int h = heading(rng_);
     const auto [dx, dy] = StepOf(h);
     if (std::abs(c->x + dx - c->home_x) > kCreatureRoam || std::abs(c->y + dy - c->home_y) > kCreatureRoam) continue;
