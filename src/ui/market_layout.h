@@ -59,7 +59,7 @@ inline constexpr PublicationLayout kPublication{};
 // FrmInfoMkvPjs: the character's values in two columns, the inventory and
 // bank grids, the skill and spell lists.
 struct SheetLayout {
-  Box window{30, 20, 740, 560};
+  Box window{30, 10, 740, 580};
   Box name{20, 36, 330, 22};
   Box row_caption{20, 66, 100, 18};  // the first caption; the rows follow
   Box row_value{122, 66, 110, 18};
@@ -73,10 +73,11 @@ struct SheetLayout {
   Box bank_caption{370, 226, 256, 18};
   Grid bank{370, 246, 8, 5};
   Box skills_caption{20, 340, 160, 18};
-  Box skills{20, 360, 220, 180};
-  Box spells_caption{254, 340, 160, 18};
-  Box spells{254, 360, 220, 180};
-  Box back{590, 510, 130, 30};
+  Box skills{20, 360, 220, 200};
+  // Under the bank grid, beside the skills.
+  Box spells_caption{254, 414, 200, 18};
+  Box spells{254, 434, 200, 126};
+  Box back{590, 530, 130, 30};
 };
 inline constexpr SheetLayout kSheet{};
 

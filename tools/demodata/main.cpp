@@ -126,6 +126,7 @@ bool WriteKit(const std::filesystem::path& root) {
   ok = Write(folder, "\\INIT\\ConfigMQ.DAT", Bytes("[CONFIG]\r\nNOTWALK=0\r\nCLICDERECHO=0\r\n")) && ok;
   ok = Write(folder, "\\Init\\CharInfo.dat", Bytes(DemoRaceModifiers())) && ok;
   for (const auto& [path, bytes] : DrawWindowArt()) ok = Write(folder, path, bytes) && ok;
+  for (const auto& [path, bytes] : DrawMarketWindowArt()) ok = Write(folder, path, bytes) && ok;
   for (const auto& [path, bytes] : DrawClassAndHeadPictures()) ok = Write(folder, path, bytes) && ok;
   ok = Write(folder, "\\EXTRAS\\Hand.ico", DrawHandIcon()) && ok;
 

@@ -14,15 +14,6 @@ using Box = ui::trade_layout::Box;
 // A graphical inventory's cells.
 using Grid = ui::trade_layout::Grid;
 
-struct WindowLayout {
-  const char* name;
-  int width, height;
-  std::uint32_t seed;
-  std::vector<Box> panels;   // where groups of controls sit
-  std::vector<Box> buttons;  // image areas the window reads as buttons
-  std::vector<Grid> grids;
-};
-
 constexpr Rgb kStoneDark{24, 26, 36};
 constexpr Rgb kStoneLight{48, 50, 66};
 constexpr Rgb kGold{196, 160, 86};
@@ -151,6 +142,10 @@ std::vector<WindowLayout> TradeWindowLayouts() {
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> EncodeWindowBackground(const WindowLayout& w) {
+  return EncodeBmp24(WindowBackground(w).Image());
+}
 
 std::map<std::string, std::vector<std::uint8_t>> DrawWindowArt() {
   std::vector<WindowLayout> windows = {

@@ -10,7 +10,27 @@
 #include <string>
 #include <vector>
 
+#include "ui/trade_layout.h"
+
 namespace qv::demo {
+
+// One window's background: stone with a gold rim, panels, item cells and
+// button plates where the window's layout puts them.
+struct WindowLayout {
+  const char* name;
+  int width, height;
+  std::uint32_t seed;
+  std::vector<ui::trade_layout::Box> panels;   // where groups of controls sit
+  std::vector<ui::trade_layout::Box> buttons;  // image areas the window reads as buttons
+  std::vector<ui::trade_layout::Grid> grids;
+};
+
+// The background as BMP file bytes.
+std::vector<std::uint8_t> EncodeWindowBackground(const WindowLayout& w);
+
+// The market, travel, map, profile and notice windows' pictures, the world
+// map and the achievements' pictures and cover (window_art_market.cpp).
+std::map<std::string, std::vector<std::uint8_t>> DrawMarketWindowArt();
 
 // Game path -> BMP file bytes.
 std::map<std::string, std::vector<std::uint8_t>> DrawWindowArt();

@@ -29,6 +29,7 @@
 #include "ui/game_windows.h"
 #include "ui/graphical_inventory.h"
 #include "ui/key_bindings.h"
+#include "market_shots.h"
 #include "platform/sdl/main_window_input.h"
 
 namespace {
@@ -95,7 +96,7 @@ void OpenTradeWindow(qv::GameContext& game, qv::ui::WindowManager& windows, cons
           F::Integer(1), F::Integer(g(7)), F::Integer(8)});
     feed(ServerMessage::ExchangeDetail, {F::Integer(10), F::Integer(14), F::Integer(2), F::Integer(4), F::Integer(8),
                                          F::Integer(12), F::Long(300), F::Byte(0)});
-  } else {
+  } else if (!OpenMarketWindow(game, windows, name)) {
     std::fprintf(stderr, "quorvane-mainshot: no such window to open: %s\n", name.c_str());
   }
 }
