@@ -335,8 +335,10 @@ TEST_F(MarketWindowTest, NoticeShowsItsTextAndCloses) {
   EXPECT_FALSE(windows.IsLoaded("frmMensaje"));
 }
 
-TEST_F(MarketWindowTest, WorldMapWithoutItsPictureTellsTheErrorAndCloses) {
-  windows.Show("frmMapa");
+TEST_F(MarketWindowTest, WorldMapOpensFromTheCoordinatesAndWithoutItsPictureTellsTheErrorAndCloses) {
+  // The map name turns into the coordinates under the pointer; a double
+  // click there opens the map, whose picture this folder lacks.
+  ASSERT_TRUE(driver.DoubleClick("frmMain.lblmapaname")) << driver.LastError();
   driver.Frame(2);
   EXPECT_FALSE(windows.IsLoaded("frmMapa"));
   EXPECT_EQ(Box(), "No se encontr\xF3 el archivo \\RECURSOS\\frmMapa.bmp");

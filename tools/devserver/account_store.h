@@ -131,7 +131,8 @@ class AccountStore {
   // The sale: the publication's characters go to the offering account and
   // the offered ones to the seller, each into a free slot, and the
   // publication and every offer naming a moved character go, all in one
-  // transaction. False (nothing changed) when an account lacks free slots.
+  // transaction. False (nothing changed) when an account lacks free slots
+  // or a character no longer belongs to its side.
   bool CompleteSale(const MarketPublicationRecord& publication, const MarketOfferRecord& offer);
 
  private:

@@ -1,6 +1,7 @@
 // The character market's tables: publications, the characters each holds,
 // and offers. Every value from a player goes in through a bound parameter.
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "account_store.h"
@@ -166,6 +167,21 @@ bool AccountStore::CompleteSale(const MarketPublicationRecord& p, const MarketOf
       if (!used.count(slot)) free.push_back(slot);
     return free;
   };
+  // Each character must still belong to its side: one deleted or sold
+  // meanwhile calls the sale off.
+  const auto belongs = [&](const std::string& character, const std::string& account) {
+    Statement s(db_, "SELECT account FROM characters WHERE name = ?");
+    s.Bind(1, character);
+    if (!s.Step()) return false;
+    const std::string owner = s.Text(0);
+    return std::equal(owner.begin(), owner.end(), account.begin(), account.end(), [](char a, char b) {
+      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+  };
+  for (const auto& c : p.characters)
+    if (!belongs(c, p.account)) return false;
+  for (const auto& c : o.characters)
+    if (!belongs(c, o.account)) return false;
   std::vector<int> buyer_free = free_slots(o.account), seller_free = free_slots(p.account);
   // Slots the leaving characters give up count for the other side's arrivals.
   if (buyer_free.size() + o.characters.size() < p.characters.size() ||

@@ -278,7 +278,7 @@ void DevWorld::MarketAccept(Session& s, Character& own, const std::string& pin, 
         if ((p->gold > 0 || p->coins > 0) && (!payer || payer->gold < p->gold || payer->mqp < p->coins))
           return Info(s, "El comprador ya no tiene el oro y las MqP del precio.");
         if (!store_.CompleteSale(*p, chosen))
-          return Info(s, "Alguna de las cuentas no tiene lugar para los personajes.");
+          return Info(s, "La venta no pudo hacerse: falta lugar en una cuenta o un personaje ya no est\xE1.");
         if (payer_live) {
           payer_live->record.gold -= p->gold;
           payer_live->record.mqp -= p->coins;

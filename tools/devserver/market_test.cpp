@@ -163,6 +163,20 @@ TEST(DevMarket, TheOtherAccountSeesOffersAndTheSaleMovesTheCharacters) {
   EXPECT_TRUE(m.store.MarketPublications().empty());
 }
 
+TEST(DevMarket, ASaleOfACharacterDeletedMeanwhileIsCalledOff) {
+  Market m;
+  const SessionId ana = m.Enter("vende", "Ana");
+  const SessionId carla = m.Enter("compra", "Carla");
+  m.Ask(ana, Publish(100, 0, "Bruno", "Vendo a Bruno"));
+  m.Ask(carla, [](clsByteQueue& q) { msg::MarketConfirm(q, 1, ""); });
+  ASSERT_TRUE(m.store.DeleteCharacter("vende", 2));
+  EXPECT_NE(m.Ask(ana, [](clsByteQueue& q) { msg::MarketAcceptOffer(q, "1111", 0); }).find("no pudo hacerse"),
+            std::string::npos);
+  // The buyer was not charged.
+  EXPECT_EQ(All(Described(m.world.TakeOutput(carla))).find("SetGold"), std::string::npos);
+  EXPECT_EQ(m.Names("compra"), (std::vector<std::string>{"Carla", "Dario"}));
+}
+
 TEST(DevMarket, OnlyTheOwnerWithdraws) {
   Market m;
   const SessionId ana = m.Enter("vende", "Ana");
