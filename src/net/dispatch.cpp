@@ -28,6 +28,7 @@ HandlerTable BuildTable() {
   RegisterTradeHandlers(table);
   RegisterGameMasterHandlers(table);
   RegisterRankingHandlers(table);
+  RegisterMarketHandlers(table);
   return table;
 }
 

@@ -22,6 +22,7 @@
 #include "ui/graphical_inventory.h"
 #include "ui/item_grid_view.h"
 #include "ui/key_bindings.h"
+#include "ui/market_windows.h"
 
 namespace qv::ui {
 namespace {
@@ -99,6 +100,7 @@ MainWindow::MainWindow(WindowManager& windows, MainWindowServices services)
   RegisterGameMasterWindows(windows_, gm_services_);
   RegisterSkillsWindows(windows_, skills_services_);
   RegisterRankingWindows(windows_, s_.game);
+  RegisterMarketWindows(windows_, trade_services_);
   windows_.Register(std::string(kMessageTxtWindow),
                     [this] { return std::make_unique<frmMessageTxt>(s_.messages); });
   windows_.Register(std::string(kCustomKeysWindow), [this] {

@@ -19,6 +19,7 @@
 #include "world/gm_tables.h"
 #include "world/inventory.h"
 #include "world/item_slot.h"
+#include "world/market.h"
 #include "world/merchant.h"
 #include "world/place.h"
 #include "world/ranking.h"
@@ -48,6 +49,9 @@ struct UserState : Place,
                    ExchangeTable,
                    CraftingTable,
                    GameMasterTables,
-                   RankingTableState {};
+                   RankingTableState,
+                   MarketTable,
+                   ProfileTable,
+                   NoticeTable {};
 
 }  // namespace qv

@@ -128,6 +128,7 @@ bool WriteKit(const std::filesystem::path& root) {
   ok = Write(folder, "\\Init\\CharInfo.dat", Bytes(DemoRaceModifiers())) && ok;
   for (const auto& [path, bytes] : DrawWindowArt()) ok = Write(folder, path, bytes) && ok;
   for (const auto& [path, bytes] : DrawSkillsWindowArt()) ok = Write(folder, path, bytes) && ok;
+  for (const auto& [path, bytes] : DrawMarketWindowArt()) ok = Write(folder, path, bytes) && ok;
   for (const auto& [path, bytes] : DrawClassAndHeadPictures()) ok = Write(folder, path, bytes) && ok;
   ok = Write(folder, "\\EXTRAS\\Hand.ico", DrawHandIcon()) && ok;
 

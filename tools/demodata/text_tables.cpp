@@ -39,6 +39,8 @@ std::vector<NpcTexts> DemoCreatures() {
       {"Carpintero", "Con le\xF1" "a y un serrucho te hace un arco, un b\xE1" "culo o un escudo."},
       {"Canjeador", "Cambia lo que juntaste por premios."},
       {"Mu\xF1" "eco de pr\xE1" "ctica", "Un mu\xF1" "eco de paja para practicar golpes y hechizos."},
+      {"Barquero", "Por unas monedas te lleva en su bote a otros puertos."},
+      {"Pregonero", "Lee en voz alta los anuncios de la aldea."},
   };
 }
 

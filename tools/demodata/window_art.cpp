@@ -142,6 +142,10 @@ std::vector<WindowLayout> TradeWindowLayouts() {
 
 }  // namespace
 
+std::vector<std::uint8_t> EncodeWindowBackground(const WindowLayout& w) {
+  return EncodeBmp24(WindowBackground(w).Image());
+}
+
 std::map<std::string, std::vector<std::uint8_t>> DrawWindowArt() {
   std::vector<WindowLayout> windows = {
       {"frmConnect", 800, 600, 71, {{280, 215, 240, 270}, {12, 528, 270, 42}, {650, 528, 140, 42}}, {}, {}},

@@ -25,11 +25,18 @@ struct WindowLayout {
   std::vector<ui::trade_layout::Grid> grids;   // a graphical inventory's cells
 };
 
+// The background as BMP file bytes.
+std::vector<std::uint8_t> EncodeWindowBackground(const WindowLayout& w);
+
 // frmOpciones (window_art_options.cpp).
 WindowLayout OptionsWindowLayout();
 
 // The game master's windows (window_art_gm.cpp).
 std::vector<WindowLayout> GmWindowLayouts();
+
+// The market, travel, map, profile and notice windows' pictures, the world
+// map and the achievements' pictures and cover (window_art_market.cpp).
+std::map<std::string, std::vector<std::uint8_t>> DrawMarketWindowArt();
 
 // Game path -> BMP file bytes.
 std::map<std::string, std::vector<std::uint8_t>> DrawWindowArt();

@@ -16,7 +16,7 @@ enum ObjectNumber { kGold = 1, kApple, kRedPotion, kBluePotion, kBread, kSword, 
                     kKey, kFish, kLogs, kRing, kScroll, kBag, kCampFireObject, kWater, kLeatherArmour, kIronIngot,
                     kSmithHammer, kSaw };
 enum CreatureNumber { kBatNpc = 1, kSlimeNpc, kSpiderNpc, kSmithNpc, kMerchantNpc, kGuardNpc, kBankerNpc, kCarpenterNpc,
-                      kExchangeNpc, kDummyNpc };
+                      kExchangeNpc, kDummyNpc, kFerrymanNpc, kCrierNpc };
 
 class MapBuilder {
  public:
@@ -264,6 +264,10 @@ MapFileData Village(const TerrainArt& terrain, const ObjectArt& objects, const C
   b.Creature(53, 48, kBankerNpc, characters.keeper_bodies[2], 102, "Banquero");
   b.Creature(45, 52, kCarpenterNpc, characters.keeper_bodies[3], 5, "Carpintero");
   b.Creature(52, 57, kExchangeNpc, characters.keeper_bodies[4], 201, "Canjeador");
+  // The ferryman, who takes players to the other maps for gold, and the
+  // crier, whose notice opens in its own window.
+  b.Creature(48, 54, kFerrymanNpc, characters.people_bodies[2], 71, "Barquero");
+  b.Creature(53, 51, kCrierNpc, characters.people_bodies[4], 5, "Pregonero");
   // Materials and tools for the smith and the carpenter.
   b.Object(46, 48, kIronIngot, 3);
   b.Object(48, 48, kSmithHammer);

@@ -64,6 +64,23 @@ struct RankingRow {
 // What a ranking table is ordered by.
 enum class RankingKind { Level, UsersKilled, Gold };
 
+// The character market: one publication per account, offers from other
+// accounts on it.
+struct MarketPublicationRecord {
+  std::int64_t id = 0;
+  std::string account, title;
+  std::int32_t gold = 0, coins = 0;
+  std::vector<std::string> characters;
+};
+struct MarketOfferRecord {
+  std::int64_t id = 0;
+  std::int64_t publication = 0;
+  std::string account;  // who offers
+  std::string payer;    // the character whose gold and MqP pay the price
+  std::vector<std::string> characters;  // offered in exchange
+  std::string seller;   // the publication's account
+};
+
 class AccountStore {
  public:
   // Opens or creates the database; throws std::runtime_error when it cannot.
@@ -119,10 +136,32 @@ class AccountStore {
   void SaveCharacters(const std::vector<CharacterRecord>& records);
   void SaveCharacter(const CharacterRecord& record) { SaveCharacters({record}); }
 
+  // The character market (account_store_market.cpp).
+  std::optional<std::string> AccountOf(std::string_view character);
+  // Publications in the order they were made (the market list's order).
+  std::vector<MarketPublicationRecord> MarketPublications();
+  // Whether the character is in a publication or offered on one.
+  bool CharacterOnMarket(std::string_view character);
+  // False when the account already has a publication.
+  bool Publish(const MarketPublicationRecord& publication);
+  // The account's publication and the offers on it go; false when it had none.
+  bool Withdraw(std::string_view account);
+  // The account's offer on the publication replaces any earlier one.
+  void PutOffer(const MarketOfferRecord& offer);
+  std::vector<MarketOfferRecord> OffersBy(std::string_view account);
+  std::vector<MarketOfferRecord> OffersFor(std::string_view seller);
+  // The sale: the publication's characters go to the offering account and
+  // the offered ones to the seller, each into a free slot, and the
+  // publication and every offer naming a moved character go, all in one
+  // transaction. False (nothing changed) when an account lacks free slots
+  // or a character no longer belongs to its side.
+  bool CompleteSale(const MarketPublicationRecord& publication, const MarketOfferRecord& offer);
+
  private:
   void Exec(const char* sql);
   // Adds the columns later versions keep to a database made by an earlier one.
   void Upgrade();
+  void CreateMarketTables();
   std::vector<InventoryRecord> Inventory(std::string_view character, const char* table);
   void WriteInventory(const CharacterRecord& record);
   std::optional<std::string> Text(const char* sql, std::string_view key, int column);

@@ -428,7 +428,7 @@ void DevWorld::Handle(Session& s, const DecodedClientMessage& m) {
     default: {
       const std::size_t before = s.out.size();
       if (!HandleGameMaster(s, *own, id, f) && !HandleReports(s, *own, id, f) && !HandleCommerce(s, *own, id, f) &&
-          !HandleCombat(s, *own, id, f))
+          !HandleMarket(s, *own, id, f) && !HandleCombat(s, *own, id, f))
         HandlePlay(s, *own, id, f);
       if (verbose_ && s.out.size() == before) Log(s, std::string("no answer to ") + std::string(m.layout->name));
       return;
@@ -1125,7 +1125,7 @@ void DevWorld::Tick(std::int64_t now_ms) {
   for (auto& [i, c] : chars_) {
     // Keepers stay at their counters.
     if (c->session != 0 || KeeperOf(c->npc_number) != KeeperKind::None || CreatureStaysPut(c->npc_number) ||
-        chance(rng_) != 0)
+        c->npc_number == kTravelKeeperNpc || c->npc_number == kCrierNpc || chance(rng_) != 0)
       continue;
     const int h = heading(rng_);
     const auto [dx, dy] = StepOf(h);

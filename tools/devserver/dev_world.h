@@ -192,6 +192,18 @@ class DevWorld {
   bool HandleReports(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f);
   // The player leaves: an open trade is called off and the windows forgotten.
   void EndCommerce(Character& own);
+  // The character market, travel, profiles and the crier
+  // (dev_world_market.cpp). True when the message was theirs.
+  bool HandleMarket(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f);
+  bool InWorld(std::string_view character) const;
+  void Travel(Session& s, Character& own, int destination);
+  void SendProfile(Session& s, const Character& c);
+  void SendMarketLists(Session& s, Character& own);
+  void MarketPublish(Session& s, Character& own, std::int64_t gold, std::int64_t coins, const std::string& names,
+                     const std::string& title);
+  void MarketSheet(Session& s, const std::string& name, int entry);
+  void MarketOffer(Session& s, Character& own, int entry, const std::string& names);
+  void MarketAccept(Session& s, Character& own, const std::string& pin, int offer);
   Character* TargetKeeper(Session& s, Character& own, KeeperKind kind, bool quiet = false);
   void OpenKeeper(Session& s, Character& own, Character& keeper);
   void OpenMerchant(Session& s, Character& own);

@@ -18,6 +18,10 @@ inline constexpr int kSmithNpc = 4, kMerchantNpc = 5, kBankerNpc = 7, kCarpenter
 
 KeeperKind KeeperOf(int npc_number);
 
+// The ferryman who takes players to other maps and the village crier; like
+// the keepers they stay where they stand.
+inline constexpr int kTravelKeeperNpc = 11, kCrierNpc = 12;
+
 // Tiles (either way) within which a keeper serves a player.
 inline constexpr int kKeeperReach = 4;
 // Slots of the merchant's table and of the bank, as the client's windows hold them.

@@ -29,6 +29,7 @@
 #include "ui/game_windows.h"
 #include "ui/graphical_inventory.h"
 #include "ui/key_bindings.h"
+#include "market_shots.h"
 #include "platform/sdl/main_window_input.h"
 
 namespace {
@@ -156,6 +157,7 @@ void OpenTradeWindow(qv::GameContext& game, qv::ui::WindowManager& windows, cons
     feed(ServerMessage::RankingTable, {F::String("Eldran-Mirela-Toryn-Asha-Brom-Quill--Nessa-Odo-"),
                                        F::String("47-45-44-40-38-35-0-31-30-0")});
   } else if (OpenGameMasterWindow(game, windows, name)) {
+  } else if (OpenMarketWindow(game, windows, name)) {
   } else if (windows.IsRegistered(name)) {
     // A window no message opens (the options) is shown as its button shows it.
     windows.Show(name);

@@ -1,0 +1,262 @@
+// The character market and the ferryman against the development server with
+// the real client, headless and scripted by control names. The characters
+// are put in place through the server's own account store before the
+// server starts, so no script walks.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "account_store.h"
+#include "base/temp_dir.h"
+#include "build_config.h"
+#include "e2e/child_process.h"
+#include "keepers.h"
+#include "object_catalogue.h"
+#include "password_hash.h"
+#include "ui/game_lists.h"
+#include "world/view_geometry.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ds = qv::devserver;
+using namespace std::chrono_literals;
+
+constexpr const char* kPassword = "clave-de-mercado";
+constexpr int kVillageMap = 1;
+
+fs::path BuildDir() {
+  const char* build = std::getenv("QV_BUILD_DIR");
+  return build && *build ? fs::path(build) : fs::path(build::kBinaryDir);
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A character as the test puts it into the database: its own account (its
+// name in lower case), a tile, a purse and an inventory by slot.
+struct Placed {
+  std::string name;
+  int x = 0, y = 0;
+  std::int32_t gold = 0;
+  std::map<int, std::pair<int, int>> inventory;  // slot -> object, amount
+};
+
+// Characters, tiles and purses. The seller's second character waits out of
+// the world to be published; the traveller stands next to the ferryman
+// (48,54) with the fare to the forest.
+const Placed kSellerInWorld{"Vendedora", 50, 53, 0, {}};
+const Placed kForSale{"Bruno", 0, 0, 0, {}};
+const Placed kBuyer{"Compradora", 51, 53, 900, {}};
+const Placed kTraveller{"Viajera", 49, 54, 8000, {}};
+
+// Bruno belongs to the seller's account; everyone else has its own.
+std::string Account(const Placed& p) {
+  std::string a = p.name == kForSale.name ? kSellerInWorld.name : p.name;
+  for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return a;
+}
+
+// The client pixel of the tile (dx, dy) away from the player's own, whose
+// tile is the centre of the main view.
+std::string TilePixel(int dx, int dy) {
+  const int cx = kMainViewFrame.left + (kMainViewFrame.width / kTilePixels / 2 + dx) * kTilePixels + kTilePixels / 2;
+  const int cy = kMainViewFrame.top + (kMainViewFrame.height / kTilePixels / 2 + dy) * kTilePixels + kTilePixels / 2;
+  return std::to_string(cx) + " " + std::to_string(cy);
+}
+
+std::string Welcome(const Placed& p) { return "0 wait text Bienvenido a Quorvane, " + p.name + ". 30000\n"; }
+
+const nlohmann::json* Window(const nlohmann::json& dump, std::string_view name) {
+  for (const auto& w : dump["windows"])
+    if (w["name"] == name) return &w;
+  return nullptr;
+}
+
+const nlohmann::json* Control(const nlohmann::json* window, std::string_view name) {
+  if (!window) return nullptr;
+  for (const auto& c : (*window)["controls"])
+    if (c["name"] == name) return &c;
+  return nullptr;
+}
+
+std::int64_t Gold(const nlohmann::json& dump) { return dump["player"]["gold"].get<std::int64_t>(); }
+
+class DevServerMarket : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scratch_ = std::make_unique<test::TempDir>();
+    data_ = scratch_->path() / "data";
+    test::ChildProcess gen(BuildDir() / "tools" / "demodata" / "quorvane-demodata", {data_.string()},
+                           {scratch_->path() / "gen.out", scratch_->path() / "gen.err", {}, {}});
+    ASSERT_EQ(gen.Wait(120s), 0) << gen.Err();
+    const fs::path db = scratch_->path() / "market.db";
+    {
+      // The cheapest hashes keep the set-up quick; the server rehashes each
+      // at its own cost when the character logs in.
+      ds::AccountStore store(db.string(), ds::CheapestCost());
+      for (const Placed* p : {&kSellerInWorld, &kForSale, &kBuyer, &kTraveller}) {
+        if (!store.AccountExists(Account(*p))) {
+          ASSERT_TRUE(store.CreateAccount(Account(*p), kPassword, kPassword, Account(*p) + "@localhost"));
+        }
+        ds::CharacterRecord r;
+        r.name = p->name;
+        r.class_number = 3;
+        r.body = 3;
+        const auto heads = HeadList(1, 1);
+        r.head = heads.empty() ? 1 : heads.front();
+        r.map = p->x ? kVillageMap : 0;
+        r.x = p->x;
+        r.y = p->y;
+        r.gold = p->gold;
+        for (const auto& [slot, item] : p->inventory) r.inventory.push_back({slot, item.first, item.second, false});
+        ASSERT_TRUE(store.CreateCharacter(Account(*p), r)) << p->name;
+      }
+    }
+    server_ = std::make_unique<test::ChildProcess>(
+        BuildDir() / "tools" / "devserver" / "quorvane-devserver",
+        std::vector<std::string>{"--listen", "127.0.0.1:0", "--data-dir", data_.string(), "--db", db.string(),
+                                 "--verbose"},
+        test::ChildOptions{scratch_->path() / "server.out", ServerErr(), {}, {}});
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (port_ == 0 && std::chrono::steady_clock::now() < until && server_->Running()) {
+      const std::string out = server_->Out();
+      if (const auto colon = out.rfind(':'); out.starts_with("listening on") && out.ends_with("\n"))
+        port_ = static_cast<std::uint16_t>(std::stoi(out.substr(colon + 1)));
+      std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_NE(port_, 0) << server_->Err();
+  }
+  static void TearDownTestSuite() {
+    if (server_) {
+      server_->Signal(SIGTERM);
+      EXPECT_EQ(server_->Wait(10s), 0) << "the server stops cleanly";
+    }
+    server_.reset();
+    scratch_.reset();
+    port_ = 0;
+  }
+  static fs::path ServerErr() { return scratch_->path() / "server.err"; }
+
+  // A headless client logged in as `who`, playing `script`; `run` names its files.
+  static std::unique_ptr<test::ChildProcess> Start(const std::string& run, const Placed& who, const std::string& script) {
+    const fs::path home = scratch_->path() / ("home_" + run), script_file = scratch_->path() / (run + ".script");
+    fs::create_directories(home);
+    std::ofstream(script_file) << script;
+    return std::make_unique<test::ChildProcess>(
+        BuildDir() / "quorvane",
+        std::vector<std::string>{"--headless", "--data-dir", data_.string(), "--host", "127.0.0.1", "--port",
+                                 std::to_string(port_), "--seconds", "120", "--dump",
+                                 (scratch_->path() / (run + ".json")).string(), "--script", script_file.string(),
+                                 "--login", Account(who), "--character", who.name},
+        test::ChildOptions{scratch_->path() / (run + ".out"), scratch_->path() / (run + ".err"),
+                           {std::string("QUORVANE_PASSWORD=") + kPassword, "XDG_CONFIG_HOME=" + (home / "config").string()},
+                           {}});
+  }
+  // Waits for the client to end by itself and returns its dump.
+  static nlohmann::json Finish(const std::string& run, test::ChildProcess& client) {
+    const auto status = client.Wait(110s);
+    EXPECT_EQ(status, 0) << run << ": " << client.Err() << "\nserver:\n" << ReadText(ServerErr());
+    auto json = nlohmann::json::parse(ReadText(scratch_->path() / (run + ".json")), nullptr, false);
+    EXPECT_FALSE(json.is_discarded()) << run << " left no dump";
+    return json.is_discarded() ? nlohmann::json::object() : json;
+  }
+  static nlohmann::json Play(const std::string& run, const Placed& who, const std::string& script) {
+    auto client = Start(run, who, script);
+    return Finish(run, *client);
+  }
+  // The server's log shows `text` (bounded).
+  static bool ServerLogged(const std::string& text) {
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < until) {
+      if (ReadText(ServerErr()).find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+  static void ExpectStandsAt(const nlohmann::json& dump, const Placed& p) {
+    EXPECT_EQ(dump["player"]["x"], p.x) << p.name << " is not where the clicks assume";
+    EXPECT_EQ(dump["player"]["y"], p.y) << p.name << " is not where the clicks assume";
+  }
+
+  static std::unique_ptr<test::TempDir> scratch_;
+  static fs::path data_;
+  static std::unique_ptr<test::ChildProcess> server_;
+  static std::uint16_t port_;
+};
+
+
+std::unique_ptr<test::TempDir> DevServerMarket::scratch_;
+fs::path DevServerMarket::data_;
+std::unique_ptr<test::ChildProcess> DevServerMarket::server_;
+std::uint16_t DevServerMarket::port_ = 0;
+
+const nlohmann::json* ListRows(const nlohmann::json& dump, std::string_view window, std::string_view list) {
+  const auto* c = Control(Window(dump, window), list);
+  return c && c->contains("rows") ? &(*c)["rows"] : nullptr;
+}
+
+// The seller publishes the character out of the world through the market
+// window; the buyer, on another account, finds it listed and opens it.
+TEST_F(DevServerMarket, APublishedCharacterIsListedForTheOtherAccount) {
+  const auto seller = Play("publish", kSellerInWorld,
+                           Welcome(kSellerInWorld) +
+                               "+0 press frmMain.Image1\n"
+                               "+0 wait window FrmPjsMkv\n"
+                               "+0 dblclick FrmPjsMkv.lstPjs#1\n"
+                               "+0 set FrmPjsMkv.txtGld 500\n"
+                               "+0 set FrmPjsMkv.txtTittle Vendo a Bruno\n"
+                               "+0 press FrmPjsMkv.ImgAddMkv\n"
+                               "+0 wait text en el mercado\n"
+                               "+0 quit\n");
+  EXPECT_TRUE(ServerLogged("publishes Bruno"));
+  const auto buyer = Play("browse", kBuyer,
+                          Welcome(kBuyer) +
+                              "+0 press frmMain.Image1\n"
+                              "+0 wait window FrmPjsMkv\n"
+                              "+0 select FrmPjsMkv.lstMercado 0\n"
+                              "+0 press FrmPjsMkv.ImgInfo\n"
+                              "+0 wait window FrmInfoMkv\n"
+                              "+0 quit\n");
+  const auto* info = Window(buyer, "FrmInfoMkv");
+  ASSERT_NE(info, nullptr) << buyer["windows"].dump(1);
+  const auto* gold = Control(info, "lblGld");
+  ASSERT_NE(gold, nullptr);
+  EXPECT_EQ((*gold)["text"], "500");
+  const auto* rows = ListRows(buyer, "FrmInfoMkv", "lstPjs");
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(*rows, nlohmann::json::array({"Bruno"}));
+}
+
+// The ferryman's window takes the traveller to the forest for 7.000 coins.
+TEST_F(DevServerMarket, TheFerrymanTakesThePlayerToAnotherMap) {
+  const auto dump = Play("travel", kTraveller,
+                         Welcome(kTraveller) +
+                             "+0 dblclick " + TilePixel(-1, 0) + "\n"
+                             "+0 wait window FrmViajes\n"
+                             "+0 select FrmViajes.lstDestinos 1\n"
+                             "+0 press FrmViajes.Image3\n"
+                             "+0 wait text El barquero te lleva\n"
+                             "+0 quit\n");
+  EXPECT_EQ(dump["map"], 2) << ReadText(ServerErr());
+  EXPECT_EQ(Gold(dump), 8000 - 7000);
+}
+
+}  // namespace
+}  // namespace qv
