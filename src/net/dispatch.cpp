@@ -26,6 +26,7 @@ HandlerTable BuildTable() {
   RegisterStatusHandlers(table);
   RegisterConsoleHandlers(table);
   RegisterTradeHandlers(table);
+  RegisterClanHandlers(table);
   return table;
 }
 

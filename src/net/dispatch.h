@@ -79,6 +79,7 @@ void RegisterWorldHandlers(HandlerTable& table);
 void RegisterStatusHandlers(HandlerTable& table);
 void RegisterConsoleHandlers(HandlerTable& table);
 void RegisterTradeHandlers(HandlerTable& table);
+void RegisterClanHandlers(HandlerTable& table);
 
 // Puts a message's handler into the table.
 inline void SetHandler(HandlerTable& table, ServerMessage message, MessageHandler handler) {

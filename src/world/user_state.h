@@ -12,6 +12,7 @@
 #include "world/account.h"
 #include "world/bank.h"
 #include "world/captions.h"
+#include "world/clans.h"
 #include "world/crafting.h"
 #include "world/equipment.h"
 #include "world/exchange.h"
@@ -44,6 +45,7 @@ struct UserState : Place,
                    CaptionsTable,
                    PlayerTradeTable,
                    ExchangeTable,
-                   CraftingTable {};
+                   CraftingTable,
+                   ClanTable {};
 
 }  // namespace qv

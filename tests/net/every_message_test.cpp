@@ -132,7 +132,7 @@ TEST(EveryMessage, RandomStreamOfEveryKindKeepsTheConnection) {
 TEST(EveryMessage, UnbuiltMessageIsDroppedAndNamedOncePerSession) {
   using F = ServerField;
   NullSession s;
-  const Bytes bank = server::Message(ServerMessage::GuildNewsBoard, {F::String("n"), F::String("w"), F::String("a")});
+  const Bytes bank = server::Message(ServerMessage::ForumPostReceived, {F::Byte(0), F::String("t"), F::String("w"), F::String("a")});
   const Bytes recipes = server::Message(ServerMessage::RankingTable, {F::String("Ana"), F::String("9")});
   const Bytes points = server::Message(ServerMessage::ExchangePoints, {F::Long(9)});
   Bytes stream;
@@ -143,7 +143,7 @@ TEST(EveryMessage, UnbuiltMessageIsDroppedAndNamedOncePerSession) {
   EXPECT_EQ(s.user.ExchangePointsValue, 9);
   EXPECT_EQ(s.connection.disconnects, 0);
   ASSERT_EQ(s.support_log.lines.size(), 2u);
-  EXPECT_NE(s.support_log.lines[0].find("Paquete 84 (GuildNewsBoard)"), std::string::npos) << s.support_log.lines[0];
+  EXPECT_NE(s.support_log.lines[0].find("Paquete 75 (ForumPostReceived)"), std::string::npos) << s.support_log.lines[0];
   EXPECT_NE(s.support_log.lines[1].find("Paquete 122 (RankingTable)"), std::string::npos);
 
   // A new session names them again.
