@@ -81,6 +81,7 @@ MainWindow::MainWindow(WindowManager& windows, MainWindowServices services)
     : windows_(windows),
       s_(std::move(services)),
       trade_services_{s_.game, s_.input, s_.draw_grh},
+      clan_services_{s_.game, {}, CommentKind::PeaceOffer, {}, {}, {}},
       console_view_(s_.console, [this](std::string_view link) {
         // Without a browser to hand it to, the address is given in the console.
         if (s_.open_link && s_.open_link(link)) return true;
@@ -90,6 +91,7 @@ MainWindow::MainWindow(WindowManager& windows, MainWindowServices services)
       }) {
   windows_.Register(std::string(kMainWindow), [this] { return std::make_unique<frmMain>(*this); });
   RegisterTradeWindows(windows_, trade_services_);
+  RegisterClanWindows(windows_, clan_services_);
   windows_.Register(std::string(kMessageTxtWindow),
                     [this] { return std::make_unique<frmMessageTxt>(s_.messages); });
   windows_.Register(std::string(kCustomKeysWindow), [this] {

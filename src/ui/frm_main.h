@@ -14,6 +14,7 @@
 
 #include "world/view_geometry.h"
 #include "net/game_context.h"
+#include "ui/clan_windows.h"
 #include "ui/console_view.h"
 #include "ui/form.h"
 #include "ui/input_context.h"
@@ -115,6 +116,7 @@ class MainWindow final {
   MainWindowServices s_;
   // What the trade, bank, crafting, amount and exchange windows reach.
   TradeWindowServices trade_services_;
+  ClanWindowServices clan_services_;
   StatusPanel panel_;
   ConsoleView console_view_;
   std::array<unsigned, 3> line_box_ids_{};
