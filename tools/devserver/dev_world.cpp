@@ -149,7 +149,8 @@ WorldMaps LoadWorldMaps(const ClientFolder& folder) {
 }
 
 DevWorld::DevWorld(AccountStore& store, WorldMaps maps, LogLine log, bool verbose, std::uint32_t seed)
-    : store_(store), world_(std::move(maps)), log_(std::move(log)), verbose_(verbose), rng_(seed) {
+    : store_(store), world_(std::move(maps)), log_(std::move(log)), verbose_(verbose), rng_(seed),
+      clans_(std::make_unique<ClanStore>(store.Handle())) {
   for (const auto& [number, map] : world_.maps) {
     if (!map.World) continue;
     for (const auto& o : map.World->Objects)
@@ -418,7 +419,7 @@ void DevWorld::Handle(Session& s, const DecodedClientMessage& m) {
       return;
     default: {
       const std::size_t before = s.out.size();
-      if (!HandleCommerce(s, *own, id, f)) HandlePlay(s, *own, id, f);
+      if (!HandleCommerce(s, *own, id, f) && !HandleClans(s, *own, id, f)) HandlePlay(s, *own, id, f);
       if (verbose_ && s.out.size() == before) Log(s, std::string("no answer to ") + std::string(m.layout->name));
       return;
     }
@@ -696,7 +697,7 @@ sm::CharacterLooks LooksOf(int body, int head, int heading, std::span<const DevW
 server::Packet DevWorld::CreateMessage(const Character& c) const {
   std::vector<DevWorldItemView> items;
   for (const auto& i : c.inventory) items.push_back({i.object_number, i.equipped});
-  return sm::CharacterCreate(I(c.index), LooksOf(c.body, c.head, c.heading, items), B(c.x), B(c.y), c.name, 0, 0);
+  return sm::CharacterCreate(I(c.index), LooksOf(c.body, c.head, c.heading, items), B(c.x), B(c.y), ShownName(c), 0, 0);
 }
 
 void DevWorld::SendLooks(Character& c) {
@@ -806,6 +807,7 @@ void DevWorld::EnterWorld(Session& s, CharacterRecord record) {
   own.thirst = std::clamp(own.record.thirst, 0, kMaxThirst);
   own.saved = own.record;
   if (unsaved) own.saved = {};
+  LoadClan(own);
   Place(own);
   chars_[index] = std::move(c);
   s.char_index = index;
@@ -842,6 +844,7 @@ void DevWorld::LeaveWorld(Session& s) {
   s.char_index = 0;
   if (!own) return;
   EndCommerce(*own);
+  foundings_.erase(own->index);
   SyncRecord(*own);
   try {
     store_.SaveCharacter(own->record);

@@ -38,6 +38,8 @@ struct DevWorld::Character {
   int target = 0;
   // The keeper's window the server last opened for the player.
   KeeperKind window = KeeperKind::None;
+  // The clan the player belongs to, empty for none; shown after the name.
+  std::string clan;
 };
 
 }  // namespace qv::devserver
