@@ -60,6 +60,8 @@ void HandleOffers(GameContext& ctx) {
   in.ReadByte();
   ClanTable& c = *ctx.user;
   c.ClanOffers = SplitNulList(in.ReadASCIIString());
+  // The window takes its picture by the kind as it loads.
+  if (c.ClanOfferKind != kind && ctx.windows->IsOpen(WindowId::frmPeaceProp)) ctx.windows->Close(WindowId::frmPeaceProp);
   c.ClanOfferKind = kind;
   Show(ctx, WindowId::frmPeaceProp);
 }

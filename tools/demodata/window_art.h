@@ -10,7 +10,28 @@
 #include <string>
 #include <vector>
 
+#include "canvas.h"
+#include "ui/trade_layout.h"
+
 namespace qv::demo {
+
+// One window's background: stone with a frame, sunken panels where groups of
+// controls sit, raised plates where buttons are read, and item cells.
+struct WindowLayout {
+  const char* name;
+  int width, height;
+  std::uint32_t seed;
+  std::vector<ui::trade_layout::Box> panels;
+  std::vector<ui::trade_layout::Box> buttons;
+  std::vector<ui::trade_layout::Grid> grids;
+};
+Canvas WindowBackground(const WindowLayout& w);
+// A sunken rim around a control that draws its own face.
+ui::trade_layout::Box Around(ui::trade_layout::Box b);
+
+// The clan windows' backgrounds (window_art_clans.cpp), including the
+// pictures the offer and rejection windows take by their kind.
+std::map<std::string, std::vector<std::uint8_t>> DrawClanWindowArt();
 
 // Game path -> BMP file bytes.
 std::map<std::string, std::vector<std::uint8_t>> DrawWindowArt();

@@ -208,6 +208,7 @@ void DevWorld::FoundClan(Session& s, Character& own, const std::vector<DecodedFi
   foundings_.erase(founding);
   own.record.gold -= kClanFoundGold;
   Send(s, sm::SetGold(own.record.gold));
+  Log(s, own.name + " founds the clan " + c.name);
   Info(s, "\xA1Has fundado el clan " + name + "!");
   SetClan(own.name, c.name);
 }
