@@ -24,6 +24,7 @@
 #include "e2e/child_process.h"
 #include "password_hash.h"
 #include "ui/game_lists.h"
+#include "world/view_geometry.h"
 
 namespace qv {
 namespace {
@@ -46,6 +47,13 @@ std::string ReadText(const fs::path& file) {
 
 std::string Welcome(const std::string& name) { return "0 wait text Bienvenido a Quorvane, " + name + ". 30000\n"; }
 std::string Command(const std::string& text) { return "+0 key 13\n+0 set frmMain.SendTxt " + text + "\n+0 key 13\n"; }
+// A click on the player's own tile, the middle of the main view: the main
+// window takes the keys again once the clan windows are closed.
+std::string ClickOwnTile() {
+  const int x = kMainViewFrame.left + (kMainViewFrame.width / kTilePixels / 2) * kTilePixels + kTilePixels / 2;
+  const int y = kMainViewFrame.top + (kMainViewFrame.height / kTilePixels / 2) * kTilePixels + kTilePixels / 2;
+  return "+0 click " + std::to_string(x) + " " + std::to_string(y) + "\n+0 wait text Te ves a ti mismo\n";
+}
 // Clan lines go to the floating clan console until Z turns it off; then
 // they reach the console, where a script waits for them.
 constexpr const char* kClanLinesToConsole = "+0 key 90\n+0 wait text Consola flotante de clanes desactivada\n";
@@ -197,10 +205,10 @@ TEST_F(DevServerClans, FoundApplyAdmitChatAndExpelThroughTheWindows) {
                         "+0 wait window frmGuildSol\n"
                         "+0 set frmGuildSol.Text1 Quiero entrar, por favor\n"
                         "+0 press frmGuildSol.imgEnviar\n"
-                        // The chat line takes the keys once the clan windows are closed.
                         "+0 press frmGuildBrief.imgCerrar\n"
                         "+0 press frmGuildAdm.imgCerrar\n"
                         "+0 wait text Fuiste aceptado 60000\n" +
+                        ClickOwnTile() +
                         Command("/CMSG hola clan") + "+0 wait text Beto> hola clan\n" + kStay);
   const auto ana_dump = Finish("ana1", *ana);
   End(*beto);
@@ -210,7 +218,9 @@ TEST_F(DevServerClans, FoundApplyAdmitChatAndExpelThroughTheWindows) {
   // The second half: Beto in the world first, Ana expels him.
   ASSERT_TRUE(ServerLogged("Beto leaves the world")) << ReadText(ServerErr());
   auto ana2 = Start("ana2", "ana", "Ana",
-                    Welcome("Ana") + kClanLinesToConsole +
+                    // The clan console stays off as the first half left it in
+                    // the client folder's settings, which both halves share.
+                    Welcome("Ana") +
                         "+0 wait text Beto> listo 60000\n"
                         "+0 press frmMain.imgClanes\n"
                         "+0 wait window frmGuildLeader\n"
