@@ -29,6 +29,7 @@ HandlerTable BuildTable() {
   RegisterGameMasterHandlers(table);
   RegisterRankingHandlers(table);
   RegisterMarketHandlers(table);
+  RegisterClanHandlers(table);
   return table;
 }
 

@@ -82,6 +82,7 @@ void RegisterTradeHandlers(HandlerTable& table);
 void RegisterGameMasterHandlers(HandlerTable& table);  // handlers_gm.cpp
 void RegisterRankingHandlers(HandlerTable& table);
 void RegisterMarketHandlers(HandlerTable& table);
+void RegisterClanHandlers(HandlerTable& table);
 
 // Puts a message's handler into the table.
 inline void SetHandler(HandlerTable& table, ServerMessage message, MessageHandler handler) {

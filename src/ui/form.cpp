@@ -18,7 +18,7 @@ constexpr ImU32 kButtonFill[] = {IM_COL32(70, 56, 34, 255), IM_COL32(112, 88, 44
                                  IM_COL32(60, 60, 60, 255)};
 constexpr ImU32 kButtonText = IM_COL32(240, 224, 180, 255);
 constexpr ImU32 kDisabledText = IM_COL32(140, 140, 140, 255);
-constexpr std::size_t kEditBufferSize = 1024;
+constexpr std::size_t kEditBufferSize = 2048;
 
 ImU32 ToImU32(Colour c) { return IM_COL32(c.r, c.g, c.b, 255); }
 
@@ -246,7 +246,13 @@ TextBoxEvents FormCanvas::TextBox(std::string_view name, UiRect rect, ui::TextBo
   ImGui::PushItemWidth(rect.w);
   const std::string id = "##" + std::string(name);
   ImGui::BeginDisabled(!box.enabled);
-  const bool enter = ImGui::InputText(id.c_str(), buffer, sizeof buffer, flags, TextBoxCallback, &box);
+  bool enter = false;
+  if (box.multiline) {
+    flags &= ~ImGuiInputTextFlags_EnterReturnsTrue;
+    ImGui::InputTextMultiline(id.c_str(), buffer, sizeof buffer, ImVec2(rect.w, rect.h), flags, TextBoxCallback, &box);
+  } else {
+    enter = ImGui::InputText(id.c_str(), buffer, sizeof buffer, flags, TextBoxCallback, &box);
+  }
   ImGui::EndDisabled();
   ImGui::PopItemWidth();
   TextBoxEvents events;

@@ -85,6 +85,7 @@ MainWindow::MainWindow(WindowManager& windows, MainWindowServices services)
       trade_services_{s_.game, s_.input, s_.draw_grh},
       gm_services_{s_.game},
       skills_services_{s_.game},
+      clan_services_{s_.game, {}, CommentKind::PeaceOffer, {}, {}, {}},
       console_view_(s_.console, [this](std::string_view link) {
         // Without a browser to hand it to, the address is given in the console.
         if (s_.open_link && s_.open_link(link)) return true;
@@ -101,6 +102,7 @@ MainWindow::MainWindow(WindowManager& windows, MainWindowServices services)
   RegisterSkillsWindows(windows_, skills_services_);
   RegisterRankingWindows(windows_, s_.game);
   RegisterMarketWindows(windows_, trade_services_);
+  RegisterClanWindows(windows_, clan_services_);
   windows_.Register(std::string(kMessageTxtWindow),
                     [this] { return std::make_unique<frmMessageTxt>(s_.messages); });
   windows_.Register(std::string(kCustomKeysWindow), [this] {

@@ -15,6 +15,7 @@
 #include "world/abuse_report.h"
 #include "world/view_geometry.h"
 #include "net/game_context.h"
+#include "ui/clan_windows.h"
 #include "ui/console_view.h"
 #include "ui/form.h"
 #include "ui/gm_windows.h"
@@ -128,6 +129,7 @@ class MainWindow final {
   // What the game master's windows reach.
   GmWindowServices gm_services_;
   SkillsWindowServices skills_services_;
+  ClanWindowServices clan_services_;
   StatusPanel panel_;
   ConsoleView console_view_;
   std::array<unsigned, 3> line_box_ids_{};

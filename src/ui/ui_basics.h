@@ -131,6 +131,8 @@ struct TextBox {
   std::size_t max_length = 0;
   bool masked = false;
   bool digits_only = false;
+  // Several lines; Enter breaks the line ("\n") instead of acting.
+  bool multiline = false;
   // A disabled box shows its text greyed and takes no typing.
   bool enabled = true;
   // Runs on every edit with the new text, which it may change (the box then

@@ -12,6 +12,7 @@
 #include "world/account.h"
 #include "world/bank.h"
 #include "world/captions.h"
+#include "world/clans.h"
 #include "world/crafting.h"
 #include "world/equipment.h"
 #include "world/exchange.h"
@@ -52,6 +53,7 @@ struct UserState : Place,
                    RankingTableState,
                    MarketTable,
                    ProfileTable,
-                   NoticeTable {};
+                   NoticeTable,
+                   ClanTable {};
 
 }  // namespace qv

@@ -60,7 +60,8 @@ TEST(Dispatch, UnassignedNumberIsLoggedToldAndClosed) {
 TEST(Dispatch, AssignedNumberWithoutItsFeatureIsReadAndDropped) {
   const std::pair<const char*, Bytes> unbuilt[] = {
       {"party earnings", server::Message(ServerMessage::PartyEarnings, {F::Long(10), F::Long(20)})},
-      {"clan directory", server::Message(ServerMessage::GuildDirectory, {F::String(std::string("A\0B", 3))})},
+      {"forum post", server::Message(ServerMessage::ForumPostReceived,
+                                     {F::Byte(1), F::String("Reglas"), F::String("Ana"), F::String("Leer")})},
       {"quest book", server::Message(ServerMessage::QuestBook, {F::Byte(1), F::String("A-B")})},
       {"tournament panel kind 2", server::Message(ServerMessage::TournamentPanel,
                                                   {F::Byte(2), F::Byte(3), F::Byte(8), F::Byte(1), F::Byte(50),

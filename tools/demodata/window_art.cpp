@@ -78,6 +78,10 @@ void Plate(Canvas& c, const Box& b) {
   Frame(c, b, Scale(kGold, 0.5f), kGold);
 }
 
+}  // namespace
+
+Box Around(Box b) { return {b.x - 3, b.y - 3, b.w + 6, b.h + 6}; }
+
 Canvas WindowBackground(const WindowLayout& w) {
   Canvas c(w.width, w.height);
   Stone(c, w.seed);
@@ -94,6 +98,8 @@ Canvas WindowBackground(const WindowLayout& w) {
   return c;
 }
 
+namespace {
+
 // A raised plate; `look` 0 normal, 1 roll-over, 2 pressed, 3 disabled.
 Canvas ButtonPlate(int look) {
   constexpr int kW = 160, kH = 32;
@@ -107,9 +113,6 @@ Canvas ButtonPlate(int look) {
   return c;
 }
 
-// A sunken rim around a control that draws its own face (a text box, a
-// list, the trade console).
-Box Around(Box b) { return {b.x - 3, b.y - 3, b.w + 6, b.h + 6}; }
 
 // The trade, bank, crafting, amount and exchange windows, drawn from the
 // layout their controls are placed by.
@@ -163,6 +166,7 @@ std::map<std::string, std::vector<std::uint8_t>> DrawWindowArt() {
   for (const WindowLayout& w : GmWindowLayouts()) windows.push_back(w);
   for (const WindowLayout& w : windows)
     files["\\RECURSOS\\" + std::string(w.name) + ".bmp"] = EncodeBmp24(WindowBackground(w).Image());
+  files.merge(DrawClanWindowArt());
   const char* suffixes[] = {"", "_over", "_click", "_off"};
   for (int look = 0; look < 4; ++look)
     files["\\RECURSOS\\Botones\\Boton" + std::string(suffixes[look]) + ".bmp"] = EncodeBmp24(ButtonPlate(look).Image());

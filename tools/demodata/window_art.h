@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas.h"
 #include "ui/trade_layout.h"
 
 namespace qv::demo {
@@ -37,6 +38,15 @@ std::vector<WindowLayout> GmWindowLayouts();
 // The market, travel, map, profile and notice windows' pictures, the world
 // map and the achievements' pictures and cover (window_art_market.cpp).
 std::map<std::string, std::vector<std::uint8_t>> DrawMarketWindowArt();
+
+// The background drawn, before it is encoded.
+Canvas WindowBackground(const WindowLayout& w);
+// A sunken rim around a control that draws its own face.
+ui::trade_layout::Box Around(ui::trade_layout::Box b);
+
+// The clan windows' backgrounds (window_art_clans.cpp), including the
+// pictures the offer and rejection windows take by their kind.
+std::map<std::string, std::vector<std::uint8_t>> DrawClanWindowArt();
 
 // Game path -> BMP file bytes.
 std::map<std::string, std::vector<std::uint8_t>> DrawWindowArt();

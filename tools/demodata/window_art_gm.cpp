@@ -10,8 +10,6 @@ namespace {
 namespace L = ui::gm_layout;
 using Box = L::Box;
 
-Box Around(Box b) { return {b.x - 3, b.y - 3, b.w + 6, b.h + 6}; }
-
 // The panel's picture names, one per tab: "frmPanelGm1" .. "frmPanelGm6".
 constexpr const char* kPanelPictures[6] = {"frmPanelGm1", "frmPanelGm2", "frmPanelGm3",
                                            "frmPanelGm4", "frmPanelGm5", "frmPanelGm6"};

@@ -17,8 +17,6 @@ namespace {
 namespace L = ui::market_layout;
 using Box = L::Box;
 
-Box Around(Box b) { return {b.x - 3, b.y - 3, b.w + 6, b.h + 6}; }
-
 std::vector<WindowLayout> MarketLayouts() {
   const L::MarketLayout& m = L::kMarket;
   const L::PublicationLayout& p = L::kPublication;

@@ -93,6 +93,8 @@ class AccountStore {
   AccountStore& operator=(const AccountStore&) = delete;
 
   HashCost Cost() const { return cost_; }
+  // The open database, for the stores that keep their tables beside these.
+  sqlite3* Handle() const { return db_; }
   // A hash of nothing anybody knows, at the store's cost: checked in place of
   // a missing account's so that the answer takes as long.
   const std::string& DecoyHash() const { return decoy_hash_; }

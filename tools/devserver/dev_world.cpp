@@ -153,7 +153,8 @@ WorldMaps LoadWorldMaps(const ClientFolder& folder) {
 }
 
 DevWorld::DevWorld(AccountStore& store, WorldMaps maps, LogLine log, bool verbose, std::uint32_t seed)
-    : store_(store), world_(std::move(maps)), log_(std::move(log)), verbose_(verbose), rng_(seed) {
+    : store_(store), world_(std::move(maps)), log_(std::move(log)), verbose_(verbose), rng_(seed),
+      clans_(std::make_unique<ClanStore>(store.Handle())) {
   for (const auto& [number, map] : world_.maps) {
     if (!map.World) continue;
     for (const auto& o : map.World->Objects)
@@ -428,7 +429,7 @@ void DevWorld::Handle(Session& s, const DecodedClientMessage& m) {
     default: {
       const std::size_t before = s.out.size();
       if (!HandleGameMaster(s, *own, id, f) && !HandleReports(s, *own, id, f) && !HandleCommerce(s, *own, id, f) &&
-          !HandleMarket(s, *own, id, f) && !HandleCombat(s, *own, id, f))
+          !HandleMarket(s, *own, id, f) && !HandleClans(s, *own, id, f) && !HandleCombat(s, *own, id, f))
         HandlePlay(s, *own, id, f);
       if (verbose_ && s.out.size() == before) Log(s, std::string("no answer to ") + std::string(m.layout->name));
       return;
@@ -714,7 +715,7 @@ server::Packet DevWorld::CreateMessage(const Character& c) const {
     for (const auto& i : c.inventory) items.push_back({i.object_number, i.equipped});
   const auto looks = LooksOf(c.dead ? kGhostBody : c.body, c.dead ? kGhostHead : c.head, c.heading, items);
   // A game master's name shows in the staff colour.
-  return sm::CharacterCreate(I(c.index), looks, B(c.x), B(c.y), c.name, 0, IsGameMaster(c) ? kGameMasterRankBits : 0);
+  return sm::CharacterCreate(I(c.index), looks, B(c.x), B(c.y), ShownName(c), 0, IsGameMaster(c) ? kGameMasterRankBits : 0);
 }
 
 void DevWorld::SendLooks(Character& c) {
@@ -826,6 +827,7 @@ void DevWorld::EnterWorld(Session& s, CharacterRecord record) {
   own.saved = own.record;
   if (unsaved) own.saved = {};
   own.game_master = !s.account.empty() && store_.IsGameMaster(s.account);
+  LoadClan(own);
   Place(own);
   chars_[index] = std::move(c);
   s.char_index = index;
@@ -872,6 +874,7 @@ void DevWorld::LeaveWorld(Session& s) {
   if (!own) return;
   EndCommerce(*own);
   EndGameMaster(*own);
+  foundings_.erase(own->index);
   SyncRecord(*own);
   try {
     store_.SaveCharacter(own->record);

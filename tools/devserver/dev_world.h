@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "account_store.h"
+#include "clan_store.h"
 #include "keepers.h"
 #include "trade.h"
 #include "engine/map_writer.h"
@@ -276,6 +277,25 @@ class DevWorld {
   Character* CharacterAt(int map, int x, int y);
   // Why the player may not harm `victim`, or nothing when it may.
   std::optional<std::string> CannotHarm(const Character& own, const Character& victim) const;
+  // Clans (dev_world_clans.cpp). True when the message was theirs.
+  static constexpr int kClanFoundLevel = 45;
+  static constexpr std::int32_t kClanFoundGold = 1000;
+  bool HandleClans(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f);
+  // The name others see: "Name <Clan>" for a clan member.
+  std::string ShownName(const Character& c) const;
+  void LoadClan(Character& c);
+  // The character's clan changed: its tag is shown again to all in range.
+  void SetClan(const std::string& character, const std::string& clan);
+  Character* OnlinePlayer(std::string_view name);
+  void TellPlayer(std::string_view name, const std::string& text);
+  // A clan console line to every member in the world.
+  void ClanLine(const std::string& clan, const std::string& text);
+  void SendClanPanel(Session& s, Character& own);
+  void SendClanSheet(Session& s, const std::string& name);
+  void SendCharacterSheet(Session& s, const std::string& name);
+  // The clan the player leads; a console line and nothing when he leads none.
+  std::optional<ClanRecord> LedClan(Session& s, const Character& own);
+  void FoundClan(Session& s, Character& own, const std::vector<DecodedField>& f);
 
   server::Packet CreateMessage(const Character& c) const;
   void Send(Session& s, const server::Packet& p);
@@ -338,6 +358,9 @@ class DevWorld {
   std::vector<Respawn> respawns_;
   // Characters that left while the database refused their save.
   std::map<std::string, CharacterRecord> unsaved_;
+  std::unique_ptr<ClanStore> clans_;
+  // Foundings under way by character index: the alignment chosen, -1 none yet.
+  std::map<int, int> foundings_;
 };
 
 }  // namespace qv::devserver

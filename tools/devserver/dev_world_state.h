@@ -54,6 +54,8 @@ struct DevWorld::Character {
   bool dead = false;
   // The spell chosen with the cast button; the target click that follows casts it.
   int pending_spell = 0;
+  // The clan the player belongs to, empty for none; shown after the name.
+  std::string clan;
 };
 
 }  // namespace qv::devserver

@@ -89,6 +89,53 @@ bool OpenGameMasterWindow(qv::GameContext& game, qv::ui::WindowManager& windows,
   return true;
 }
 
+// The messages a server sends to open the clan window named, with a clan's
+// lists, sheet and texts to show; the windows the player opens are shown.
+bool OpenClanWindow(qv::GameContext& game, qv::ui::WindowManager& windows, const std::string& name) {
+  using qv::ServerMessage;
+  using F = qv::ServerField;
+  const auto feed = [&](ServerMessage id, std::initializer_list<F> fields) {
+    Feed(game, qv::BuildServerMessage(id, fields));
+  };
+  const std::string clans("Lobos Grises\0Osos del Norte\0Hermandad del Alba", 46);
+  const std::string members("Ana\0Beto\0Eldran", 15);
+  const std::string codex("Respetar al l\xED" "der\0Ayudar a los miembros\0No robar\0Defender la aldea\0\0\0\0", 70);
+  if (name == "frmGuildLeader") {
+    feed(ServerMessage::GuildLeaderPanel, {F::String(clans), F::String(members),
+                                           F::String("Reuni\xF3n el s\xE1" "bado\xBA" "en la plaza."), F::String("Caro")});
+  } else if (name == "frmGuildMember") {
+    feed(ServerMessage::GuildMemberPanel, {F::String(clans), F::String(members)});
+  } else if (name == "frmGuildAdm") {
+    feed(ServerMessage::GuildDirectory, {F::String(clans)});
+  } else if (name == "frmGuildBrief") {
+    game.user->ClanSheetAsLeader = true;
+    feed(ServerMessage::GuildSheet,
+         {F::String("Lobos Grises"), F::String("Ana"), F::String("14/12/2026"), F::String("Ana"),
+          F::String("lobos.example"), F::Integer(3), F::Boolean(false), F::String("Neutral"), F::Integer(1),
+          F::Integer(1), F::String(""), F::String(codex), F::String("Un clan de cazadores\xBA" "del bosque.")});
+  } else if (name == "frmGuildNews") {
+    feed(ServerMessage::GuildNewsBoard, {F::String("Reuni\xF3n el s\xE1" "bado\xBA" "en la plaza."),
+                                         F::String("Osos del Norte"), F::String("Hermandad del Alba")});
+  } else if (name == "frmGuildFoundation") {
+    feed(ServerMessage::GuildFoundationStart, {});
+  } else if (name == "frmCharInfo") {
+    game.user->CharSheetKind = qv::CharSheetView::Applicant;
+    feed(ServerMessage::CharacterSheet,
+         {F::String("Caro"), F::Byte(1), F::Byte(3), F::Byte(2), F::Byte(32), F::Long(5400), F::Long(12000),
+          F::Long(800), F::String("Lobos Grises"), F::String(""), F::String("Hermandad del Alba"), F::Boolean(true),
+          F::Boolean(false), F::Long(3), F::Long(41)});
+  } else if (name == "frmPeaceProp") {
+    feed(ServerMessage::PeaceOffers, {F::String(std::string("Osos del Norte\0Hermandad del Alba", 33))});
+  } else if (name == "frmUserRequest") {
+    feed(ServerMessage::GuildApplicationShow, {F::String("Quiero unirme al clan:\xBA" "cazo en el bosque cada d\xED" "a.")});
+  } else if (name == "frmGuildDetails" || name == "frmGuildURL" || name == "frmGuildSol" || name == "frmCommet") {
+    windows.Show(name);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // The messages a server sends to open the window named, with goods, slots,
 // offers and recipes to show.
 void OpenTradeWindow(qv::GameContext& game, qv::ui::WindowManager& windows, const std::string& name,
@@ -158,6 +205,7 @@ void OpenTradeWindow(qv::GameContext& game, qv::ui::WindowManager& windows, cons
                                        F::String("47-45-44-40-38-35-0-31-30-0")});
   } else if (OpenGameMasterWindow(game, windows, name)) {
   } else if (OpenMarketWindow(game, windows, name)) {
+  } else if (OpenClanWindow(game, windows, name)) {
   } else if (windows.IsRegistered(name)) {
     // A window no message opens (the options) is shown as its button shows it.
     windows.Show(name);
