@@ -26,6 +26,9 @@ HandlerTable BuildTable() {
   RegisterStatusHandlers(table);
   RegisterConsoleHandlers(table);
   RegisterTradeHandlers(table);
+  RegisterPartyHandlers(table);
+  RegisterQuestHandlers(table);
+  RegisterEventHandlers(table);
   return table;
 }
 

@@ -79,6 +79,9 @@ void RegisterWorldHandlers(HandlerTable& table);
 void RegisterStatusHandlers(HandlerTable& table);
 void RegisterConsoleHandlers(HandlerTable& table);
 void RegisterTradeHandlers(HandlerTable& table);
+void RegisterPartyHandlers(HandlerTable& table);
+void RegisterQuestHandlers(HandlerTable& table);
+void RegisterEventHandlers(HandlerTable& table);
 
 // Puts a message's handler into the table.
 inline void SetHandler(HandlerTable& table, ServerMessage message, MessageHandler handler) {

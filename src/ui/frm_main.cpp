@@ -21,6 +21,7 @@
 #include "ui/graphical_inventory.h"
 #include "ui/item_grid_view.h"
 #include "ui/key_bindings.h"
+#include "ui/party_windows.h"
 
 namespace qv::ui {
 namespace {
@@ -90,6 +91,7 @@ MainWindow::MainWindow(WindowManager& windows, MainWindowServices services)
       }) {
   windows_.Register(std::string(kMainWindow), [this] { return std::make_unique<frmMain>(*this); });
   RegisterTradeWindows(windows_, trade_services_);
+  RegisterPartyWindows(windows_, s_.game);
   windows_.Register(std::string(kMessageTxtWindow),
                     [this] { return std::make_unique<frmMessageTxt>(s_.messages); });
   windows_.Register(std::string(kCustomKeysWindow), [this] {

@@ -14,12 +14,15 @@
 #include "world/captions.h"
 #include "world/crafting.h"
 #include "world/equipment.h"
+#include "world/events.h"
 #include "world/exchange.h"
 #include "world/followed.h"
 #include "world/inventory.h"
 #include "world/item_slot.h"
 #include "world/merchant.h"
+#include "world/party.h"
 #include "world/place.h"
+#include "world/quests.h"
 #include "world/search_results.h"
 #include "world/session.h"
 #include "world/skills.h"
@@ -44,6 +47,9 @@ struct UserState : Place,
                    CaptionsTable,
                    PlayerTradeTable,
                    ExchangeTable,
-                   CraftingTable {};
+                   CraftingTable,
+                   PartyTable,
+                   QuestTable,
+                   EventsTable {};
 
 }  // namespace qv
