@@ -38,6 +38,8 @@ std::vector<NpcTexts> DemoCreatures() {
       {"Banquero", "Guarda tu oro y tus objetos. Escribe /BOVEDA junto a \xE9l."},
       {"Carpintero", "Con le\xF1" "a y un serrucho te hace un arco, un b\xE1" "culo o un escudo."},
       {"Canjeador", "Cambia lo que juntaste por premios."},
+      {"Misionero", "Tiene trabajo para quien quiera ayudar al pueblo. Escribe /QUEST junto a \xE9l."},
+      {"Entrenador", "Trae criaturas para practicar. Escribe /ENTRENAR junto a \xE9l."},
   };
 }
 

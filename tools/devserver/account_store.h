@@ -29,6 +29,16 @@ struct InventoryRecord {
   bool operator==(const InventoryRecord&) const = default;
 };
 
+// A quest the character has taken (state 1) or finished (state 2), with the
+// creatures killed towards it so far.
+struct QuestRecord {
+  int quest = 0;
+  int state = 0;
+  int kills = 0;
+  bool operator==(const QuestRecord&) const = default;
+};
+inline constexpr int kQuestActive = 1, kQuestDone = 2;
+
 struct CharacterRecord {
   std::string name;
   int slot = 0;  // 1..8 in the account's list
@@ -48,6 +58,7 @@ struct CharacterRecord {
   std::vector<InventoryRecord> bank;
   // Points some merchants' goods are priced in instead of gold.
   std::int32_t mqp = 0;
+  std::vector<QuestRecord> quests;  // by quest number
 };
 
 class AccountStore {
@@ -93,7 +104,7 @@ class AccountStore {
   bool CreateCharacter(std::string_view account, CharacterRecord& record);
   bool DeleteCharacter(std::string_view account, int slot);
   // Writes the place, gold, experience, hunger, thirst, mana, the inventory,
-  // the bank and the MqP points back, all of them in one transaction.
+  // the bank, the MqP points and the quests back, all of them in one transaction.
   void SaveCharacters(const std::vector<CharacterRecord>& records);
   void SaveCharacter(const CharacterRecord& record) { SaveCharacters({record}); }
 
@@ -103,6 +114,8 @@ class AccountStore {
   void Upgrade();
   std::vector<InventoryRecord> Inventory(std::string_view character, const char* table);
   void WriteInventory(const CharacterRecord& record);
+  std::vector<QuestRecord> Quests(std::string_view character);
+  void WriteQuests(const CharacterRecord& record);
   std::optional<std::string> Text(const char* sql, std::string_view key, int column);
 
   sqlite3* db_ = nullptr;

@@ -114,7 +114,7 @@ std::string AddressOf(const std::string& peer) {
 bool Unchanged(const CharacterRecord& a, const CharacterRecord& b) {
   return a.map == b.map && a.x == b.x && a.y == b.y && a.heading == b.heading && a.gold == b.gold &&
          a.experience == b.experience && a.hunger == b.hunger && a.thirst == b.thirst && a.mana == b.mana &&
-         a.inventory == b.inventory && a.bank_gold == b.bank_gold && a.bank == b.bank && a.mqp == b.mqp;
+         a.inventory == b.inventory && a.bank_gold == b.bank_gold && a.bank == b.bank && a.mqp == b.mqp && a.quests == b.quests;
 }
 
 sm::Packet Notice(std::uint8_t kind) {
@@ -160,6 +160,7 @@ DevWorld::DevWorld(AccountStore& store, WorldMaps maps, LogLine log, bool verbos
       if (!AddCreature(cr.Number, looks, number, cr.X, cr.Y)) break;
     }
   }
+  PlaceSocialCreatures();
 }
 
 DevWorld::Character* DevWorld::AddCreature(int npc_number, const CreatureLooks& looks, int map, int x, int y) {
@@ -418,7 +419,7 @@ void DevWorld::Handle(Session& s, const DecodedClientMessage& m) {
       return;
     default: {
       const std::size_t before = s.out.size();
-      if (!HandleCommerce(s, *own, id, f)) HandlePlay(s, *own, id, f);
+      if (!HandleParty(s, *own, id, f) && !HandleCommerce(s, *own, id, f)) HandlePlay(s, *own, id, f);
       if (verbose_ && s.out.size() == before) Log(s, std::string("no answer to ") + std::string(m.layout->name));
       return;
     }
@@ -842,6 +843,7 @@ void DevWorld::LeaveWorld(Session& s) {
   s.char_index = 0;
   if (!own) return;
   EndCommerce(*own);
+  EndSocial(*own);
   SyncRecord(*own);
   try {
     store_.SaveCharacter(own->record);

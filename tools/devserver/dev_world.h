@@ -119,6 +119,44 @@ class DevWorld {
   struct Session;
   struct Character;
   struct Item;
+  struct SocialState;
+
+ public:
+  // Experience and gold a character earns: inside a party they are split by
+  // the shares the leader set among the members and counted as each one's
+  // earnings; outside one the earner keeps them.
+  void ShareGains(Character& earner, std::int64_t experience, std::int64_t gold);
+  // A creature of this number fell to the character: its kill quests count it.
+  void CountQuestKill(Character& killer, int npc_number);
+  // The player in the world with this name, or null.
+  Character* PlayerNamed(std::string_view name);
+  // Whether the character may use the game masters' panels.
+  bool IsGameMaster(const Character& c) const;
+
+ private:
+  // Party, quests, the trainer and duels (dev_world_party.cpp). True when the
+  // message was theirs.
+  bool HandleParty(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f);
+  // Puts the quest giver and the trainer into the village.
+  void PlaceSocialCreatures();
+  // The player leaves: his party, duel and challenges are let go.
+  void EndSocial(Character& own);
+  void PartyCommandRequest(Session& s, Character& own, int command);
+  void PartyReplyRequest(Session& s, Character& own, int reply, const std::string& name);
+  void PartyShareRequest(Session& s, Character& own, const std::vector<DecodedField>& f);
+  void SendPartyMembers(Character& c);
+  void LeaveParty(Character& own);
+  void QuestRequest(Session& s, Character& own);
+  void QuestAccept(Session& s, Character& own);
+  void SendQuestBook(Session& s, Character& own);
+  void SendQuestSheet(Session& s, Character& own, int position);
+  void QuestAbandon(Session& s, Character& own, int position);
+  void TrainerList(Session& s, Character& own);
+  void TrainerPick(Session& s, Character& own, int position);
+  void DuelChallenge(Session& s, Character& own, std::int64_t gold, std::int64_t mqp, const std::string& names);
+  void DuelAccept(Session& s, Character& own, const std::string& name);
+  void DuelLeave(Character& own);
+  void Tell(Character& c, const std::string& text);
 
   void Handle(Session& s, const DecodedClientMessage& m);
   void HandleAccount(Session& s, ClientMessageId id, const std::vector<DecodedField>& f);
@@ -255,6 +293,8 @@ class DevWorld {
   std::map<int, int> trade_requests_;
   // Characters that left while the database refused their save.
   std::map<std::string, CharacterRecord> unsaved_;
+  // Parties, quest offers, summons and duels (dev_world_party.cpp).
+  std::shared_ptr<SocialState> social_;
 };
 
 }  // namespace qv::devserver
