@@ -16,7 +16,7 @@ enum ObjectNumber { kGold = 1, kApple, kRedPotion, kBluePotion, kBread, kSword, 
                     kKey, kFish, kLogs, kRing, kScroll, kBag, kCampFireObject, kWater, kLeatherArmour, kIronIngot,
                     kSmithHammer, kSaw };
 enum CreatureNumber { kBatNpc = 1, kSlimeNpc, kSpiderNpc, kSmithNpc, kMerchantNpc, kGuardNpc, kBankerNpc, kCarpenterNpc,
-                      kExchangeNpc };
+                      kExchangeNpc, kQuestGiverNpc, kTrainerNpc };
 
 class MapBuilder {
  public:
@@ -264,6 +264,9 @@ MapFileData Village(const TerrainArt& terrain, const ObjectArt& objects, const C
   b.Creature(53, 48, kBankerNpc, characters.keeper_bodies[2], 102, "Banquero");
   b.Creature(45, 52, kCarpenterNpc, characters.keeper_bodies[3], 5, "Carpintero");
   b.Creature(52, 57, kExchangeNpc, characters.keeper_bodies[4], 201, "Canjeador");
+  // The quest giver and the trainer at the square's eastern and western edges.
+  b.Creature(57, 55, kQuestGiverNpc, characters.people_bodies[2], 12, "Misionero");
+  b.Creature(43, 57, kTrainerNpc, characters.people_bodies[4], 301, "Entrenador");
   // Materials and tools for the smith and the carpenter.
   b.Object(46, 48, kIronIngot, 3);
   b.Object(48, 48, kSmithHammer);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "dev_world_state.h"
+#include "social_data.h"
 #include "message_framer.h"
 #include "object_catalogue.h"
 #include "base/client_folder.h"
@@ -160,7 +161,7 @@ DevWorld::DevWorld(AccountStore& store, WorldMaps maps, LogLine log, bool verbos
       if (!AddCreature(cr.Number, looks, number, cr.X, cr.Y)) break;
     }
   }
-  PlaceSocialCreatures();
+  StartSocial();
 }
 
 DevWorld::Character* DevWorld::AddCreature(int npc_number, const CreatureLooks& looks, int map, int x, int y) {
@@ -1093,8 +1094,10 @@ void DevWorld::Tick(std::int64_t now_ms) {
   last_creature_step_ = now_ms;
   std::uniform_int_distribution<int> heading(1, 4), chance(0, 2);
   for (auto& [i, c] : chars_) {
-    // Keepers stay at their counters.
-    if (c->session != 0 || KeeperOf(c->npc_number) != KeeperKind::None || chance(rng_) != 0) continue;
+    // Keepers stay at their counters, the quest giver and the trainer at their posts.
+    if (c->session != 0 || KeeperOf(c->npc_number) != KeeperKind::None || StandsStill(c->npc_number) ||
+        chance(rng_) != 0)
+      continue;
     const int h = heading(rng_);
     const auto [dx, dy] = StepOf(h);
     if (std::abs(c->x + dx - c->home_x) > kCreatureRoam || std::abs(c->y + dy - c->home_y) > kCreatureRoam) continue;
@@ -1288,29 +1291,6 @@ void DevWorld::OnlineList(Session& s) {
   Info(s, "N\xFAmero de usuarios: " + std::to_string(names.size()) + ". Usuarios en l\xEDnea: " + list + ".");
 }
 
-// A party of one: the window shows the player alone with every share.
-void DevWorld::Party(Session& s, Character& own, int command) {
-  switch (command) {
-    case 1: {
-      std::vector<ServerField> fields;
-      for (int i = 0; i < 5; ++i) {
-        fields.push_back(ServerField::String(i == 0 ? own.name : std::string()));
-        fields.push_back(ServerField::Byte(i == 0 ? 100 : 0));
-        fields.push_back(ServerField::Byte(i == 0 ? 100 : 0));
-      }
-      for (int i = 0; i < 4; ++i) fields.push_back(ServerField::Boolean(false));
-      return Send(s, BuildServerMessage(ServerMessage::PartyMemberInfo, fields));
-    }
-    case 2: {
-      std::vector<ServerField> fields(10, ServerField::String(""));
-      return Send(s, BuildServerMessage(ServerMessage::PartyRequests, fields));
-    }
-    case 3:
-      return Send(s, sm::Message(ServerMessage::PartyEarnings, {ServerField::Long(0), ServerField::Long(0)}));
-    default: return Info(s, "No hay nadie m\xE1s en tu grupo.");
-  }
-}
-
 void DevWorld::HandlePlay(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f) {
   const auto& a = own.record.attributes;
   switch (id) {
@@ -1342,8 +1322,6 @@ void DevWorld::HandlePlay(Session& s, Character& own, ClientMessageId id, const 
       return Info(s, "Nivel " + std::to_string(own.record.level) + ". Experiencia: " +
                          std::to_string(own.record.experience) + "/" + std::to_string(300 * own.record.level) + ".");
     case ClientMessageId::ResetKey: return Info(s, "Tu personaje no tiene nada que reiniciar en este servidor.");
-    case ClientMessageId::PartyCommand: return Party(s, own, f[0].number);
-    case ClientMessageId::DuelKey: return Info(s, "No hay duelos en este servidor.");
     case ClientMessageId::AskAttributes:
       return Send(s, sm::Message(ServerMessage::UserAttributes,
                                  {ServerField::Byte(a[0]), ServerField::Byte(a[1]), ServerField::Byte(a[2]),

@@ -137,8 +137,10 @@ class DevWorld {
   // Party, quests, the trainer and duels (dev_world_party.cpp). True when the
   // message was theirs.
   bool HandleParty(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f);
-  // Puts the quest giver and the trainer into the village.
-  void PlaceSocialCreatures();
+  // The quest giver and the trainer are creatures of the maps, known by
+  // their numbers (social_data.h); this sets up what the world keeps of
+  // parties, offers, summons and duels.
+  void StartSocial();
   // The player leaves: his party, duel and challenges are let go.
   void EndSocial(Character& own);
   void PartyCommandRequest(Session& s, Character& own, int command);
@@ -213,7 +215,6 @@ class DevWorld {
   void StopMeditating(Session& s, Character& own, const std::string& why, bool tell_client);
   void Look(Session& s, Character& own, int x, int y);
   void SendLooks(Character& c);
-  void Party(Session& s, Character& own, int command);
   void OnlineList(Session& s);
   void Info(Session& s, const std::string& text);
   std::string ObjectName(int object) const;

@@ -112,22 +112,7 @@ void DevWorld::Tell(Character& c, const std::string& text) {
   if (Session* s = SessionOf(c)) Info(*s, text);
 }
 
-void DevWorld::PlaceSocialCreatures() {
-  social_ = std::make_shared<SocialState>();
-  int map = 0;
-  for (const auto& [number, m] : world_.maps)
-    if (m.World) {
-      map = number;
-      break;
-    }
-  if (map == 0) return;
-  const auto put = [&](int npc, const char* name, int body, int head, int x, int y) {
-    const auto [fx, fy] = FreeTileNear(map, x, y);
-    if (fx != 0) AddCreature(npc, CreatureLooks{name, body, head, 3}, map, fx, fy);
-  };
-  put(kQuestGiverNpc, "Misionero", 3, 12, kQuestGiverX, kQuestGiverY);
-  put(kTrainerNpc, "Entrenador", 3, 301, kTrainerX, kTrainerY);
-}
+void DevWorld::StartSocial() { social_ = std::make_shared<SocialState>(); }
 
 bool DevWorld::HandleParty(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f) {
   using Id = ClientMessageId;
@@ -362,8 +347,8 @@ void DevWorld::ShareGains(Character& earner, std::int64_t experience, std::int64
     c.record.experience = AddClamped(c.record.experience, e);
     c.record.gold = AddClamped(c.record.gold, g);
     if (Session* s = SessionOf(c)) {
-      Send(*s, sm::Message(ServerMessage::UpdateExp, {ServerField::Long(c.record.experience)}));
-      Send(*s, sm::SetGold(c.record.gold));
+      if (e > 0) Send(*s, sm::Message(ServerMessage::UpdateExp, {ServerField::Long(c.record.experience)}));
+      if (g > 0) Send(*s, sm::SetGold(c.record.gold));
     }
   };
   auto* party = social_ ? social_->PartyOf(earner.index) : nullptr;

@@ -10,9 +10,11 @@ namespace qv::devserver {
 inline constexpr int kBatNpc = 1, kSlimeNpc = 2, kSpiderNpc = 3;
 inline constexpr int kQuestGiverNpc = 10, kTrainerNpc = 11;
 
-// Where the two stand on the first map (the nearest free tile when taken).
+// Where the demo village's map puts the two.
 inline constexpr int kQuestGiverX = 57, kQuestGiverY = 55;
 inline constexpr int kTrainerX = 43, kTrainerY = 57;
+// The two never leave their posts.
+inline constexpr bool StandsStill(int npc) { return npc == kQuestGiverNpc || npc == kTrainerNpc; }
 // Tiles (either way) within which they listen.
 inline constexpr int kSocialReach = 4;
 // Creatures a trainer keeps out at once.
