@@ -234,6 +234,7 @@ void DevWorld::PartyCommandRequest(Session& s, Character& own, int command) {
       social.party_of[own.index] = number;
       social.earnings[own.index] = {};
       Info(s, "Has formado un grupo. Los dem\xE1s pueden pedirte ingresar haciendo click sobre ti.");
+      Log(s, own.name + " forms a party");
       return SendPartyMembers(own);
     }
     case 2: {
@@ -244,7 +245,11 @@ void DevWorld::PartyCommandRequest(Session& s, Character& own, int command) {
           if (auto it = chars_.find(party->requests[i]); it != chars_.end()) name = it->second->name;
         fields.push_back(ServerField::String(name));
       }
-      return Send(s, BuildServerMessage(ServerMessage::PartyRequests, fields));
+      Send(s, BuildServerMessage(ServerMessage::PartyRequests, fields));
+      // The count after the list, so the leader reads it with the list filled.
+      const std::size_t pending = party && party->members.front() == own.index ? party->requests.size() : 0;
+      return Info(s, pending == 1 ? std::string("Tienes 1 solicitud de ingreso.")
+                                  : "Tienes " + std::to_string(pending) + " solicitudes de ingreso.");
     }
     case 3: {
       const auto earned = party ? social.earnings[own.index] : SocialState::Earnings{};
