@@ -26,7 +26,7 @@ struct PartyLayout {
   Box bonus_caption{20, 212, 200, 18};
   Box bonus{20, 234, 48, 24};  // bonus 0; the others follow
   int bonus_step = 56;
-  Box save{240, 234, 200, 24};
+  Box save{252, 234, 188, 24};
   Box requests{20, 346, 130, 30};
   Box reward{165, 346, 130, 30};
   Box leave{310, 346, 130, 30};

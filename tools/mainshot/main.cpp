@@ -95,6 +95,26 @@ void OpenTradeWindow(qv::GameContext& game, qv::ui::WindowManager& windows, cons
           F::Integer(1), F::Integer(g(7)), F::Integer(8)});
     feed(ServerMessage::ExchangeDetail, {F::Integer(10), F::Integer(14), F::Integer(2), F::Integer(4), F::Integer(8),
                                          F::Integer(12), F::Long(300), F::Byte(0)});
+  } else if (name == "frmParty") {
+    feed(ServerMessage::PartyMemberInfo,
+         {F::String("Ana"), F::Byte(60), F::Byte(50), F::String("Leo"), F::Byte(40), F::Byte(50), F::String(""),
+          F::Byte(0), F::Byte(0), F::String(""), F::Byte(0), F::Byte(0), F::String(""), F::Byte(0), F::Byte(0),
+          F::Boolean(true), F::Boolean(false), F::Boolean(false), F::Boolean(false)});
+  } else if (name == "frmQuests") {
+    feed(ServerMessage::QuestBook, {F::Byte(2), F::String("Babosas en el camino-Manzanas para el pueblo")});
+    feed(ServerMessage::QuestSheet,
+         {F::Byte(1), F::String("Babosas en el camino"), F::String("Las babosas ensucian el camino del pueblo."),
+          F::Byte(1), F::Byte(1), F::Integer(2), F::String("Babosa"), F::Integer(1), F::Byte(0), F::Long(80),
+          F::Long(150), F::Byte(0)});
+  } else if (name == "frmQuestInfo") {
+    feed(ServerMessage::QuestSheet,
+         {F::Byte(0), F::String("Manzanas para el pueblo"), F::String("La plaza se qued\xF3 sin fruta."), F::Byte(1),
+          F::Byte(0), F::Byte(1), F::Integer(3), F::String("Manzana roja"), F::Long(50), F::Long(100), F::Byte(1),
+          F::Integer(1), F::String("Poci\xF3n roja")});
+  } else if (name == "frmEntrenador") {
+    feed(ServerMessage::TrainerCreatures, {F::String(std::string("Murci\xE9lago\0Babosa\0Ara\xF1" "a", 23))});
+  } else if (name == "FrmDuelos") {
+    feed(ServerMessage::SendRetos, {F::String("Ana (3)-Leo (2)-Eva (1)")});
   } else {
     std::fprintf(stderr, "quorvane-mainshot: no such window to open: %s\n", name.c_str());
   }
