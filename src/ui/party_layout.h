@@ -90,4 +90,77 @@ struct DuelLayout {
 };
 inline constexpr DuelLayout kDuel{};
 
+// frmPanelTorneo: the new event's combos down the left, the class and
+// faction boxes at the right, the prizes below, the running events at the
+// lower right; the invasion page replaces them all.
+struct EventPanelLayout {
+  Box window{40, 20, 720, 560};
+  Box combo_caption{20, 40, 170, 22};  // the first; the others follow
+  Box combo{195, 40, 150, 22};
+  int row_step = 28;
+  Box classes_caption{370, 40, 330, 20};
+  Box class_box{370, 62, 160, 22};  // class 1; two columns
+  int class_column = 165, class_step = 24;
+  Box factions_caption{370, 212, 330, 20};
+  Box faction_box{370, 234, 160, 22};
+  Box extras_caption{20, 300, 170, 22};  // the pot box, then the prize rows
+  Box extras_box{195, 300, 150, 22};
+  Box items_box{370, 286, 330, 22};
+  Box running{370, 316, 330, 28};
+  Box running_caption{370, 352, 150, 22};
+  Box running_combo{525, 352, 150, 22};
+  Box running_close{680, 352, 20, 22};
+  Box running_line{370, 380, 330, 20};  // the first of four
+  int running_step = 22;
+  Box entrants{370, 470, 330, 70};
+  Box create{20, 500, 150, 30};
+  Box invasions{190, 500, 160, 30};
+  Box close{686, 6, 26, 22};
+  // The invasion page.
+  Box invasion_caption{20, 60, 170, 22};
+  Box invasion_box{195, 60, 320, 22};
+  int invasion_step = 32;
+  Box open_invasion{20, 200, 150, 30};
+  Box back{190, 200, 150, 30};
+};
+inline constexpr EventPanelLayout kEventPanel{};
+
+// FrmApuestas: the bets, the two stakes and the button.
+struct BetLayout {
+  Box window{250, 130, 300, 340};
+  Box close{266, 6, 26, 22};
+  Box list{20, 40, 260, 180};
+  Box mqp_caption{20, 232, 56, 22};
+  Box mqp{80, 232, 200, 22};
+  Box gold_caption{20, 262, 56, 22};
+  Box gold{80, 262, 200, 22};
+  Box bet{20, 296, 260, 30};
+};
+inline constexpr BetLayout kBet{};
+
+// FrmApuestasGM: the new bet at the top, the bettors and totals below, the
+// prize and the two actions at the foot.
+struct BetMasterLayout {
+  Box window{150, 70, 500, 460};
+  Box close{466, 6, 26, 22};
+  Box description_caption{20, 40, 106, 22};
+  Box description{130, 40, 350, 22};
+  Box options_caption{20, 70, 460, 20};
+  Box options{20, 92, 460, 22};
+  Box amount_caption{20, 124, 300, 22};
+  Box amount{330, 124, 150, 22};
+  Box time_caption{20, 154, 300, 22};
+  Box time{330, 154, 150, 22};
+  Box send{20, 190, 140, 30};
+  Box users{20, 234, 300, 150};
+  Box mqp{330, 234, 150, 20};
+  Box gold{330, 258, 150, 20};
+  Box winner_caption{330, 290, 150, 20};
+  Box winner{330, 312, 150, 22};
+  Box award{330, 346, 150, 30};
+  Box refresh{20, 404, 220, 30};
+  Box cancel{260, 404, 220, 30};
+};
+inline constexpr BetMasterLayout kBetMaster{};
+
 }  // namespace qv::ui::party_layout

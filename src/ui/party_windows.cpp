@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "net/client_messages.h"
+#include "ui/event_windows.h"
 #include "ui/party_layout.h"
 #include "ui/party_rules.h"
 #include "ui/window_manager.h"
@@ -38,6 +39,7 @@ void RegisterPartyWindows(WindowManager& windows, GameContext& game) {
   windows.Register("frmQuestInfo", [&game] { return std::make_unique<QuestOfferWindow>(game); });
   windows.Register("frmEntrenador", [&game] { return std::make_unique<TrainerWindow>(game); });
   windows.Register("FrmDuelos", [&game] { return std::make_unique<DuelWindow>(game); });
+  RegisterEventWindows(windows, game);
 }
 
 // ---- frmParty ----------------------------------------------------------------
