@@ -67,10 +67,13 @@ void EventPanelWindow::Form_Load() {
 
 void EventPanelWindow::Refill() {
   const EventsTable& e = User();
-  cmbModalityCurso.Clear();
-  for (int kind : e.RunningEvents) {
-    const std::string_view name = EventKindName(kind);
-    cmbModalityCurso.AddItem(kind == 0 ? kEmptyEvent : std::string(name));
+  // The running list is filled again only when it changed: an event's
+  // details arriving keep the entry chosen.
+  std::vector<std::string> running;
+  for (int kind : e.RunningEvents) running.push_back(kind == 0 ? kEmptyEvent : std::string(EventKindName(kind)));
+  if (running != cmbModalityCurso.items) {
+    cmbModalityCurso.Clear();
+    for (std::string& entry : running) cmbModalityCurso.AddItem(std::move(entry));
   }
   lstUsers.Clear();
   for (const std::string& n : e.RunningEvent.EntrantNames) lstUsers.AddItem(n);
