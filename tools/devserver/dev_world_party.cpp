@@ -168,6 +168,23 @@ bool DevWorld::HandleParty(Session& s, Character& own, ClientMessageId id, const
       Send(s, sm::Message(ServerMessage::SendRetos, {ServerField::String(parts)}));
       return true;
     }
+    case Id::TournamentCreate:
+    case Id::TournamentClose:
+    case Id::TournamentRunningList:
+    case Id::TournamentModeInfo:
+    case Id::BetCreate:
+    case Id::BetCancelAll:
+    case Id::BetRefresh:
+    case Id::BetResolve:
+      // The event panel and the bet master's window belong to game masters;
+      // what they create is not run by this server yet.
+      Info(s, IsGameMaster(own) ? "Los eventos y las apuestas todav\xED" "a no funcionan en este servidor."
+                                : "Solo los game masters pueden usar ese panel.");
+      return true;
+    case Id::EventJoin: Info(s, "No hay eventos en curso."); return true;
+    case Id::EventLeave: Info(s, "No est\xE1s en ning\xFAn evento."); return true;
+    case Id::BetList:
+    case Id::BetPlace: Info(s, "No hay apuestas abiertas."); return true;
     default: return false;
   }
 }

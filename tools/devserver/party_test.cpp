@@ -305,5 +305,18 @@ TEST(Duels, AnAcceptedChallengeGivenUpPaysTheStakeToTheOther) {
   EXPECT_EQ(First(v.Send(leo, [](clsByteQueue& q) { msg::DuelKey(q); }), "SendRetos"), "SendRetos parts=\"Ana (1)--\"");
 }
 
+TEST(Events, ThePanelsAreRefusedToPlayersAndNothingIsOpenToJoinOrBetOn) {
+  Village v;
+  v.Make("Ana", 50, 50);
+  const SessionId ana = v.Enter("Ana");
+  const W gm[] = {[](clsByteQueue& q) { msg::TournamentRunningList(q); },
+                  [](clsByteQueue& q) { msg::TournamentModeInfo(q, 1); },
+                  [](clsByteQueue& q) { msg::BetRefresh(q); },
+                  [](clsByteQueue& q) { msg::BetCreate(q, "a,b", "Final", 5, 10); }};
+  for (const W& w : gm) EXPECT_EQ(First(v.Send(ana, w), ""), "ConsoleLine text=\"Solo los game masters pueden usar ese panel.\" style=3");
+  EXPECT_NE(First(v.Send(ana, [](clsByteQueue& q) { msg::BetList(q); }), "ConsoleLine text=\"No hay apuestas abiertas."), "");
+  EXPECT_NE(First(v.Send(ana, [](clsByteQueue& q) { msg::EventJoin(q, "DeathMatch"); }), "ConsoleLine text=\"No hay eventos"), "");
+}
+
 }  // namespace
 }  // namespace qv::devserver
