@@ -292,12 +292,15 @@ TEST_F(DemoKit, SettingsTablesSoundsAndMusic) {
   EXPECT_EQ(LoadSpellTexts(folder_).size(), 8u);
   EXPECT_EQ(LoadObjectNames(folder_).size(), 22u);
   const auto npcs = LoadNpcTexts(folder_);
-  ASSERT_EQ(npcs.size(), 9u);
+  ASSERT_EQ(npcs.size(), 11u);
   // The keepers the development server serves by these numbers.
   EXPECT_EQ(npcs[3].kept_text, "Herrero");
   EXPECT_EQ(npcs[4].kept_text, "Mercader");
   EXPECT_EQ(npcs[6].kept_text, "Banquero");
   EXPECT_EQ(npcs[7].kept_text, "Carpintero");
+  // And the quest giver and the trainer.
+  EXPECT_EQ(npcs[9].kept_text, "Misionero");
+  EXPECT_EQ(npcs[10].kept_text, "Entrenador");
   EXPECT_EQ(npcs[8].kept_text, "Canjeador");
 
   const std::string sounds = "\\" + settings.sound_folder + "\\";
