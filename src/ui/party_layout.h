@@ -141,16 +141,16 @@ inline constexpr BetLayout kBet{};
 // FrmApuestasGM: the new bet at the top, the bettors and totals below, the
 // prize and the two actions at the foot.
 struct BetMasterLayout {
-  Box window{150, 70, 500, 460};
-  Box close{466, 6, 26, 22};
+  Box window{110, 70, 580, 460};
+  Box close{546, 6, 26, 22};
   Box description_caption{20, 40, 106, 22};
-  Box description{130, 40, 350, 22};
-  Box options_caption{20, 70, 460, 20};
-  Box options{20, 92, 460, 22};
-  Box amount_caption{20, 124, 300, 22};
-  Box amount{330, 124, 150, 22};
-  Box time_caption{20, 154, 300, 22};
-  Box time{330, 154, 150, 22};
+  Box description{130, 40, 430, 22};
+  Box options_caption{20, 70, 540, 20};
+  Box options{20, 92, 540, 22};
+  Box amount_caption{20, 124, 390, 22};
+  Box amount{410, 124, 150, 22};
+  Box time_caption{20, 154, 390, 22};
+  Box time{410, 154, 150, 22};
   Box send{20, 190, 140, 30};
   Box users{20, 234, 300, 150};
   Box mqp{330, 234, 150, 20};

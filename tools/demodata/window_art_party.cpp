@@ -75,6 +75,21 @@ std::map<std::string, std::vector<std::uint8_t>> DrawPartyWindowArt() {
   const Box placings{d.first.x - 4, d.first.y - 4, d.first.w + 8, d.third.y + d.third.h - d.first.y + 8};
   const Box boxes = Around(Rows(d.box_column, 5, d.row_step));
   bmp("FrmDuelos", {d.window.w, d.window.h, 97, {placings, boxes, Around(d.leader)}, {d.send, d.clan_send, d.close}});
+  const L::EventPanelLayout& e = L::kEventPanel;
+  const Box combos = Around(Rows(e.combo, 9, e.row_step));
+  const Box checks{e.class_box.x - 4, e.class_box.y - 4, 2 * e.class_column + 4, 6 * e.class_step + 4};
+  const Box factions{e.faction_box.x - 4, e.faction_box.y - 4, 2 * e.class_column + 4, 2 * e.class_step + 4};
+  const Box running{e.running_line.x - 4, e.running_line.y - 4, e.running_line.w + 8, 4 * e.running_step + 4};
+  bmp("frmPanelTorneo", {e.window.w, e.window.h, 98,
+                         {combos, checks, factions, Around(Rows(e.extras_box.Down(e.row_step), 4, e.row_step)), running,
+                          Around(e.entrants)},
+                         {e.create, e.invasions, e.running}});
+  const L::BetLayout& bet = L::kBet;
+  bmp("FrmApuestas", {bet.window.w, bet.window.h, 99, {Around(bet.list), Around(bet.mqp), Around(bet.gold)}, {bet.bet}});
+  const L::BetMasterLayout& m = L::kBetMaster;
+  bmp("FrmApuestasGM", {m.window.w, m.window.h, 100,
+                        {Around(m.description), Around(m.options), Around(m.users), Around(m.winner)},
+                        {m.send, m.award, m.refresh, m.cancel}});
   return files;
 }
 

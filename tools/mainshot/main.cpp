@@ -113,6 +113,17 @@ void OpenTradeWindow(qv::GameContext& game, qv::ui::WindowManager& windows, cons
           F::Integer(1), F::String("Poci\xF3n roja")});
   } else if (name == "frmEntrenador") {
     feed(ServerMessage::TrainerCreatures, {F::String(std::string("Murci\xE9lago\0Babosa\0Ara\xF1" "a", 23))});
+  } else if (name == "frmPanelTorneo") {
+    windows.Show("frmPanelTorneo");
+    feed(ServerMessage::TournamentPanel, {F::Byte(1), F::Byte(3), F::Byte(0), F::Byte(9), F::Byte(0), F::Byte(0)});
+    feed(ServerMessage::TournamentPanel, {F::Byte(2), F::Byte(3), F::Byte(8), F::Byte(10), F::Byte(40), F::Long(75000),
+                                          F::Long(15), F::String("ana-leo-eva")});
+  } else if (name == "FrmApuestas") {
+    feed(ServerMessage::PacketGambleSv, {F::Byte(2), F::String("Ana gana la final,Leo gana la final")});
+  } else if (name == "FrmApuestasGM") {
+    windows.Show("FrmApuestasGM");
+    feed(ServerMessage::PacketGambleSv, {F::Byte(0), F::String("Eva-Gus-Hal")});
+    feed(ServerMessage::PacketGambleSv, {F::Byte(1), F::Long(25), F::Long(120000)});
   } else if (name == "FrmDuelos") {
     feed(ServerMessage::SendRetos, {F::String("Ana (3)-Leo (2)-Eva (1)")});
   } else {
