@@ -30,6 +30,9 @@ HandlerTable BuildTable() {
   RegisterRankingHandlers(table);
   RegisterMarketHandlers(table);
   RegisterClanHandlers(table);
+  RegisterPartyHandlers(table);
+  RegisterQuestHandlers(table);
+  RegisterEventHandlers(table);
   return table;
 }
 

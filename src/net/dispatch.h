@@ -83,6 +83,9 @@ void RegisterGameMasterHandlers(HandlerTable& table);  // handlers_gm.cpp
 void RegisterRankingHandlers(HandlerTable& table);
 void RegisterMarketHandlers(HandlerTable& table);
 void RegisterClanHandlers(HandlerTable& table);
+void RegisterPartyHandlers(HandlerTable& table);
+void RegisterQuestHandlers(HandlerTable& table);
+void RegisterEventHandlers(HandlerTable& table);
 
 // Puts a message's handler into the table.
 inline void SetHandler(HandlerTable& table, ServerMessage message, MessageHandler handler) {

@@ -78,9 +78,9 @@ class Form : public ButtonOwner {
   WindowManager& Windows() { return *manager_; }
   // The player may drag the window by its body.
   void EnableDragging(int VerticalLimit = 0);
-  void SetKeepsFocus(bool keep) { keeps_focus_ = keep; }
-  // Another picture for the window (one whose size changes with its tab).
+  // Windows that switch pages or tabs swap their picture too.
   void SetBackground(std::string game_path) { background_ = std::move(game_path); }
+  void SetKeepsFocus(bool keep) { keeps_focus_ = keep; }
   // A picture button of this window, named as the control.
   void InitButton(clsGraphicalButton& button, std::string name, UiRect rect, std::string caption,
                   bool start_disabled = false, bool click_sound = true);

@@ -23,6 +23,7 @@
 #include "ui/item_grid_view.h"
 #include "ui/key_bindings.h"
 #include "ui/market_windows.h"
+#include "ui/party_windows.h"
 
 namespace qv::ui {
 namespace {
@@ -103,6 +104,7 @@ MainWindow::MainWindow(WindowManager& windows, MainWindowServices services)
   RegisterRankingWindows(windows_, s_.game);
   RegisterMarketWindows(windows_, trade_services_);
   RegisterClanWindows(windows_, clan_services_);
+  RegisterPartyWindows(windows_, s_.game);
   windows_.Register(std::string(kMessageTxtWindow),
                     [this] { return std::make_unique<frmMessageTxt>(s_.messages); });
   windows_.Register(std::string(kCustomKeysWindow), [this] {

@@ -15,6 +15,7 @@
 #include "world/clans.h"
 #include "world/crafting.h"
 #include "world/equipment.h"
+#include "world/events.h"
 #include "world/exchange.h"
 #include "world/followed.h"
 #include "world/gm_tables.h"
@@ -22,8 +23,10 @@
 #include "world/item_slot.h"
 #include "world/market.h"
 #include "world/merchant.h"
+#include "world/party.h"
 #include "world/place.h"
 #include "world/ranking.h"
+#include "world/quests.h"
 #include "world/search_results.h"
 #include "world/session.h"
 #include "world/skills.h"
@@ -54,6 +57,10 @@ struct UserState : Place,
                    MarketTable,
                    ProfileTable,
                    NoticeTable,
-                   ClanTable {};
+                   ClanTable,
+
+                   PartyTable,
+                   QuestTable,
+                   EventsTable {};
 
 }  // namespace qv

@@ -292,16 +292,19 @@ TEST_F(DemoKit, SettingsTablesSoundsAndMusic) {
   EXPECT_EQ(LoadSpellTexts(folder_).size(), 8u);
   EXPECT_EQ(LoadObjectNames(folder_).size(), 22u);
   const auto npcs = LoadNpcTexts(folder_);
-  ASSERT_EQ(npcs.size(), 12u);
+  ASSERT_EQ(npcs.size(), 14u);
   // The keepers the development server serves by these numbers.
   EXPECT_EQ(npcs[3].kept_text, "Herrero");
   EXPECT_EQ(npcs[4].kept_text, "Mercader");
   EXPECT_EQ(npcs[6].kept_text, "Banquero");
   EXPECT_EQ(npcs[7].kept_text, "Carpintero");
+  // And the quest giver and the trainer.
   EXPECT_EQ(npcs[8].kept_text, "Canjeador");
   EXPECT_EQ(npcs[9].kept_text, "Mu\xF1" "eco de pr\xE1" "ctica") << "the practice dummy, which never moves";
   EXPECT_EQ(npcs[10].kept_text, "Barquero");
   EXPECT_EQ(npcs[11].kept_text, "Pregonero");
+  EXPECT_EQ(npcs[12].kept_text, "Misionero");
+  EXPECT_EQ(npcs[13].kept_text, "Entrenador");
 
   const std::string sounds = "\\" + settings.sound_folder + "\\";
   for (const char* name : {"23.Wav", "24.Wav", "501.Wav", "502.Wav", "503.Wav", "504.Wav", "505.Wav", "506.Wav",

@@ -66,6 +66,11 @@ TEST(Dispatch, AssignedNumberWithoutItsFeatureIsReadAndDropped) {
       {"tournament panel kind 2", server::Message(ServerMessage::TournamentPanel,
                                                   {F::Byte(2), F::Byte(3), F::Byte(8), F::Byte(1), F::Byte(50),
                                                    F::Long(100), F::Long(2), F::String("ANA-BETO")})},
+      {"market price", server::Message(ServerMessage::MarketPrice, {F::Boolean(false), F::Long(10), F::Long(20)})},
+      {"clan directory", server::Message(ServerMessage::GuildDirectory, {F::String(std::string("A\0B", 3))})},
+      {"market account info", server::Message(ServerMessage::MarketAccountInfo,
+                                              {F::String("Venta"), F::String("A-B"), F::Long(100), F::Long(2),
+                                               F::Byte(0)})},
   };
   for (const auto& [name, bytes] : unbuilt) {
     SCOPED_TRACE(name);

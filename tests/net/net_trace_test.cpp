@@ -72,7 +72,7 @@ TEST(NetTrace, SessionShowsNamesAndFieldsButNeverASecret) {
     rows[0] = {"Ana", 2, 5, 1};
     Bytes stream = server::AccountCharacterList(rows);
     for (const Bytes& m : {server::ConsoleLine("Bienvenido", 3),
-                           server::Message(ServerMessage::PartyEarnings, {F::Long(1500), F::Long(7)})}) {
+                           server::Message(ServerMessage::MarketPrice, {F::Boolean(false), F::Long(1500), F::Long(7)})}) {
       stream.insert(stream.end(), m.begin(), m.end());
     }
     socket.Deliver(stream);
@@ -91,7 +91,7 @@ TEST(NetTrace, SessionShowsNamesAndFieldsButNeverASecret) {
             std::string::npos)
       << trace;
   EXPECT_NE(trace.find(" S>C ConsoleLine(35) text=\"Bienvenido\" style=3\r\n"), std::string::npos) << trace;
-  EXPECT_NE(trace.find(" S>C PartyEarnings(137) experience=1500 gold=7\r\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(" S>C MarketPrice(134) exchange_only=0 gold=1500 coins=7\r\n"), std::string::npos) << trace;
   EXPECT_EQ(trace.find(password), std::string::npos);
   EXPECT_EQ(trace.find(pin), std::string::npos);
   // The support log is for errors: the trace adds nothing to it beyond the

@@ -41,6 +41,8 @@ std::vector<NpcTexts> DemoCreatures() {
       {"Mu\xF1" "eco de pr\xE1" "ctica", "Un mu\xF1" "eco de paja para practicar golpes y hechizos."},
       {"Barquero", "Por unas monedas te lleva en su bote a otros puertos."},
       {"Pregonero", "Lee en voz alta los anuncios de la aldea."},
+      {"Misionero", "Tiene trabajo para quien quiera ayudar al pueblo. Escribe /QUEST junto a \xE9l."},
+      {"Entrenador", "Trae criaturas para practicar. Escribe /ENTRENAR junto a \xE9l."},
   };
 }
 

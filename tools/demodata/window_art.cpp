@@ -149,6 +149,10 @@ std::vector<std::uint8_t> EncodeWindowBackground(const WindowLayout& w) {
   return EncodeBmp24(WindowBackground(w).Image());
 }
 
+Canvas DrawWindowBackground(const WindowPlan& plan) {
+  return WindowBackground(WindowLayout{"", plan.width, plan.height, plan.seed, plan.panels, plan.buttons, {}});
+}
+
 std::map<std::string, std::vector<std::uint8_t>> DrawWindowArt() {
   std::vector<WindowLayout> windows = {
       {"frmConnect", 800, 600, 71, {{280, 215, 240, 270}, {12, 528, 270, 42}, {650, 528, 140, 42}}, {}, {}},
@@ -170,6 +174,7 @@ std::map<std::string, std::vector<std::uint8_t>> DrawWindowArt() {
   const char* suffixes[] = {"", "_over", "_click", "_off"};
   for (int look = 0; look < 4; ++look)
     files["\\RECURSOS\\Botones\\Boton" + std::string(suffixes[look]) + ".bmp"] = EncodeBmp24(ButtonPlate(look).Image());
+  files.merge(DrawPartyWindowArt());
   return files;
 }
 

@@ -47,6 +47,17 @@ ui::trade_layout::Box Around(ui::trade_layout::Box b);
 // The clan windows' backgrounds (window_art_clans.cpp), including the
 // pictures the offer and rejection windows take by their kind.
 std::map<std::string, std::vector<std::uint8_t>> DrawClanWindowArt();
+// One window's background as every window's is drawn: stone, a gold frame,
+// the caption band, sunken panels and raised plates.
+struct WindowPlan {
+  int width = 0, height = 0;
+  std::uint32_t seed = 0;
+  std::vector<ui::trade_layout::Box> panels, buttons;
+};
+Canvas DrawWindowBackground(const WindowPlan& plan);
+
+// The party, quest, trainer and duel windows' pictures (window_art_party.cpp).
+std::map<std::string, std::vector<std::uint8_t>> DrawPartyWindowArt();
 
 // Game path -> BMP file bytes.
 std::map<std::string, std::vector<std::uint8_t>> DrawWindowArt();

@@ -16,7 +16,7 @@ enum ObjectNumber { kGold = 1, kApple, kRedPotion, kBluePotion, kBread, kSword, 
                     kKey, kFish, kLogs, kRing, kScroll, kBag, kCampFireObject, kWater, kLeatherArmour, kIronIngot,
                     kSmithHammer, kSaw };
 enum CreatureNumber { kBatNpc = 1, kSlimeNpc, kSpiderNpc, kSmithNpc, kMerchantNpc, kGuardNpc, kBankerNpc, kCarpenterNpc,
-                      kExchangeNpc, kDummyNpc, kFerrymanNpc, kCrierNpc };
+                      kExchangeNpc, kDummyNpc, kFerrymanNpc, kCrierNpc, kQuestGiverNpc, kTrainerNpc };
 
 class MapBuilder {
  public:
@@ -268,6 +268,9 @@ MapFileData Village(const TerrainArt& terrain, const ObjectArt& objects, const C
   // crier, whose notice opens in its own window.
   b.Creature(48, 54, kFerrymanNpc, characters.people_bodies[2], 71, "Barquero");
   b.Creature(53, 51, kCrierNpc, characters.people_bodies[4], 5, "Pregonero");
+  // The quest giver and the trainer at the square's eastern and western edges.
+  b.Creature(57, 55, kQuestGiverNpc, characters.people_bodies[2], 12, "Misionero");
+  b.Creature(43, 57, kTrainerNpc, characters.people_bodies[4], 301, "Entrenador");
   // Materials and tools for the smith and the carpenter.
   b.Object(46, 48, kIronIngot, 3);
   b.Object(48, 48, kSmithHammer);

@@ -126,7 +126,10 @@ AccountStore::AccountStore(const std::string& path, HashCost cost, int busy_time
       " amount INTEGER NOT NULL, equipped INTEGER NOT NULL, PRIMARY KEY (character, slot));"
       "CREATE TABLE IF NOT EXISTS bank ("
       " character TEXT NOT NULL COLLATE NOCASE, slot INTEGER NOT NULL, object INTEGER NOT NULL,"
-      " amount INTEGER NOT NULL, equipped INTEGER NOT NULL, PRIMARY KEY (character, slot));");
+      " amount INTEGER NOT NULL, equipped INTEGER NOT NULL, PRIMARY KEY (character, slot));"
+      "CREATE TABLE IF NOT EXISTS quests ("
+      " character TEXT NOT NULL COLLATE NOCASE, quest INTEGER NOT NULL, state INTEGER NOT NULL,"
+      " kills INTEGER NOT NULL, PRIMARY KEY (character, quest));");
   Upgrade();
   CreateMarketTables();
   std::string secret(32, '\0');
@@ -182,6 +185,26 @@ void AccountStore::WriteInventory(const CharacterRecord& r) {
       s.Bind(1, r.name).Bind(2, item.slot).Bind(3, item.object).Bind(4, item.amount).Bind(5, item.equipped ? 1 : 0);
       s.Run();
     }
+  }
+}
+
+std::vector<QuestRecord> AccountStore::Quests(std::string_view character) {
+  Statement s(db_, "SELECT quest, state, kills FROM quests WHERE character = ? ORDER BY quest");
+  s.Bind(1, character);
+  std::vector<QuestRecord> out;
+  while (s.Step()) out.push_back({s.Int(0), s.Int(1), s.Int(2)});
+  return out;
+}
+
+// The caller holds the transaction.
+void AccountStore::WriteQuests(const CharacterRecord& r) {
+  Statement clear(db_, "DELETE FROM quests WHERE character = ?");
+  clear.Bind(1, r.name);
+  clear.Run();
+  for (const QuestRecord& q : r.quests) {
+    Statement s(db_, "INSERT INTO quests (character, quest, state, kills) VALUES (?, ?, ?, ?)");
+    s.Bind(1, r.name).Bind(2, q.quest).Bind(3, q.state).Bind(4, q.kills);
+    s.Run();
   }
 }
 
@@ -269,6 +292,7 @@ std::vector<CharacterRecord> AccountStore::Characters(std::string_view account) 
   for (auto& c : out) {
     c.inventory = Inventory(c.name, "inventory");
     c.bank = Inventory(c.name, "bank");
+    c.quests = Quests(c.name);
   }
   return out;
 }
@@ -313,6 +337,10 @@ bool AccountStore::DeleteCharacter(std::string_view account, int slot) {
   Statement vault(db_, "DELETE FROM bank WHERE character IN (SELECT name FROM characters WHERE account = ? AND slot = ?)");
   vault.Bind(1, account).Bind(2, slot);
   vault.Run();
+  Statement quests(db_,
+                   "DELETE FROM quests WHERE character IN (SELECT name FROM characters WHERE account = ? AND slot = ?)");
+  quests.Bind(1, account).Bind(2, slot);
+  quests.Run();
   Statement s(db_, "DELETE FROM characters WHERE account = ? AND slot = ?");
   s.Bind(1, account).Bind(2, slot);
   s.Run();
@@ -335,6 +363,7 @@ void AccountStore::SaveCharacters(const std::vector<CharacterRecord>& records) {
     s.Bind(15, r.creatures_killed).Bind(16, r.users_killed).Bind(17, r.name);
     s.Run();
     WriteInventory(r);
+    WriteQuests(r);
   }
   t.Commit();
 }

@@ -30,6 +30,16 @@ struct InventoryRecord {
   bool operator==(const InventoryRecord&) const = default;
 };
 
+// A quest the character has taken (state 1) or finished (state 2), with the
+// creatures killed towards it so far.
+struct QuestRecord {
+  int quest = 0;
+  int state = 0;
+  int kills = 0;
+  bool operator==(const QuestRecord&) const = default;
+};
+inline constexpr int kQuestActive = 1, kQuestDone = 2;
+
 struct CharacterRecord {
   std::string name;
   int slot = 0;  // 1..8 in the account's list
@@ -53,6 +63,7 @@ struct CharacterRecord {
   int free_skill_points = 0;
   std::array<int, kSkillCount> skills{};
   std::int32_t creatures_killed = 0, users_killed = 0;
+  std::vector<QuestRecord> quests;  // by quest number
 };
 
 // One row of a ranking table: a character's name and the figure ranked.
@@ -133,8 +144,8 @@ class AccountStore {
   // The `limit` characters with the highest figures, best first.
   std::vector<RankingRow> Ranking(RankingKind kind, int limit);
   // Writes the place, gold, level, experience, hunger, thirst, mana, skills,
-  // free skill points, kill counts, the inventory, the bank and the MqP
-  // points back, all of them in one transaction.
+  // free skill points, kill counts, the inventory, the bank, the MqP points
+  // and the quests back, all of them in one transaction.
   void SaveCharacters(const std::vector<CharacterRecord>& records);
   void SaveCharacter(const CharacterRecord& record) { SaveCharacters({record}); }
 
@@ -166,6 +177,8 @@ class AccountStore {
   void CreateMarketTables();
   std::vector<InventoryRecord> Inventory(std::string_view character, const char* table);
   void WriteInventory(const CharacterRecord& record);
+  std::vector<QuestRecord> Quests(std::string_view character);
+  void WriteQuests(const CharacterRecord& record);
   std::optional<std::string> Text(const char* sql, std::string_view key, int column);
 
   sqlite3* db_ = nullptr;

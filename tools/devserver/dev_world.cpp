@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "dev_world_state.h"
+#include "social_data.h"
 #include "message_framer.h"
 #include "object_catalogue.h"
 #include "base/client_folder.h"
@@ -118,7 +119,7 @@ bool Unchanged(const CharacterRecord& a, const CharacterRecord& b) {
          a.experience == b.experience && a.hunger == b.hunger && a.thirst == b.thirst && a.mana == b.mana &&
          a.inventory == b.inventory && a.bank_gold == b.bank_gold && a.bank == b.bank && a.mqp == b.mqp &&
          a.level == b.level && a.free_skill_points == b.free_skill_points && a.skills == b.skills &&
-         a.creatures_killed == b.creatures_killed && a.users_killed == b.users_killed;
+         a.creatures_killed == b.creatures_killed && a.users_killed == b.users_killed && a.quests == b.quests;
 }
 
 sm::Packet Notice(std::uint8_t kind) {
@@ -170,6 +171,7 @@ DevWorld::DevWorld(AccountStore& store, WorldMaps maps, LogLine log, bool verbos
   }
   std::sort(spawn_kinds_.begin(), spawn_kinds_.end(),
             [](const SpawnKind& a, const SpawnKind& b) { return a.npc_number < b.npc_number; });
+  StartSocial();
 }
 
 DevWorld::Character* DevWorld::AddCreature(int npc_number, const CreatureLooks& looks, int map, int x, int y) {
@@ -429,7 +431,8 @@ void DevWorld::Handle(Session& s, const DecodedClientMessage& m) {
     default: {
       const std::size_t before = s.out.size();
       if (!HandleGameMaster(s, *own, id, f) && !HandleReports(s, *own, id, f) && !HandleCommerce(s, *own, id, f) &&
-          !HandleMarket(s, *own, id, f) && !HandleClans(s, *own, id, f) && !HandleCombat(s, *own, id, f))
+          !HandleMarket(s, *own, id, f) && !HandleClans(s, *own, id, f) && !HandleParty(s, *own, id, f) &&
+          !HandleCombat(s, *own, id, f))
         HandlePlay(s, *own, id, f);
       if (verbose_ && s.out.size() == before) Log(s, std::string("no answer to ") + std::string(m.layout->name));
       return;
@@ -875,6 +878,7 @@ void DevWorld::LeaveWorld(Session& s) {
   EndCommerce(*own);
   EndGameMaster(*own);
   foundings_.erase(own->index);
+  EndSocial(*own);
   SyncRecord(*own);
   try {
     store_.SaveCharacter(own->record);
@@ -1126,9 +1130,10 @@ void DevWorld::Tick(std::int64_t now_ms) {
   last_creature_step_ = now_ms;
   std::uniform_int_distribution<int> heading(1, 4), chance(0, 2);
   for (auto& [i, c] : chars_) {
-    // Keepers stay at their counters.
+    // Keepers stay at their counters, the quest giver and the trainer at their posts.
     if (c->session != 0 || KeeperOf(c->npc_number) != KeeperKind::None || CreatureStaysPut(c->npc_number) ||
-        c->npc_number == kTravelKeeperNpc || c->npc_number == kCrierNpc || chance(rng_) != 0)
+        StandsStill(c->npc_number) || c->npc_number == kTravelKeeperNpc || c->npc_number == kCrierNpc ||
+        chance(rng_) != 0)
       continue;
     const int h = heading(rng_);
     const auto [dx, dy] = StepOf(h);
@@ -1323,29 +1328,6 @@ void DevWorld::OnlineList(Session& s) {
   Info(s, "N\xFAmero de usuarios: " + std::to_string(names.size()) + ". Usuarios en l\xEDnea: " + list + ".");
 }
 
-// A party of one: the window shows the player alone with every share.
-void DevWorld::Party(Session& s, Character& own, int command) {
-  switch (command) {
-    case 1: {
-      std::vector<ServerField> fields;
-      for (int i = 0; i < 5; ++i) {
-        fields.push_back(ServerField::String(i == 0 ? own.name : std::string()));
-        fields.push_back(ServerField::Byte(i == 0 ? 100 : 0));
-        fields.push_back(ServerField::Byte(i == 0 ? 100 : 0));
-      }
-      for (int i = 0; i < 4; ++i) fields.push_back(ServerField::Boolean(false));
-      return Send(s, BuildServerMessage(ServerMessage::PartyMemberInfo, fields));
-    }
-    case 2: {
-      std::vector<ServerField> fields(10, ServerField::String(""));
-      return Send(s, BuildServerMessage(ServerMessage::PartyRequests, fields));
-    }
-    case 3:
-      return Send(s, sm::Message(ServerMessage::PartyEarnings, {ServerField::Long(0), ServerField::Long(0)}));
-    default: return Info(s, "No hay nadie m\xE1s en tu grupo.");
-  }
-}
-
 void DevWorld::HandlePlay(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f) {
   const auto& a = own.record.attributes;
   switch (id) {
@@ -1378,8 +1360,6 @@ void DevWorld::HandlePlay(Session& s, Character& own, ClientMessageId id, const 
                          std::to_string(own.record.experience) + "/" +
                          std::to_string(ExperienceToNext(own.record.level)) + ".");
     case ClientMessageId::ResetKey: return Info(s, "Tu personaje no tiene nada que reiniciar en este servidor.");
-    case ClientMessageId::PartyCommand: return Party(s, own, f[0].number);
-    case ClientMessageId::DuelKey: return Info(s, "No hay duelos en este servidor.");
     case ClientMessageId::AskAttributes:
       return Send(s, sm::Message(ServerMessage::UserAttributes,
                                  {ServerField::Byte(a[0]), ServerField::Byte(a[1]), ServerField::Byte(a[2]),

@@ -121,6 +121,47 @@ class DevWorld {
   struct Session;
   struct Character;
   struct Item;
+  struct SocialState;
+
+ public:
+  // Experience and gold a character earns: inside a party they are split by
+  // the shares the leader set among the members and counted as each one's
+  // earnings; outside one the earner keeps them.
+  void ShareGains(Character& earner, std::int64_t experience, std::int64_t gold);
+  // A creature of this number fell to the character: its kill quests count it.
+  void CountQuestKill(Character& killer, int npc_number);
+  // The player in the world by name, without regard to case; null when none.
+  Character* PlayerNamed(std::string_view name);
+  // The one check of the game masters' role: a player's character whose
+  // account has it.
+  bool IsGameMaster(const Character& c) const;
+
+ private:
+  // Party, quests, the trainer and duels (dev_world_party.cpp). True when the
+  // message was theirs.
+  bool HandleParty(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f);
+  // The quest giver and the trainer are creatures of the maps, known by
+  // their numbers (social_data.h); this sets up what the world keeps of
+  // parties, offers, summons and duels.
+  void StartSocial();
+  // The player leaves: his party, duel and challenges are let go.
+  void EndSocial(Character& own);
+  void PartyCommandRequest(Session& s, Character& own, int command);
+  void PartyReplyRequest(Session& s, Character& own, int reply, const std::string& name);
+  void PartyShareRequest(Session& s, Character& own, const std::vector<DecodedField>& f);
+  void SendPartyMembers(Character& c);
+  void LeaveParty(Character& own);
+  void QuestRequest(Session& s, Character& own);
+  void QuestAccept(Session& s, Character& own);
+  void SendQuestBook(Session& s, Character& own);
+  void SendQuestSheet(Session& s, Character& own, int position);
+  void QuestAbandon(Session& s, Character& own, int position);
+  void TrainerList(Session& s, Character& own);
+  void TrainerPick(Session& s, Character& own, int position);
+  void DuelChallenge(Session& s, Character& own, std::int64_t gold, std::int64_t mqp, const std::string& names);
+  void DuelAccept(Session& s, Character& own, const std::string& name);
+  void DuelLeave(Character& own);
+  void Tell(Character& c, const std::string& text);
 
   void Handle(Session& s, const DecodedClientMessage& m);
   void HandleAccount(Session& s, ClientMessageId id, const std::vector<DecodedField>& f);
@@ -177,7 +218,6 @@ class DevWorld {
   void StopMeditating(Session& s, Character& own, const std::string& why, bool tell_client);
   void Look(Session& s, Character& own, int x, int y);
   void SendLooks(Character& c);
-  void Party(Session& s, Character& own, int command);
   void OnlineList(Session& s);
   void Info(Session& s, const std::string& text);
   std::string ObjectName(int object) const;
@@ -235,10 +275,6 @@ class DevWorld {
   // served only to characters of accounts with the role; true when the
   // message was theirs (served or refused).
   bool HandleGameMaster(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f);
-  // The one check of the role: a player's character whose account has it.
-  bool IsGameMaster(const Character& c) const;
-  // The player in the world by name, without regard to case; null when none.
-  Character* PlayerNamed(std::string_view name);
   // Moves a player to the free tile nearest (map, x, y) and shows it there.
   void Teleport(Character& c, int map, int x, int y);
   void SendHelpRequests(Session& s);
@@ -251,8 +287,9 @@ class DevWorld {
   // Combat, magic, skills and rankings (dev_world_combat.cpp). True when the
   // message was theirs.
   bool HandleCombat(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f);
-  // Every kill's reward goes through here: experience, gold, kill counts and
-  // levels for the killer (a player; a creature's kills bring nothing).
+  // Every kill's reward goes through here: experience and gold for the
+  // killer or shared by its party, levels, kill counts and kill quests (a
+  // player's kills; a creature's bring nothing).
   void AwardKill(Character& killer, Character& victim);
   // Adds experience, raising levels (with free skill points) as it passes
   // them, and tells the player.
@@ -361,6 +398,8 @@ class DevWorld {
   std::unique_ptr<ClanStore> clans_;
   // Foundings under way by character index: the alignment chosen, -1 none yet.
   std::map<int, int> foundings_;
+  // Parties, quest offers, summons and duels (dev_world_party.cpp).
+  std::shared_ptr<SocialState> social_;
 };
 
 }  // namespace qv::devserver

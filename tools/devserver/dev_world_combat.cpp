@@ -284,8 +284,9 @@ void DevWorld::AwardKill(Character& killer, Character& victim) {
     ++killer.record.users_killed;
   }
   Send(*s, Notice(20, {ServerField::Integer(victim.index), ServerField::Long(static_cast<std::int32_t>(experience))}));
-  GiveGold(killer, gold);
-  GiveExperience(killer, experience);
+  // A party shares what its members earn; kill quests count creatures.
+  ShareGains(killer, experience, gold);
+  if (victim.session == 0) CountQuestKill(killer, victim.npc_number);
 }
 
 void DevWorld::GiveGold(Character& c, std::int64_t gold) {

@@ -203,6 +203,37 @@ void OpenTradeWindow(qv::GameContext& game, qv::ui::WindowManager& windows, cons
     game.user->RankingPicture = "\\Recursos\\CiudadanosMatados.jpg";
     feed(ServerMessage::RankingTable, {F::String("Eldran-Mirela-Toryn-Asha-Brom-Quill--Nessa-Odo-"),
                                        F::String("47-45-44-40-38-35-0-31-30-0")});
+  } else if (name == "frmParty") {
+    feed(ServerMessage::PartyMemberInfo,
+         {F::String("Ana"), F::Byte(60), F::Byte(50), F::String("Leo"), F::Byte(40), F::Byte(50), F::String(""),
+          F::Byte(0), F::Byte(0), F::String(""), F::Byte(0), F::Byte(0), F::String(""), F::Byte(0), F::Byte(0),
+          F::Boolean(true), F::Boolean(false), F::Boolean(false), F::Boolean(false)});
+  } else if (name == "frmQuests") {
+    feed(ServerMessage::QuestBook, {F::Byte(2), F::String("Babosas en el camino-Manzanas para el pueblo")});
+    feed(ServerMessage::QuestSheet,
+         {F::Byte(1), F::String("Babosas en el camino"), F::String("Las babosas ensucian el camino del pueblo."),
+          F::Byte(1), F::Byte(1), F::Integer(2), F::String("Babosa"), F::Integer(1), F::Byte(0), F::Long(80),
+          F::Long(150), F::Byte(0)});
+  } else if (name == "frmQuestInfo") {
+    feed(ServerMessage::QuestSheet,
+         {F::Byte(0), F::String("Manzanas para el pueblo"), F::String("La plaza se qued\xF3 sin fruta."), F::Byte(1),
+          F::Byte(0), F::Byte(1), F::Integer(3), F::String("Manzana roja"), F::Long(50), F::Long(100), F::Byte(1),
+          F::Integer(1), F::String("Poci\xF3n roja")});
+  } else if (name == "frmEntrenador") {
+    feed(ServerMessage::TrainerCreatures, {F::String(std::string("Murci\xE9lago\0Babosa\0Ara\xF1" "a", 23))});
+  } else if (name == "frmPanelTorneo") {
+    windows.Show("frmPanelTorneo");
+    feed(ServerMessage::TournamentPanel, {F::Byte(1), F::Byte(3), F::Byte(0), F::Byte(9), F::Byte(0), F::Byte(0)});
+    feed(ServerMessage::TournamentPanel, {F::Byte(2), F::Byte(3), F::Byte(8), F::Byte(10), F::Byte(40), F::Long(75000),
+                                          F::Long(15), F::String("ana-leo-eva")});
+  } else if (name == "FrmApuestas") {
+    feed(ServerMessage::PacketGambleSv, {F::Byte(2), F::String("Ana gana la final,Leo gana la final")});
+  } else if (name == "FrmApuestasGM") {
+    windows.Show("FrmApuestasGM");
+    feed(ServerMessage::PacketGambleSv, {F::Byte(0), F::String("Eva-Gus-Hal")});
+    feed(ServerMessage::PacketGambleSv, {F::Byte(1), F::Long(25), F::Long(120000)});
+  } else if (name == "FrmDuelos") {
+    feed(ServerMessage::SendRetos, {F::String("Ana (3)-Leo (2)-Eva (1)")});
   } else if (OpenGameMasterWindow(game, windows, name)) {
   } else if (OpenMarketWindow(game, windows, name)) {
   } else if (OpenClanWindow(game, windows, name)) {

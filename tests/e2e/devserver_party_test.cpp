@@ -1,0 +1,216 @@
+// Parties, quests and the trainer against the development server with the
+// real client, headless and scripted by control names: two players form a
+// party and both see it in the party window, a player takes the fetch quest
+// and hands it in, and a player has the trainer call a creature. The
+// characters are put where their test needs them through the server's own
+// account store before the server starts, so no script walks.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "account_store.h"
+#include "e2e/e2e_support.h"
+#include "object_catalogue.h"
+#include "social_data.h"
+#include "ui/game_lists.h"
+#include "world/view_geometry.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ds = qv::devserver;
+using namespace std::chrono_literals;
+
+constexpr const char* kPassword = "clave-de-grupo";
+
+struct Placed {
+  std::string name;
+  int x = 0, y = 0;
+  std::int32_t gold = 0;
+  std::map<int, std::pair<int, int>> inventory;  // slot -> object, amount
+  std::vector<ds::QuestRecord> quests;
+};
+
+// The leader and the one who asks side by side on the road south of the
+// square; the errand runner west of the quest giver, having done the kill
+// quest already; the pupil north of the trainer.
+const Placed kLeader{"Lider", 50, 62, 0, {}, {}};
+const Placed kMember{"Socio", 51, 62, 0, {}, {}};
+const Placed kRunner{"Recado", ds::kQuestGiverX - 1, ds::kQuestGiverY, 5, {{1, {ds::kAppleObject, 4}}},
+                     {{1, ds::kQuestDone, 0}}};
+const Placed kPupil{"Alumno", ds::kTrainerX, ds::kTrainerY - 1, 0, {}, {}};
+
+std::string Account(const Placed& p) {
+  std::string a = p.name;
+  for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return a;
+}
+
+// The client pixel of the tile (dx, dy) away from the player's own.
+std::string TilePixel(int dx, int dy) {
+  const int cx = kMainViewFrame.left + (kMainViewFrame.width / kTilePixels / 2 + dx) * kTilePixels + kTilePixels / 2;
+  const int cy = kMainViewFrame.top + (kMainViewFrame.height / kTilePixels / 2 + dy) * kTilePixels + kTilePixels / 2;
+  return std::to_string(cx) + " " + std::to_string(cy);
+}
+
+std::string Welcome(const Placed& p) { return "0 wait text Bienvenido a Quorvane, " + p.name + ". 30000\n"; }
+std::string Command(const std::string& text) { return "+0 key 13\n+0 set frmMain.SendTxt " + text + "\n+0 key 13\n"; }
+
+const nlohmann::json* ControlOf(const nlohmann::json& dump, std::string_view window, std::string_view control) {
+  const auto* w = Named(dump["windows"], window);
+  return w ? Named((*w)["controls"], control) : nullptr;
+}
+std::string TextOf(const nlohmann::json& dump, std::string_view window, std::string_view control) {
+  const auto* c = ControlOf(dump, window, control);
+  return c ? (*c)["text"].get<std::string>() : std::string("<no ") + std::string(control) + ">";
+}
+
+class DevServerParty : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    kit_ = std::make_unique<DemoKitServer>();
+    const fs::path db = kit_->scratch.path() / "party.db";
+    {
+      ds::AccountStore store(db.string(), ds::CheapestCost());
+      for (const Placed* p : {&kLeader, &kMember, &kRunner, &kPupil}) {
+        ASSERT_TRUE(store.CreateAccount(Account(*p), kPassword, kPassword, Account(*p) + "@localhost"));
+        ds::CharacterRecord r;
+        r.name = p->name;
+        r.class_number = 3;
+        r.body = 3;
+        const auto heads = HeadList(1, 1);
+        r.head = heads.empty() ? 1 : heads.front();
+        r.map = 1;
+        r.x = p->x;
+        r.y = p->y;
+        r.gold = p->gold;
+        for (const auto& [slot, item] : p->inventory) r.inventory.push_back({slot, item.first, item.second, false});
+        r.quests = p->quests;
+        ASSERT_TRUE(store.CreateCharacter(Account(*p), r)) << p->name;
+        store.SaveCharacter(r);
+      }
+    }
+    kit_->Start({"--db", db.string(), "--verbose"});
+  }
+  static void TearDownTestSuite() { DemoKitServer::End(kit_); }
+
+  static std::unique_ptr<ChildProcess> Start(const std::string& run, const Placed& who, const std::string& script) {
+    const fs::path home = kit_->scratch.path() / ("home_" + run), script_file = kit_->scratch.path() / (run + ".script");
+    fs::create_directories(home);
+    std::ofstream(script_file) << script;
+    return std::make_unique<ChildProcess>(
+        BuildDir() / "quorvane",
+        std::vector<std::string>{"--headless", "--data-dir", kit_->data.string(), "--host", "127.0.0.1", "--port",
+                                 std::to_string(kit_->port), "--seconds", "120", "--dump",
+                                 (kit_->scratch.path() / (run + ".json")).string(), "--script", script_file.string(),
+                                 "--login", Account(who), "--character", who.name},
+        ChildOptions{kit_->scratch.path() / (run + ".out"), kit_->scratch.path() / (run + ".err"),
+                     {std::string("QUORVANE_PASSWORD=") + kPassword, "XDG_CONFIG_HOME=" + (home / "config").string()},
+                     {}});
+  }
+  static nlohmann::json Finish(const std::string& run, ChildProcess& client) {
+    EXPECT_EQ(client.Wait(110s), 0) << run << ": " << client.Err() << "\nserver:\n" << ReadText(kit_->ServerErr());
+    return ReadDump(kit_->scratch.path() / (run + ".json"));
+  }
+  static nlohmann::json Play(const std::string& run, const Placed& who, const std::string& script) {
+    auto client = Start(run, who, script);
+    return Finish(run, *client);
+  }
+  static bool ServerLogged(const std::string& text) {
+    return WaitFor([&] { return ReadText(kit_->ServerErr()).find(text) != std::string::npos; }, 30s);
+  }
+
+  static inline std::unique_ptr<DemoKitServer> kit_;
+};
+
+// After the window shows, a round trip to the server lets it draw before
+// the client quits and writes its dump.
+std::string SettleAndQuit() { return Command("/ONLINE") + "+0 wait text Usuarios en l 30000\n+0 quit\n"; }
+
+TEST_F(DevServerParty, TwoPlayersFormAPartyAndBothSeeItInThePartyWindow) {
+  // The leader forms the party, waits for the request, accepts it from the
+  // request list and opens the window again.
+  auto leader = Start("leader", kLeader,
+                      Welcome(kLeader) +
+                          "+0 press frmMain.ImagePARTY\n"
+                          "+0 wait window frmParty 30000\n"
+                          "+0 wait text Socio solicita ingresar a tu grupo. 60000\n"
+                          "+0 press frmParty.imgSolicitudes\n"
+                          "+0 wait text Tienes 1 solicitud de ingreso. 30000\n"
+                          "+0 select frmParty.lstRequest 0\n"
+                          "+0 press frmParty.imgAceptar\n"
+                          "+0 wait text Socio se ha unido al grupo. 30000\n"
+                          "+0 press frmMain.ImagePARTY\n"
+                          "+0 wait window frmParty 30000\n" +
+                          SettleAndQuit());
+  ASSERT_TRUE(ServerLogged("Lider forms a party")) << ReadText(kit_->ServerErr());
+  // The member clicks the leader beside him and asks with the same button.
+  auto member = Start("member", kMember,
+                      Welcome(kMember) + "+0 click " + TilePixel(-1, 0) + "\n" +
+                          "+0 wait text Ves a Lider 30000\n"
+                          "+0 press frmMain.ImagePARTY\n"
+                          "+0 wait text Has solicitado ingresar al grupo de Lider. 30000\n"
+                          "+0 wait text Te has unido al grupo de Lider. 60000\n"
+                          "+0 press frmMain.ImagePARTY\n"
+                          "+0 wait window frmParty 30000\n" +
+                          SettleAndQuit());
+  const auto leader_dump = Finish("leader", *leader);
+  const auto member_dump = Finish("member", *member);
+  for (const auto* dump : {&leader_dump, &member_dump}) {
+    EXPECT_EQ(TextOf(*dump, "frmParty", "lblUser(0)"), "Lider") << (*dump)["windows"].dump(1);
+    EXPECT_EQ(TextOf(*dump, "frmParty", "lblUser(1)"), "Socio");
+    EXPECT_EQ(TextOf(*dump, "frmParty", "lblExp(0)"), "50");
+    EXPECT_EQ(TextOf(*dump, "frmParty", "lblOro(1)"), "50");
+    EXPECT_EQ(TextOf(*dump, "frmParty", "imgBons(0)"), "\\Recursos\\Grupos\\SI.JPG");
+  }
+}
+
+TEST_F(DevServerParty, TheFetchQuestIsAcceptedShownInTheBookAndHandedIn) {
+  const auto dump = Play("quest", kRunner,
+                         Welcome(kRunner) + "+0 click " + TilePixel(1, 0) + "\n" + Command("/QUEST") +
+                             "+0 wait window frmQuestInfo 30000\n"
+                             "+0 press frmQuestInfo.CmdAceptar\n"
+                             "+0 wait text \"Has aceptado la misi\" 30000\n"
+                             "+0 dblclick frmMain.ImageQUest\n"
+                             "+0 wait window frmQuests 30000\n" +
+                             Command("/QUEST") + "+0 wait text \"Has completado la misi\" 30000\n" +
+                             SettleAndQuit());
+  EXPECT_EQ(TextOf(dump, "frmQuests", "lstQuests"), "") << "nothing chosen in the book";
+  const auto* book = ControlOf(dump, "frmQuests", "lstQuests");
+  ASSERT_NE(book, nullptr) << dump["windows"].dump(1);
+  EXPECT_EQ((*book)["rows"], nlohmann::json::array({"Manzanas para el pueblo"}));
+  EXPECT_NE(TextOf(dump, "frmQuests", "txtInfo").find("*) Conseguir 3 Manzana roja."), std::string::npos)
+      << TextOf(dump, "frmQuests", "txtInfo");
+  EXPECT_EQ(dump["player"]["gold"].get<std::int64_t>(), 5 + 50);
+  bool one_apple = false, potion = false;
+  for (const auto& s : (*ControlOf(dump, "frmMain", "picInv"))["slots"]) {
+    if (s["slot"] == 1) one_apple = s["amount"] == 1;
+    if (s["object"] == ds::kRedPotionObject) potion = s["amount"] == 1;
+  }
+  EXPECT_TRUE(one_apple && potion) << (*ControlOf(dump, "frmMain", "picInv"))["slots"].dump(1);
+}
+
+TEST_F(DevServerParty, TheTrainerListsItsCreaturesAndCallsThePickedOne) {
+  const auto dump = Play("trainer", kPupil,
+                         Welcome(kPupil) + "+0 click " + TilePixel(0, 1) + "\n" + Command("/ENTRENAR") +
+                             "+0 wait window frmEntrenador 30000\n"
+                             "+0 select frmEntrenador.lstCriaturas 1\n"
+                             "+0 press frmEntrenador.Command1\n"
+                             "+0 wait text \"El entrenador invoca: Babosa.\" 30000\n"
+                             "+0 quit\n");
+  EXPECT_TRUE(ConsoleHas(dump, "El entrenador invoca: Babosa.")) << dump["console"].dump(1);
+  EXPECT_EQ(Named(dump["windows"], "frmEntrenador"), nullptr) << "the window closes on picking";
+}
+
+}  // namespace
+}  // namespace qv::test
