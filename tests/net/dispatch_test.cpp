@@ -54,35 +54,11 @@ TEST(Dispatch, UnassignedNumberIsLoggedToldAndClosed) {
   }
 }
 
-// Assigned numbers whose windows are not built yet are read by their row and
-// dropped: the connection stays and the next message is handled, however the
-// bytes arrive.
-TEST(Dispatch, AssignedNumberWithoutItsFeatureIsReadAndDropped) {
-  const std::pair<const char*, Bytes> unbuilt[] = {
-      {"party earnings", server::Message(ServerMessage::PartyEarnings, {F::Long(10), F::Long(20)})},
-      {"forum post", server::Message(ServerMessage::ForumPostReceived,
-                                     {F::Byte(1), F::String("Reglas"), F::String("Ana"), F::String("Leer")})},
-      {"quest book", server::Message(ServerMessage::QuestBook, {F::Byte(1), F::String("A-B")})},
-      {"tournament panel kind 2", server::Message(ServerMessage::TournamentPanel,
-                                                  {F::Byte(2), F::Byte(3), F::Byte(8), F::Byte(1), F::Byte(50),
-                                                   F::Long(100), F::Long(2), F::String("ANA-BETO")})},
-      {"market price", server::Message(ServerMessage::MarketPrice, {F::Boolean(false), F::Long(10), F::Long(20)})},
-      {"clan directory", server::Message(ServerMessage::GuildDirectory, {F::String(std::string("A\0B", 3))})},
-      {"market account info", server::Message(ServerMessage::MarketAccountInfo,
-                                              {F::String("Venta"), F::String("A-B"), F::Long(100), F::Long(2),
-                                               F::Byte(0)})},
-  };
-  for (const auto& [name, bytes] : unbuilt) {
-    SCOPED_TRACE(name);
-    const Bytes stream = Join({bytes, Points(77)});
-    World w;
-    EXPECT_EQ(w.Feed(stream), DispatchStop::QueueEmpty);
-    EXPECT_EQ(w.user.ExchangePointsValue, 77);
-    EXPECT_FALSE(w.log.Has("disconnect"));
-    ASSERT_EQ(w.support_log.size(), 1u);
-    EXPECT_NE(w.support_log[0].find(ServerMessageName(bytes[0])), std::string::npos);
-    ExpectSameEveryWay(nullptr, stream);
-  }
+// Every number the server may send has a handler of its own; the reader
+// that drops a message whole is only the default under them.
+TEST(Dispatch, EveryAssignedNumberHasItsOwnHandler) {
+  for (const ServerMessageRow& row : kServerMessageRows)
+    EXPECT_NE(ServerHandlers()[row.number].handler, &ReadUnbuiltMessage) << row.number << " " << row.name;
 }
 
 // A message read whole whose values cannot be used is dropped with one log

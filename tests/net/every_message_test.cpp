@@ -126,31 +126,42 @@ TEST(EveryMessage, RandomStreamOfEveryKindKeepsTheConnection) {
   EXPECT_EQ(s.connection.disconnects, 0);
 }
 
-// A message whose window is not built yet is read whole and dropped; its name
-// goes to the support log the first time its number arrives in the session,
-// not once per message, and the message behind it is still handled.
+// A number a handler table leaves to the default reader (a feature not built
+// yet) is read whole and dropped; its name goes to the support log the first
+// time it arrives in the session, not once per message, and the message
+// behind it is still handled, whole or split at any byte.
 TEST(EveryMessage, UnbuiltMessageIsDroppedAndNamedOncePerSession) {
   using F = ServerField;
-  NullSession s;
-  const Bytes bank = server::Message(ServerMessage::GuildNewsBoard, {F::String("n"), F::String("w"), F::String("a")});
-  const Bytes recipes =
+  HandlerTable table = ServerHandlers();
+  for (ServerMessage unbuilt : {ServerMessage::GuildNewsBoard, ServerMessage::ForumPostReceived})
+    table[static_cast<std::uint8_t>(unbuilt)].handler = &ReadUnbuiltMessage;
+  const Bytes news = server::Message(ServerMessage::GuildNewsBoard, {F::String("n"), F::String("w"), F::String("a")});
+  const Bytes forum =
       server::Message(ServerMessage::ForumPostReceived, {F::Byte(1), F::String("t"), F::String("a"), F::String("x")});
   const Bytes points = server::Message(ServerMessage::ExchangePoints, {F::Long(9)});
   Bytes stream;
-  for (const Bytes* m : {&bank, &recipes, &bank, &recipes, &points}) stream.insert(stream.end(), m->begin(), m->end());
-  std::int64_t handled = 0;
-  EXPECT_EQ(s.Feed(stream, &handled), DispatchStop::QueueEmpty);
-  EXPECT_EQ(handled, 5);
-  EXPECT_EQ(s.user.ExchangePointsValue, 9);
-  EXPECT_EQ(s.connection.disconnects, 0);
-  ASSERT_EQ(s.support_log.lines.size(), 2u);
-  EXPECT_NE(s.support_log.lines[0].find("Paquete 84 (GuildNewsBoard)"), std::string::npos) << s.support_log.lines[0];
-  EXPECT_NE(s.support_log.lines[1].find("Paquete 75 (ForumPostReceived)"), std::string::npos);
+  for (const Bytes* m : {&news, &forum, &news, &forum, &points}) stream.insert(stream.end(), m->begin(), m->end());
+  for (std::size_t split = 0; split < stream.size(); ++split) {
+    SCOPED_TRACE(split);
+    NullSession s;
+    std::int64_t handled = 0;
+    s.incoming.WriteBlock(std::span(stream).first(split));
+    HandleIncomingData(s.ctx, table, &handled);
+    s.incoming.WriteBlock(std::span(stream).subspan(split));
+    EXPECT_EQ(HandleIncomingData(s.ctx, table, &handled), DispatchStop::QueueEmpty);
+    EXPECT_EQ(handled, 5);
+    EXPECT_EQ(s.user.ExchangePointsValue, 9);
+    EXPECT_EQ(s.connection.disconnects, 0);
+    ASSERT_EQ(s.support_log.lines.size(), 2u);
+    EXPECT_NE(s.support_log.lines[0].find("Paquete 84 (GuildNewsBoard)"), std::string::npos) << s.support_log.lines[0];
+    EXPECT_NE(s.support_log.lines[1].find("Paquete 75 (ForumPostReceived)"), std::string::npos);
 
-  // A new session names them again.
-  s.ctx.unbuilt_logged = {};
-  s.Feed(bank);
-  EXPECT_EQ(s.support_log.lines.size(), 3u);
+    // A new session names them again.
+    s.ctx.unbuilt_logged = {};
+    s.incoming.WriteBlock(news);
+    HandleIncomingData(s.ctx, table, &handled);
+    EXPECT_EQ(s.support_log.lines.size(), 3u);
+  }
 }
 
 }  // namespace

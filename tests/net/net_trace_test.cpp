@@ -94,9 +94,8 @@ TEST(NetTrace, SessionShowsNamesAndFieldsButNeverASecret) {
   EXPECT_NE(trace.find(" S>C MarketPrice(134) exchange_only=0 gold=1500 coins=7\r\n"), std::string::npos) << trace;
   EXPECT_EQ(trace.find(password), std::string::npos);
   EXPECT_EQ(trace.find(pin), std::string::npos);
-  // The support log is for errors: the trace adds nothing to it beyond the
-  // message whose feature is not built yet.
-  EXPECT_EQ(w.support_log.size(), 1u);
+  // The support log is for errors: the trace adds nothing to it.
+  EXPECT_TRUE(w.support_log.empty());
 }
 
 TEST(NetTrace, OffUnlessAskedFor) {
