@@ -4,52 +4,10 @@
 
 #include <stdexcept>
 
+#include "sqlite_statement.h"
+
 namespace qv::devserver {
 namespace {
-
-// A prepared statement, finalised on every path.
-class Query {
- public:
-  Query(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db));
-  }
-  ~Query() { sqlite3_finalize(stmt_); }
-  Query(const Query&) = delete;
-  Query& operator=(const Query&) = delete;
-
-  Query& Bind(int i, std::string_view text) {
-    sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  Query& Bind(int i, std::int64_t v) {
-    sqlite3_bind_int64(stmt_, i, v);
-    return *this;
-  }
-  bool Step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_)));
-  }
-  // False when a uniqueness rule refused the row.
-  bool Insert() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_DONE) return true;
-    if ((rc & 0xFF) == SQLITE_CONSTRAINT) return false;
-    throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_)));
-  }
-  void Run() { Step(); }
-  std::int64_t Int(int col) { return sqlite3_column_int64(stmt_, col); }
-  // Texts are read by their byte count: a codex holds 0 bytes.
-  std::string Text(int col) {
-    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, col));
-    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
-  }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-};
 
 void Exec(sqlite3* db, const char* sql) {
   char* error = nullptr;
@@ -82,7 +40,7 @@ ClanStore::ClanStore(sqlite3* db) : db_(db) {
 }
 
 std::vector<std::string> ClanStore::Column(const char* sql, std::string_view a, std::int64_t b) {
-  Query q(db_, sql);
+  Statement q(db_, sql);
   q.Bind(1, a);
   if (b >= 0) q.Bind(2, b);
   std::vector<std::string> out;
@@ -93,7 +51,7 @@ std::vector<std::string> ClanStore::Column(const char* sql, std::string_view a, 
 bool ClanStore::Found(const ClanRecord& c) {
   Exec(db_, "BEGIN IMMEDIATE");
   try {
-    Query q(db_,
+    Statement q(db_,
             "INSERT INTO clans (name, founder, leader, created, alignment, description, web, news, codex)"
             " VALUES (?1, ?2, ?3, ?4, ?5, CAST(?6 AS BLOB), ?7, CAST(?8 AS BLOB), CAST(?9 AS BLOB))");
     q.Bind(1, c.name).Bind(2, c.founder).Bind(3, c.leader).Bind(4, c.created).Bind(5, std::int64_t{c.alignment});
@@ -112,7 +70,7 @@ bool ClanStore::Found(const ClanRecord& c) {
 }
 
 std::optional<ClanRecord> ClanStore::Clan(std::string_view name) {
-  Query q(db_,
+  Statement q(db_,
           "SELECT name, founder, leader, created, alignment, description, web, news, codex FROM clans WHERE name = ?1");
   q.Bind(1, name);
   if (!q.Step()) return std::nullopt;
@@ -121,7 +79,7 @@ std::optional<ClanRecord> ClanStore::Clan(std::string_view name) {
   c.founder = q.Text(1);
   c.leader = q.Text(2);
   c.created = q.Text(3);
-  c.alignment = static_cast<int>(q.Int(4));
+  c.alignment = static_cast<int>(q.Int64(4));
   c.description = q.Text(5);
   c.web = q.Text(6);
   c.news = q.Text(7);
@@ -130,14 +88,14 @@ std::optional<ClanRecord> ClanStore::Clan(std::string_view name) {
 }
 
 std::vector<std::string> ClanStore::ClanNames() {
-  Query q(db_, "SELECT name FROM clans ORDER BY name");
+  Statement q(db_, "SELECT name FROM clans ORDER BY name");
   std::vector<std::string> out;
   while (q.Step()) out.push_back(q.Text(0));
   return out;
 }
 
 void ClanStore::SetCodex(std::string_view clan, std::string_view description, std::string_view codex) {
-  Query(db_, "UPDATE clans SET description = CAST(?2 AS BLOB), codex = CAST(?3 AS BLOB) WHERE name = ?1")
+  Statement(db_, "UPDATE clans SET description = CAST(?2 AS BLOB), codex = CAST(?3 AS BLOB) WHERE name = ?1")
       .Bind(1, clan)
       .Bind(2, description)
       .Bind(3, codex)
@@ -145,11 +103,11 @@ void ClanStore::SetCodex(std::string_view clan, std::string_view description, st
 }
 
 void ClanStore::SetWeb(std::string_view clan, std::string_view web) {
-  Query(db_, "UPDATE clans SET web = ?2 WHERE name = ?1").Bind(1, clan).Bind(2, web).Run();
+  Statement(db_, "UPDATE clans SET web = ?2 WHERE name = ?1").Bind(1, clan).Bind(2, web).Run();
 }
 
 void ClanStore::SetNews(std::string_view clan, std::string_view news) {
-  Query(db_, "UPDATE clans SET news = CAST(?2 AS BLOB) WHERE name = ?1").Bind(1, clan).Bind(2, news).Run();
+  Statement(db_, "UPDATE clans SET news = CAST(?2 AS BLOB) WHERE name = ?1").Bind(1, clan).Bind(2, news).Run();
 }
 
 std::optional<std::string> ClanStore::ClanOf(std::string_view character) {
@@ -165,19 +123,19 @@ std::vector<std::string> ClanStore::Members(std::string_view clan) {
 }
 
 void ClanStore::Join(std::string_view character, std::string_view clan) {
-  Query(db_, "INSERT OR REPLACE INTO clan_members (character, clan) VALUES (?1, ?2)")
+  Statement(db_, "INSERT OR REPLACE INTO clan_members (character, clan) VALUES (?1, ?2)")
       .Bind(1, character)
       .Bind(2, clan)
       .Run();
-  Query(db_, "DELETE FROM clan_applications WHERE character = ?1").Bind(1, character).Run();
+  Statement(db_, "DELETE FROM clan_applications WHERE character = ?1").Bind(1, character).Run();
 }
 
 void ClanStore::Leave(std::string_view character) {
-  Query(db_, "DELETE FROM clan_members WHERE character = ?1").Bind(1, character).Run();
+  Statement(db_, "DELETE FROM clan_members WHERE character = ?1").Bind(1, character).Run();
 }
 
 bool ClanStore::Apply(std::string_view clan, std::string_view character, std::string_view text) {
-  return Query(db_, "INSERT INTO clan_applications (clan, character, text) VALUES (?1, ?2, CAST(?3 AS BLOB))")
+  return Statement(db_, "INSERT INTO clan_applications (clan, character, text) VALUES (?1, ?2, CAST(?3 AS BLOB))")
       .Bind(1, clan)
       .Bind(2, character)
       .Bind(3, text)
@@ -189,7 +147,7 @@ std::vector<std::string> ClanStore::Applicants(std::string_view clan) {
 }
 
 std::optional<std::string> ClanStore::Application(std::string_view clan, std::string_view character) {
-  Query q(db_, "SELECT text FROM clan_applications WHERE clan = ?1 AND character = ?2");
+  Statement q(db_, "SELECT text FROM clan_applications WHERE clan = ?1 AND character = ?2");
   q.Bind(1, clan).Bind(2, character);
   if (!q.Step()) return std::nullopt;
   return q.Text(0);
@@ -200,11 +158,11 @@ std::vector<std::string> ClanStore::ApplicationsOf(std::string_view character) {
 }
 
 void ClanStore::DropApplication(std::string_view clan, std::string_view character) {
-  Query(db_, "DELETE FROM clan_applications WHERE clan = ?1 AND character = ?2").Bind(1, clan).Bind(2, character).Run();
+  Statement(db_, "DELETE FROM clan_applications WHERE clan = ?1 AND character = ?2").Bind(1, clan).Bind(2, character).Run();
 }
 
 void ClanStore::Propose(std::string_view from, std::string_view to, ClanProposalKind kind, std::string_view text) {
-  Query(db_,
+  Statement(db_,
         "INSERT OR REPLACE INTO clan_proposals (from_clan, to_clan, kind, text) VALUES (?1, ?2, ?3, CAST(?4 AS BLOB))")
       .Bind(1, from)
       .Bind(2, to)
@@ -219,14 +177,14 @@ std::vector<std::string> ClanStore::ProposalsTo(std::string_view clan, ClanPropo
 }
 
 std::optional<std::string> ClanStore::Proposal(std::string_view from, std::string_view to, ClanProposalKind kind) {
-  Query q(db_, "SELECT text FROM clan_proposals WHERE from_clan = ?1 AND to_clan = ?2 AND kind = ?3");
+  Statement q(db_, "SELECT text FROM clan_proposals WHERE from_clan = ?1 AND to_clan = ?2 AND kind = ?3");
   q.Bind(1, from).Bind(2, to).Bind(3, static_cast<std::int64_t>(kind));
   if (!q.Step()) return std::nullopt;
   return q.Text(0);
 }
 
 void ClanStore::DropProposal(std::string_view from, std::string_view to, ClanProposalKind kind) {
-  Query(db_, "DELETE FROM clan_proposals WHERE from_clan = ?1 AND to_clan = ?2 AND kind = ?3")
+  Statement(db_, "DELETE FROM clan_proposals WHERE from_clan = ?1 AND to_clan = ?2 AND kind = ?3")
       .Bind(1, from)
       .Bind(2, to)
       .Bind(3, static_cast<std::int64_t>(kind))
@@ -236,9 +194,9 @@ void ClanStore::DropProposal(std::string_view from, std::string_view to, ClanPro
 void ClanStore::SetRelation(std::string_view a, std::string_view b, ClanRelation relation) {
   for (auto [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
     if (relation == ClanRelation::Peace) {
-      Query(db_, "DELETE FROM clan_relations WHERE clan = ?1 AND other = ?2").Bind(1, x).Bind(2, y).Run();
+      Statement(db_, "DELETE FROM clan_relations WHERE clan = ?1 AND other = ?2").Bind(1, x).Bind(2, y).Run();
     } else {
-      Query(db_, "INSERT OR REPLACE INTO clan_relations (clan, other, relation) VALUES (?1, ?2, ?3)")
+      Statement(db_, "INSERT OR REPLACE INTO clan_relations (clan, other, relation) VALUES (?1, ?2, ?3)")
           .Bind(1, x)
           .Bind(2, y)
           .Bind(3, static_cast<std::int64_t>(relation))
@@ -248,9 +206,9 @@ void ClanStore::SetRelation(std::string_view a, std::string_view b, ClanRelation
 }
 
 ClanRelation ClanStore::RelationOf(std::string_view a, std::string_view b) {
-  Query q(db_, "SELECT relation FROM clan_relations WHERE clan = ?1 AND other = ?2");
+  Statement q(db_, "SELECT relation FROM clan_relations WHERE clan = ?1 AND other = ?2");
   q.Bind(1, a).Bind(2, b);
-  return q.Step() ? static_cast<ClanRelation>(q.Int(0)) : ClanRelation::Peace;
+  return q.Step() ? static_cast<ClanRelation>(q.Int64(0)) : ClanRelation::Peace;
 }
 
 std::vector<std::string> ClanStore::Related(std::string_view clan, ClanRelation relation) {
@@ -259,11 +217,11 @@ std::vector<std::string> ClanStore::Related(std::string_view clan, ClanRelation 
 }
 
 std::optional<ClanStore::StoredCharacter> ClanStore::Character(std::string_view name) {
-  Query q(db_, "SELECT name, race, class, gender, level, gold FROM characters WHERE name = ?1");
+  Statement q(db_, "SELECT name, race, class, gender, level, gold FROM characters WHERE name = ?1");
   q.Bind(1, name);
   if (!q.Step()) return std::nullopt;
-  return StoredCharacter{q.Text(0), static_cast<int>(q.Int(1)), static_cast<int>(q.Int(2)),
-                         static_cast<int>(q.Int(3)), static_cast<int>(q.Int(4)), q.Int(5)};
+  return StoredCharacter{q.Text(0), static_cast<int>(q.Int64(1)), static_cast<int>(q.Int64(2)),
+                         static_cast<int>(q.Int64(3)), static_cast<int>(q.Int64(4)), q.Int64(5)};
 }
 
 }  // namespace qv::devserver

@@ -46,7 +46,9 @@ class Statement {
     Fail();
   }
   int Int(int col) { return sqlite3_column_int(stmt_, col); }
+  std::int64_t Int64(int col) { return sqlite3_column_int64(stmt_, col); }
   sqlite3_stmt* Raw() { return stmt_; }
+  // Read by its byte count: texts stored as blobs may hold 0 bytes.
   std::string Text(int col) {
     const auto* p = sqlite3_column_text(stmt_, col);
     return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)))
