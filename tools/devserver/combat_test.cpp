@@ -10,34 +10,11 @@
 #include "net/byte_queue.h"
 #include "net/client_messages.h"
 #include "net/server_message_table.h"
+#include "server_output.h"
 #include "object_catalogue.h"
 
 namespace qv::devserver {
 namespace {
-
-using W = std::function<void(clsByteQueue&)>;
-
-std::vector<std::string> Described(const std::vector<std::uint8_t>& bytes) {
-  std::vector<std::string> out;
-  std::span<const std::uint8_t> rest(bytes);
-  while (!rest.empty()) {
-    auto m = DecodeServerMessage(rest);
-    if (m.status != ServerDecodeStatus::Ok) {
-      ADD_FAILURE() << "undecodable output at message number " << int(rest[0]);
-      break;
-    }
-    rest = rest.subspan(m.size);
-    out.push_back(std::string(m.row->name) + " " + FormatServerFields(m.fields));
-  }
-  return out;
-}
-
-// The first message that starts with `start`, or "".
-std::string Find(const std::vector<std::string>& messages, std::string_view start) {
-  for (const auto& m : messages)
-    if (m.starts_with(start)) return m;
-  return {};
-}
 
 // Players enter at (50,50); a bat (creature 1, 12 health) waits at (50,49),
 // north of them, and the guard (6) at (51,50), east.

@@ -14,6 +14,7 @@
 #include "net/byte_queue.h"
 #include "net/client_messages.h"
 #include "net/server_message_table.h"
+#include "server_output.h"
 #include "object_catalogue.h"
 #include "trade.h"
 
@@ -21,23 +22,6 @@ namespace qv::devserver {
 namespace {
 
 namespace fs = std::filesystem;
-using W = std::function<void(clsByteQueue&)>;
-
-std::vector<std::string> Described(const std::vector<std::uint8_t>& bytes) {
-  std::vector<std::string> out;
-  std::span<const std::uint8_t> rest(bytes);
-  while (!rest.empty()) {
-    auto m = DecodeServerMessage(rest);
-    if (m.status != ServerDecodeStatus::Ok) {
-      ADD_FAILURE() << "undecodable output at message number " << int(rest[0]);
-      break;
-    }
-    rest = rest.subspan(m.size);
-    out.push_back(std::string(m.row->name) + " " + FormatServerFields(m.fields));
-  }
-  return out;
-}
-
 bool Has(const std::vector<std::string>& messages, std::string_view start) {
   for (const auto& m : messages)
     if (m.starts_with(start)) return true;

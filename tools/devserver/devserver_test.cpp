@@ -16,6 +16,7 @@
 #include "net/byte_queue.h"
 #include "net/client_messages.h"
 #include "net/server_message_table.h"
+#include "server_output.h"
 #include "object_catalogue.h"
 #include "login_throttle.h"
 #include "message_framer.h"
@@ -574,13 +575,6 @@ std::vector<DecodedServerMessage> Messages(const std::vector<std::uint8_t>& byte
     rest = rest.subspan(m.size);
     out.push_back(std::move(m));
   }
-  return out;
-}
-
-// "Name field=value ..." of each message, as the network trace writes them.
-std::vector<std::string> Described(const std::vector<std::uint8_t>& bytes) {
-  std::vector<std::string> out;
-  for (const auto& m : Messages(bytes)) out.push_back(std::string(m.row->name) + " " + FormatServerFields(m.fields));
   return out;
 }
 

@@ -11,35 +11,12 @@
 #include "net/byte_queue.h"
 #include "net/client_messages.h"
 #include "net/server_message_table.h"
+#include "server_output.h"
 #include "object_catalogue.h"
 #include "social_data.h"
 
 namespace qv::devserver {
 namespace {
-
-using W = std::function<void(clsByteQueue&)>;
-
-std::vector<std::string> Described(const std::vector<std::uint8_t>& bytes) {
-  std::vector<std::string> out;
-  std::span<const std::uint8_t> rest(bytes);
-  while (!rest.empty()) {
-    auto m = DecodeServerMessage(rest);
-    if (m.status != ServerDecodeStatus::Ok) {
-      ADD_FAILURE() << "undecodable output at message number " << int(rest[0]);
-      break;
-    }
-    rest = rest.subspan(m.size);
-    out.push_back(std::string(m.row->name) + " " + FormatServerFields(m.fields));
-  }
-  return out;
-}
-
-// The first message that starts with `start`, or "".
-std::string First(const std::vector<std::string>& messages, std::string_view start) {
-  for (const auto& m : messages)
-    if (m.starts_with(start)) return m;
-  return {};
-}
 
 std::string Members(std::initializer_list<std::tuple<const char*, int, int>> rows, std::initializer_list<int> bonuses) {
   std::string out = "PartyMemberInfo";
@@ -132,16 +109,16 @@ struct PartyOfTwo : Village {
 
 TEST(Party, FormedByRequestAndAcceptanceWithEvenShares) {
   PartyOfTwo v;
-  EXPECT_EQ(First(v.formed, "PartyMemberInfo"), Members({{"Ana", 100, 100}}, {0, 0, 0, 0}));
-  EXPECT_NE(First(v.asked, "ConsoleLine text=\"Has solicitado ingresar al grupo de Ana."), "");
-  EXPECT_EQ(First(v.requests, "PartyRequests"),
+  EXPECT_EQ(Find(v.formed, "PartyMemberInfo"), Members({{"Ana", 100, 100}}, {0, 0, 0, 0}));
+  EXPECT_NE(Find(v.asked, "ConsoleLine text=\"Has solicitado ingresar al grupo de Ana."), "");
+  EXPECT_EQ(Find(v.requests, "PartyRequests"),
             "PartyRequests name=\"Leo\" name=\"\" name=\"\" name=\"\" name=\"\" name=\"\" name=\"\" name=\"\" "
             "name=\"\" name=\"\"");
-  EXPECT_EQ(First(v.Send(v.ana, Party(1)), "PartyMemberInfo"), Members({{"Ana", 50, 50}, {"Leo", 50, 50}}, {1, 0, 0, 0}));
+  EXPECT_EQ(Find(v.Send(v.ana, Party(1)), "PartyMemberInfo"), Members({{"Ana", 50, 50}, {"Leo", 50, 50}}, {1, 0, 0, 0}));
   // Leo sees the same party; Eva, outside it, cannot answer requests or set shares.
-  EXPECT_EQ(First(v.Send(v.leo, Party(1)), "PartyMemberInfo"), Members({{"Ana", 50, 50}, {"Leo", 50, 50}}, {1, 0, 0, 0}));
-  EXPECT_NE(First(v.Send(v.eva, Reply(1, "Leo")), "ConsoleLine text=\"No perteneces"), "");
-  EXPECT_NE(First(v.Send(v.leo, Shares({0, 100, 0, 0, 0}, {0, 100, 0, 0, 0})), "ConsoleLine text=\"Solo el l"), "");
+  EXPECT_EQ(Find(v.Send(v.leo, Party(1)), "PartyMemberInfo"), Members({{"Ana", 50, 50}, {"Leo", 50, 50}}, {1, 0, 0, 0}));
+  EXPECT_NE(Find(v.Send(v.eva, Reply(1, "Leo")), "ConsoleLine text=\"No perteneces"), "");
+  EXPECT_NE(Find(v.Send(v.leo, Shares({0, 100, 0, 0, 0}, {0, 100, 0, 0, 0})), "ConsoleLine text=\"Solo el l"), "");
 }
 
 TEST(Party, TheLeadersSharesAreKeptOnlyWhenEachColumnMakesAHundredAmongTheMembers) {
@@ -158,9 +135,9 @@ TEST(Party, TheLeadersSharesAreKeptOnlyWhenEachColumnMakesAHundredAmongTheMember
   };
   for (const Case& c : cases) {
     const auto answer = v.Send(v.ana, Shares(c.e, c.g));
-    EXPECT_EQ(First(answer, "PartyMemberInfo") != "", c.kept) << int(c.e[0]) << "/" << int(c.e[1]);
+    EXPECT_EQ(Find(answer, "PartyMemberInfo") != "", c.kept) << int(c.e[0]) << "/" << int(c.e[1]);
     if (c.kept) {
-      EXPECT_EQ(First(answer, "PartyMemberInfo"), Members({{"Ana", c.e[0], c.g[0]}, {"Leo", c.e[1], c.g[1]}}, {1, 0, 0, 0}));
+      EXPECT_EQ(Find(answer, "PartyMemberInfo"), Members({{"Ana", c.e[0], c.g[0]}, {"Leo", c.e[1], c.g[1]}}, {1, 0, 0, 0}));
     }
   }
 }
@@ -170,25 +147,25 @@ TEST(Party, GainsAreSplitByTheSharesWithTheRestToTheEarnerAndReportedAsEarnings)
   v.Send(v.ana, Shares({70, 30, 0, 0, 0}, {100, 0, 0, 0, 0}));
   v.world.ShareGains(*v.world.PlayerNamed("Leo"), 101, 11);
   const auto ana = v.Output(v.ana), leo = v.Output(v.leo);
-  EXPECT_NE(First(ana, "UpdateExp experience=70"), "");
-  EXPECT_NE(First(ana, "SetGold gold=21"), "");
-  EXPECT_NE(First(leo, "UpdateExp experience=31"), "");
-  EXPECT_EQ(First(leo, "SetGold"), "") << "a share of 0 gold changes nothing";
-  EXPECT_EQ(First(v.Send(v.ana, Party(3)), "PartyEarnings"), "PartyEarnings experience=70 gold=11");
-  EXPECT_EQ(First(v.Send(v.leo, Party(3)), "PartyEarnings"), "PartyEarnings experience=31 gold=0");
+  EXPECT_NE(Find(ana, "UpdateExp experience=70"), "");
+  EXPECT_NE(Find(ana, "SetGold gold=21"), "");
+  EXPECT_NE(Find(leo, "UpdateExp experience=31"), "");
+  EXPECT_EQ(Find(leo, "SetGold"), "") << "a share of 0 gold changes nothing";
+  EXPECT_EQ(Find(v.Send(v.ana, Party(3)), "PartyEarnings"), "PartyEarnings experience=70 gold=11");
+  EXPECT_EQ(Find(v.Send(v.leo, Party(3)), "PartyEarnings"), "PartyEarnings experience=31 gold=0");
 
   // Outside a party the earner keeps everything.
   v.world.ShareGains(*v.world.PlayerNamed("Eva"), 5, 7);
   const auto eva = v.Output(v.eva);
-  EXPECT_NE(First(eva, "UpdateExp experience=5"), "");
-  EXPECT_NE(First(eva, "SetGold gold=7"), "");
+  EXPECT_NE(Find(eva, "UpdateExp experience=5"), "");
+  EXPECT_NE(Find(eva, "SetGold gold=7"), "");
 
   // The leader leaving ends the party: Leo keeps his own gains from then on.
   v.Send(v.ana, Party(4));
-  EXPECT_NE(First(v.Output(v.leo), "ConsoleLine text=\"El grupo se ha disuelto."), "");
+  EXPECT_NE(Find(v.Output(v.leo), "ConsoleLine text=\"El grupo se ha disuelto."), "");
   v.world.ShareGains(*v.world.PlayerNamed("Leo"), 10, 0);
-  EXPECT_NE(First(v.Output(v.leo), "UpdateExp experience=41"), "");
-  EXPECT_EQ(First(v.Output(v.ana), "UpdateExp"), "");
+  EXPECT_NE(Find(v.Output(v.leo), "UpdateExp experience=41"), "");
+  EXPECT_EQ(Find(v.Output(v.ana), "UpdateExp"), "");
 }
 
 // ---- Quests ------------------------------------------------------------------
@@ -206,36 +183,36 @@ TEST(Quests, BothQuestsRunFromOfferToRewardAndStayDoneAfterARestart) {
     Village v(db);
     v.Make("Ana", kQuestGiverX - 1, kQuestGiverY, 10, {{1, kAppleObject, 5, false}});
     const SessionId ana = v.Enter("Ana");
-    EXPECT_NE(First(v.Send(ana, QuestRequest()), "ConsoleLine text=\"Primero haz click"), "");
+    EXPECT_NE(Find(v.Send(ana, QuestRequest()), "ConsoleLine text=\"Primero haz click"), "");
     v.Send(ana, Click(kQuestGiverX, kQuestGiverY));
-    EXPECT_EQ(First(v.Send(ana, QuestRequest()), "QuestSheet"),
+    EXPECT_EQ(Find(v.Send(ana, QuestRequest()), "QuestSheet"),
               "QuestSheet mode=0 name=\"Babosas en el camino\" details=\"Las babosas ensucian el camino del pueblo. "
               "Mata dos y vuelve a hablar conmigo.\" level=1 kills=1 amount=2 creature=\"Babosa\" items=0 gold=80 "
               "experience=150 rewards=0");
     v.Send(ana, QuestAccept());
-    EXPECT_NE(First(v.Send(ana, QuestRequest()), "QuestSheet mode=0 name=\"Manzanas para el pueblo\""), "");
+    EXPECT_NE(Find(v.Send(ana, QuestRequest()), "QuestSheet mode=0 name=\"Manzanas para el pueblo\""), "");
     v.Send(ana, QuestAccept());
-    EXPECT_EQ(First(v.Send(ana, QuestList()), "QuestBook"),
+    EXPECT_EQ(Find(v.Send(ana, QuestList()), "QuestBook"),
               "QuestBook count=2 names=\"Babosas en el camino-Manzanas para el pueblo\"");
 
     // Kills of other creatures and past the goal are not counted.
     v.world.CountQuestKill(*v.world.PlayerNamed("Ana"), kBatNpc);
     for (int i = 0; i < 3; ++i) v.world.CountQuestKill(*v.world.PlayerNamed("Ana"), kSlimeNpc);
-    EXPECT_NE(First(v.Send(ana, QuestDetails(1)), "QuestSheet"), "");
-    EXPECT_NE(First(v.Send(ana, QuestDetails(1)), "QuestSheet mode=1 name=\"Babosas en el camino\"").find("killed=2"),
+    EXPECT_NE(Find(v.Send(ana, QuestDetails(1)), "QuestSheet"), "");
+    EXPECT_NE(Find(v.Send(ana, QuestDetails(1)), "QuestSheet mode=1 name=\"Babosas en el camino\"").find("killed=2"),
               std::string::npos);
-    EXPECT_EQ(First(v.Send(ana, QuestDetails(3)), "QuestSheet"), "") << "past the book: no answer";
+    EXPECT_EQ(Find(v.Send(ana, QuestDetails(3)), "QuestSheet"), "") << "past the book: no answer";
 
     // Handing in: the kill quest first, then the apples.
     const auto first = v.Send(ana, QuestRequest());
-    EXPECT_NE(First(first, "SetGold gold=90"), "");
-    EXPECT_NE(First(first, "UpdateExp experience=150"), "");
+    EXPECT_NE(Find(first, "SetGold gold=90"), "");
+    EXPECT_NE(Find(first, "UpdateExp experience=150"), "");
     const auto second = v.Send(ana, QuestRequest());
-    EXPECT_NE(First(second, "InventorySlot slot=1 object=2 amount=2"), "");
-    EXPECT_NE(First(second, "InventorySlot slot=2 object=3 amount=1"), "");
-    EXPECT_NE(First(second, "SetGold gold=140"), "");
-    EXPECT_NE(First(v.Send(ana, QuestRequest()), "ConsoleLine text=\"No tengo m\xE1s misiones"), "");
-    EXPECT_EQ(First(v.Send(ana, QuestList()), "QuestBook"), "QuestBook count=0");
+    EXPECT_NE(Find(second, "InventorySlot slot=1 object=2 amount=2"), "");
+    EXPECT_NE(Find(second, "InventorySlot slot=2 object=3 amount=1"), "");
+    EXPECT_NE(Find(second, "SetGold gold=140"), "");
+    EXPECT_NE(Find(v.Send(ana, QuestRequest()), "ConsoleLine text=\"No tengo m\xE1s misiones"), "");
+    EXPECT_EQ(Find(v.Send(ana, QuestList()), "QuestBook"), "QuestBook count=0");
     v.world.Close(ana);
   }
   Village again(db);
@@ -249,20 +226,20 @@ TEST(Quests, AFetchQuestWaitsForTheItemsAndCanBeAbandoned) {
   v.Make("Leo", kQuestGiverX, kQuestGiverY - 2, 0, {{1, kAppleObject, 2, false}});
   const SessionId leo = v.Enter("Leo");
   v.Send(leo, Click(kQuestGiverX, kQuestGiverY));
-  EXPECT_NE(First(v.Send(leo, QuestAccept()), "ConsoleLine text=\"No te han ofrecido"), "");
+  EXPECT_NE(Find(v.Send(leo, QuestAccept()), "ConsoleLine text=\"No te han ofrecido"), "");
   v.Send(leo, QuestRequest());
   v.Send(leo, QuestAccept());
   v.Send(leo, QuestRequest());
   v.Send(leo, QuestAccept());
   // Two apples of three: nothing is handed in.
   const auto early = v.Send(leo, QuestRequest());
-  EXPECT_NE(First(early, "ConsoleLine text=\"A\xFAn no has cumplido"), "");
-  EXPECT_EQ(First(early, "InventorySlot"), "");
+  EXPECT_NE(Find(early, "ConsoleLine text=\"A\xFAn no has cumplido"), "");
+  EXPECT_EQ(Find(early, "InventorySlot"), "");
   const auto book = v.Send(leo, QuestAbandon(1));
-  EXPECT_NE(First(book, "ConsoleLine text=\"Has abandonado la misi\xF3n Babosas en el camino."), "");
-  EXPECT_EQ(First(book, "QuestBook"), "QuestBook count=1 names=\"Manzanas para el pueblo\"");
+  EXPECT_NE(Find(book, "ConsoleLine text=\"Has abandonado la misi\xF3n Babosas en el camino."), "");
+  EXPECT_EQ(Find(book, "QuestBook"), "QuestBook count=1 names=\"Manzanas para el pueblo\"");
   // Abandoned, the kill quest is on offer again.
-  EXPECT_NE(First(v.Send(leo, QuestRequest()), "QuestSheet mode=0 name=\"Babosas en el camino\""), "");
+  EXPECT_NE(Find(v.Send(leo, QuestRequest()), "QuestSheet mode=0 name=\"Babosas en el camino\""), "");
 }
 
 // ---- Trainer and duels -------------------------------------------------------------
@@ -271,18 +248,18 @@ TEST(Trainer, ListsItsCreaturesAndSummonsThePickedOneUpToALimit) {
   Village v;
   v.Make("Ana", kTrainerX + 1, kTrainerY - 1);
   const SessionId ana = v.Enter("Ana");
-  EXPECT_NE(First(v.Send(ana, [](clsByteQueue& q) { msg::TrainerList(q); }), "ConsoleLine text=\"Primero haz click"), "");
+  EXPECT_NE(Find(v.Send(ana, [](clsByteQueue& q) { msg::TrainerList(q); }), "ConsoleLine text=\"Primero haz click"), "");
   v.Send(ana, Click(kTrainerX, kTrainerY));
-  EXPECT_EQ(First(v.Send(ana, [](clsByteQueue& q) { msg::TrainerList(q); }), "TrainerCreatures"),
+  EXPECT_EQ(Find(v.Send(ana, [](clsByteQueue& q) { msg::TrainerList(q); }), "TrainerCreatures"),
             "TrainerCreatures creatures=\"Murci\xE9lago\\x00Babosa\\x00Ara\xF1" "a\"");
   const auto pick = [&](int n) { return v.Send(ana, [=](clsByteQueue& q) { msg::TrainerPick(q, static_cast<msg::Byte>(n)); }); };
-  EXPECT_NE(First(pick(0), "ConsoleLine text=\"Elige una criatura"), "");
-  EXPECT_NE(First(pick(2), "CharacterCreate").find("name=\"Babosa\""), std::string::npos);
+  EXPECT_NE(Find(pick(0), "ConsoleLine text=\"Elige una criatura"), "");
+  EXPECT_NE(Find(pick(2), "CharacterCreate").find("name=\"Babosa\""), std::string::npos);
   pick(1);
   pick(3);
   const auto fourth = pick(2);
-  EXPECT_EQ(First(fourth, "CharacterCreate"), "");
-  EXPECT_NE(First(fourth, "ConsoleLine text=\"Ya hay demasiadas criaturas"), "");
+  EXPECT_EQ(Find(fourth, "CharacterCreate"), "");
+  EXPECT_NE(Find(fourth, "ConsoleLine text=\"Ya hay demasiadas criaturas"), "");
 }
 
 TEST(Duels, AnAcceptedChallengeGivenUpPaysTheStakeToTheOther) {
@@ -293,16 +270,16 @@ TEST(Duels, AnAcceptedChallengeGivenUpPaysTheStakeToTheOther) {
   const auto challenge = [&](std::int32_t gold, std::string names) {
     return v.Send(ana, [=](clsByteQueue& q) { msg::DuelChallenge(q, gold, 0, 0, names); });
   };
-  EXPECT_NE(First(challenge(10, "Leo-Eva"), "ConsoleLine text=\"En este servidor solo"), "");
-  EXPECT_NE(First(challenge(500, "Leo"), "ConsoleLine text=\"No tienes lo que apuestas."), "");
+  EXPECT_NE(Find(challenge(10, "Leo-Eva"), "ConsoleLine text=\"En este servidor solo"), "");
+  EXPECT_NE(Find(challenge(500, "Leo"), "ConsoleLine text=\"No tienes lo que apuestas."), "");
   challenge(10, "Leo");
-  EXPECT_NE(First(v.Output(leo), "ConsoleLine text=\"Ana te desaf\xED" "a a un duelo por 10 monedas"), "");
-  EXPECT_NE(First(v.Send(leo, [](clsByteQueue& q) { msg::DuelAccept(q, "Eva"); }), "ConsoleLine text=\"Eva no te ha"), "");
-  EXPECT_NE(First(v.Send(leo, [](clsByteQueue& q) { msg::DuelAccept(q, "Ana"); }), "ConsoleLine text=\"\xA1" "Comienza"), "");
+  EXPECT_NE(Find(v.Output(leo), "ConsoleLine text=\"Ana te desaf\xED" "a a un duelo por 10 monedas"), "");
+  EXPECT_NE(Find(v.Send(leo, [](clsByteQueue& q) { msg::DuelAccept(q, "Eva"); }), "ConsoleLine text=\"Eva no te ha"), "");
+  EXPECT_NE(Find(v.Send(leo, [](clsByteQueue& q) { msg::DuelAccept(q, "Ana"); }), "ConsoleLine text=\"\xA1" "Comienza"), "");
   v.Output(ana);
-  EXPECT_NE(First(v.Send(leo, [](clsByteQueue& q) { msg::DuelLeave(q); }), "SetGold gold=20"), "");
-  EXPECT_NE(First(v.Output(ana), "SetGold gold=110"), "");
-  EXPECT_EQ(First(v.Send(leo, [](clsByteQueue& q) { msg::DuelKey(q); }), "SendRetos"), "SendRetos parts=\"Ana (1)--\"");
+  EXPECT_NE(Find(v.Send(leo, [](clsByteQueue& q) { msg::DuelLeave(q); }), "SetGold gold=20"), "");
+  EXPECT_NE(Find(v.Output(ana), "SetGold gold=110"), "");
+  EXPECT_EQ(Find(v.Send(leo, [](clsByteQueue& q) { msg::DuelKey(q); }), "SendRetos"), "SendRetos parts=\"Ana (1)--\"");
 }
 
 TEST(Events, ThePanelsAreRefusedToPlayersAndNothingIsOpenToJoinOrBetOn) {
@@ -313,9 +290,9 @@ TEST(Events, ThePanelsAreRefusedToPlayersAndNothingIsOpenToJoinOrBetOn) {
                   [](clsByteQueue& q) { msg::TournamentModeInfo(q, 1); },
                   [](clsByteQueue& q) { msg::BetRefresh(q); },
                   [](clsByteQueue& q) { msg::BetCreate(q, "a,b", "Final", 5, 10); }};
-  for (const W& w : gm) EXPECT_EQ(First(v.Send(ana, w), ""), "ConsoleLine text=\"Solo los game masters pueden usar ese panel.\" style=3");
-  EXPECT_NE(First(v.Send(ana, [](clsByteQueue& q) { msg::BetList(q); }), "ConsoleLine text=\"No hay apuestas abiertas."), "");
-  EXPECT_NE(First(v.Send(ana, [](clsByteQueue& q) { msg::EventJoin(q, "DeathMatch"); }), "ConsoleLine text=\"No hay eventos"), "");
+  for (const W& w : gm) EXPECT_EQ(Find(v.Send(ana, w), ""), "ConsoleLine text=\"Solo los game masters pueden usar ese panel.\" style=3");
+  EXPECT_NE(Find(v.Send(ana, [](clsByteQueue& q) { msg::BetList(q); }), "ConsoleLine text=\"No hay apuestas abiertas."), "");
+  EXPECT_NE(Find(v.Send(ana, [](clsByteQueue& q) { msg::EventJoin(q, "DeathMatch"); }), "ConsoleLine text=\"No hay eventos"), "");
 }
 
 }  // namespace
