@@ -39,6 +39,8 @@ struct Placed {
   std::int32_t gold = 0;
   std::map<int, std::pair<int, int>> inventory;  // slot -> object, amount
   std::vector<ds::QuestRecord> quests;
+  int heading = 3;
+  int strength = 18;
 };
 
 // The leader and the one who asks side by side on the road south of the
@@ -49,6 +51,15 @@ const Placed kMember{"Socio", 51, 62, 0, {}, {}};
 const Placed kRunner{"Recado", ds::kQuestGiverX - 1, ds::kQuestGiverY, 5, {{1, {ds::kAppleObject, 4}}},
                      {{1, ds::kQuestDone, 0}}};
 const Placed kPupil{"Alumno", ds::kTrainerX, ds::kTrainerY - 1, 0, {}, {}};
+// A party at the village's start, the chief right north of the practice
+// dummy (facing it, as new characters do) and her friend beside her.
+const Placed kChief{"Jefa", 50, 52, 0, {}, {}};
+const Placed kFriend{"Amigo", 51, 52, 0, {}, {}};
+// The hunter takes the kill quest within reach of the quest giver, on the
+// square's southern row, facing west along it to the trainer. Strong enough
+// that one landed blow fells a slime: a called slime roams, so the first
+// blow had better be the last.
+const Placed kHunter{"Cazador", 53, 58, 0, {}, {}, 4, 120};
 
 std::string Account(const Placed& p) {
   std::string a = p.name;
@@ -82,7 +93,7 @@ class DevServerParty : public ::testing::Test {
     const fs::path db = kit_->scratch.path() / "party.db";
     {
       ds::AccountStore store(db.string(), ds::CheapestCost());
-      for (const Placed* p : {&kLeader, &kMember, &kRunner, &kPupil}) {
+      for (const Placed* p : {&kLeader, &kMember, &kRunner, &kPupil, &kChief, &kFriend, &kHunter}) {
         ASSERT_TRUE(store.CreateAccount(Account(*p), kPassword, kPassword, Account(*p) + "@localhost"));
         ds::CharacterRecord r;
         r.name = p->name;
@@ -93,6 +104,8 @@ class DevServerParty : public ::testing::Test {
         r.map = 1;
         r.x = p->x;
         r.y = p->y;
+        r.heading = p->heading;
+        r.attributes[0] = p->strength;
         r.gold = p->gold;
         for (const auto& [slot, item] : p->inventory) r.inventory.push_back({slot, item.first, item.second, false});
         r.quests = p->quests;
@@ -210,6 +223,82 @@ TEST_F(DevServerParty, TheTrainerListsItsCreaturesAndCallsThePickedOne) {
                              "+0 quit\n");
   EXPECT_TRUE(ConsoleHas(dump, "El entrenador invoca: Babosa.")) << dump["console"].dump(1);
   EXPECT_EQ(Named(dump["windows"], "frmEntrenador"), nullptr) << "the window closes on picking";
+}
+
+// A kill by one member pays both by the party's shares (half each by
+// default; the odd coin of the dummy's 5 stays with the killer).
+TEST_F(DevServerParty, AKillInAPartyPaysEveryMemberTheirShare) {
+  std::string strikes;
+  for (int i = 0; i < 20; ++i) strikes += "+800 key 17 # strike the dummy\n";
+  auto chief = Start("chief", kChief,
+                     Welcome(kChief) +
+                         "+0 press frmMain.ImagePARTY\n"
+                         "+0 wait window frmParty 30000\n"
+                         "+0 wait text Amigo solicita ingresar a tu grupo. 60000\n"
+                         "+0 press frmParty.imgSolicitudes\n"
+                         "+0 wait text Tienes 1 solicitud de ingreso. 30000\n"
+                         "+0 select frmParty.lstRequest 0\n"
+                         "+0 press frmParty.imgAceptar\n"
+                         "+0 wait text Amigo se ha unido al grupo. 30000\n" +
+                         strikes + "+0 wait text \"El grupo te da 10 puntos de experiencia y 3 monedas de oro.\" 30000\n" +
+                         SettleAndQuit());
+  ASSERT_TRUE(ServerLogged("Jefa forms a party")) << ReadText(kit_->ServerErr());
+  auto friend_client = Start("friend", kFriend,
+                             Welcome(kFriend) + "+0 click " + TilePixel(-1, 0) + "\n" +
+                                 "+0 wait text Ves a Jefa 30000\n"
+                                 "+0 press frmMain.ImagePARTY\n"
+                                 "+0 wait text Te has unido al grupo de Jefa. 60000\n"
+                                 "+0 wait text \"El grupo te da 10 puntos de experiencia y 2 monedas de oro.\" 60000\n" +
+                                 SettleAndQuit());
+  const auto chief_dump = Finish("chief", *chief);
+  const auto friend_dump = Finish("friend", *friend_client);
+  EXPECT_TRUE(ConsoleHas(chief_dump, "Has matado a Mu\xC3\xB1" "eco de pr\xC3\xA1" "ctica!")) << chief_dump["console"].dump(1);
+  EXPECT_EQ(chief_dump["player"]["experience"], 10);
+  EXPECT_EQ(chief_dump["player"]["gold"], 3);
+  EXPECT_EQ(friend_dump["player"]["experience"], 10) << "the friend's share without striking";
+  EXPECT_EQ(friend_dump["player"]["gold"], 2);
+}
+
+// One step of the hunter along the row; spaced past the view's scroll so
+// each press makes exactly one step.
+std::string Steps(int key, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += "+480 down " + std::to_string(key) + "\n+120 up " + std::to_string(key) + "\n";
+  return out;
+}
+
+// The trainer calls a slime onto the tile south of him, where the hunter's
+// blow lands at once; the second kill meets the quest, handed in back at
+// the quest giver.
+std::string TrainAndKillSlime(int nth) {
+  std::string out = Command("/ENTRENAR") +
+                    "+0 wait window frmEntrenador 30000\n"
+                    "+0 select frmEntrenador.lstCriaturas 1\n"
+                    "+0 press frmEntrenador.Command1\n"
+                    "+0 wait text \"El entrenador invoca: Babosa.\" 30000\n";
+  for (int i = 0; i < 8; ++i) out += "+800 key 17 # strike west\n";
+  return out + "+0 wait text \"has matado " + std::to_string(nth) + " de 2.\" 30000\n";
+}
+
+TEST_F(DevServerParty, TheKillQuestCountsSlainSlimesAndPaysOnHandingIn) {
+  constexpr int kLeft = 37, kRight = 39;
+  const int row = kHunter.y, steps = kHunter.x - (ds::kTrainerX + 1);
+  const auto dump = Play("hunt", kHunter,
+                         Welcome(kHunter) + "+0 click " + TilePixel(ds::kQuestGiverX - kHunter.x, ds::kQuestGiverY - row) +
+                             "\n" + Command("/QUEST") +
+                             "+0 wait window frmQuestInfo 30000\n"
+                             "+0 press frmQuestInfo.CmdAceptar\n"
+                             "+0 wait text \"Has aceptado la misi\xC3\xB3n Babosas en el camino.\" 30000\n" +
+                             Steps(kLeft, steps) + "+0 click " + TilePixel(-1, ds::kTrainerY - row) + "\n" +
+                             "+0 wait text Ves a Entrenador 30000\n" + TrainAndKillSlime(1) + TrainAndKillSlime(2) +
+                             Steps(kRight, steps) + "+0 click " +
+                             TilePixel(ds::kQuestGiverX - kHunter.x, ds::kQuestGiverY - row) + "\n" +
+                             "+0 wait text Ves a Misionero 30000\n" + Command("/QUEST") +
+                             "+0 wait text \"Has completado la misi\" 30000\n" + SettleAndQuit());
+  EXPECT_TRUE(ConsoleHas(dump, "Has completado la misi\xC3\xB3n Babosas en el camino! Recibes 80 monedas de oro y 150 "
+                               "puntos de experiencia."))
+      << dump["console"].dump(1);
+  EXPECT_EQ(dump["player"]["gold"], 15 + 15 + 80) << "two slimes and the reward";
 }
 
 }  // namespace
