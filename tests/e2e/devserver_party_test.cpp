@@ -57,8 +57,8 @@ const Placed kChief{"Jefa", 50, 52, 0, {}, {}};
 const Placed kFriend{"Amigo", 51, 52, 0, {}, {}};
 // The hunter takes the kill quest within reach of the quest giver, on the
 // square's southern row, facing west along it to the trainer. Strong enough
-// that one landed blow fells a slime: a called slime roams, so the first
-// blow had better be the last.
+// that one landed blow fells a slime (a called slime waits in front of him;
+// a missed blow is followed by the next).
 const Placed kHunter{"Cazador", 53, 58, 0, {}, {}, 4, 120};
 
 std::string Account(const Placed& p) {

@@ -1130,8 +1130,9 @@ void DevWorld::Tick(std::int64_t now_ms) {
   last_creature_step_ = now_ms;
   std::uniform_int_distribution<int> heading(1, 4), chance(0, 2);
   for (auto& [i, c] : chars_) {
-    // Keepers stay at their counters, the quest giver and the trainer at their posts.
-    if (c->session != 0 || KeeperOf(c->npc_number) != KeeperKind::None || CreatureStaysPut(c->npc_number) ||
+    // Keepers stay at their counters, the quest giver and the trainer at
+    // their posts, and what the trainer calls up where it was put.
+    if (c->session != 0 || c->holds_ground || KeeperOf(c->npc_number) != KeeperKind::None || CreatureStaysPut(c->npc_number) ||
         StandsStill(c->npc_number) || c->npc_number == kTravelKeeperNpc || c->npc_number == kCrierNpc ||
         chance(rng_) != 0)
       continue;

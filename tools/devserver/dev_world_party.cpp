@@ -557,6 +557,7 @@ void DevWorld::TrainerPick(Session& s, Character& own, int position) {
   const CreatureLook look = LookOf(world_, npc);
   Character* called = AddCreature(npc, CreatureLooks{look.name, look.body, look.head, 3}, trainer.map, x, y);
   if (!called) return Info(s, "No hay lugar para otra criatura.");
+  called->holds_ground = true;
   social_->summoned.insert(called->index);
   Info(s, "El entrenador invoca: " + called->name + ".");
 }

@@ -44,6 +44,8 @@ struct DevWorld::Character {
   bool safety = true, second_safety = false, drag_lock = false;
   std::int64_t hunger_due_ms = -1;  // -1: set at the next Tick
   int npc_number = 0;  // creatures: their number in "\INIT\NPC.dat"
+  // A creature called up to practise on waits where it was put.
+  bool holds_ground = false;
   bool game_master = false;  // the account has the role (players only)
   bool invisible = false;
   // The character the player last clicked, whom /COMERCIAR and /BOVEDA address.
