@@ -88,24 +88,12 @@ class DevServerGameMaster : public ::testing::Test {
   }
   static fs::path ServerErr() { return scratch_->path() / "server.err"; }
 
+  static test::ScriptedClientPlace Place() { return {data_, server_->Port(), scratch_->path()}; }
   static std::unique_ptr<test::ChildProcess> Start(const std::string& run, const Who& who, const std::string& script) {
-    const fs::path home = scratch_->path() / ("home_" + run), script_file = scratch_->path() / (run + ".script");
-    fs::create_directories(home);
-    std::ofstream(script_file) << script;
-    return std::make_unique<test::ChildProcess>(
-        test::BuildDir() / "quorvane",
-        std::vector<std::string>{"--headless", "--data-dir", data_.string(), "--host", "127.0.0.1", "--port",
-                                 std::to_string(server_->Port()), "--seconds", "120", "--dump",
-                                 (scratch_->path() / (run + ".json")).string(), "--script", script_file.string(),
-                                 "--login", who.account, "--character", who.name},
-        test::ChildOptions{scratch_->path() / (run + ".out"), scratch_->path() / (run + ".err"),
-                           {std::string("QUORVANE_PASSWORD=") + kPassword,
-                            "XDG_CONFIG_HOME=" + (home / "config").string()},
-                           {}});
+    return test::StartScriptedClient(Place(), run, who.account, who.name, kPassword, script);
   }
   static nlohmann::json Finish(const std::string& run, test::ChildProcess& client) {
-    EXPECT_EQ(client.Wait(110s), 0) << run << ": " << client.Err() << "\nserver:\n" << test::ReadText(ServerErr());
-    return test::ReadDump(scratch_->path() / (run + ".json"));
+    return test::FinishScriptedClient(Place(), run, client, ServerErr());
   }
   static nlohmann::json Play(const std::string& run, const Who& who, const std::string& script) {
     auto client = Start(run, who, script);

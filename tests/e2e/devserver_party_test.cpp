@@ -117,23 +117,12 @@ class DevServerParty : public ::testing::Test {
   }
   static void TearDownTestSuite() { DemoKitServer::End(kit_); }
 
+  static ScriptedClientPlace Place() { return {kit_->data, kit_->port, kit_->scratch.path()}; }
   static std::unique_ptr<ChildProcess> Start(const std::string& run, const Placed& who, const std::string& script) {
-    const fs::path home = kit_->scratch.path() / ("home_" + run), script_file = kit_->scratch.path() / (run + ".script");
-    fs::create_directories(home);
-    std::ofstream(script_file) << script;
-    return std::make_unique<ChildProcess>(
-        BuildDir() / "quorvane",
-        std::vector<std::string>{"--headless", "--data-dir", kit_->data.string(), "--host", "127.0.0.1", "--port",
-                                 std::to_string(kit_->port), "--seconds", "120", "--dump",
-                                 (kit_->scratch.path() / (run + ".json")).string(), "--script", script_file.string(),
-                                 "--login", Account(who), "--character", who.name},
-        ChildOptions{kit_->scratch.path() / (run + ".out"), kit_->scratch.path() / (run + ".err"),
-                     {std::string("QUORVANE_PASSWORD=") + kPassword, "XDG_CONFIG_HOME=" + (home / "config").string()},
-                     {}});
+    return StartScriptedClient(Place(), run, Account(who), who.name, kPassword, script);
   }
   static nlohmann::json Finish(const std::string& run, ChildProcess& client) {
-    EXPECT_EQ(client.Wait(110s), 0) << run << ": " << client.Err() << "\nserver:\n" << ReadText(kit_->ServerErr());
-    return ReadDump(kit_->scratch.path() / (run + ".json"));
+    return FinishScriptedClient(Place(), run, client, kit_->ServerErr());
   }
   static nlohmann::json Play(const std::string& run, const Placed& who, const std::string& script) {
     auto client = Start(run, who, script);

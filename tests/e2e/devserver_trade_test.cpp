@@ -24,6 +24,7 @@
 #include "base/temp_dir.h"
 #include "build_config.h"
 #include "e2e/child_process.h"
+#include "e2e/e2e_support.h"
 #include "keepers.h"
 #include "object_catalogue.h"
 #include "password_hash.h"
@@ -40,15 +41,8 @@ using namespace std::chrono_literals;
 constexpr const char* kPassword = "clave-de-comercio";
 constexpr int kVillageMap = 1;
 
-fs::path BuildDir() {
-  const char* build = std::getenv("QV_BUILD_DIR");
-  return build && *build ? fs::path(build) : fs::path(build::kBinaryDir);
-}
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::BuildDir;
+using test::ReadText;
 
 // A character as the test puts it into the database: its own account (its
 // name in lower case), a tile, a purse and an inventory by slot.
@@ -173,27 +167,13 @@ class DevServerTrade : public ::testing::Test {
   static fs::path ServerErr() { return scratch_->path() / "server.err"; }
 
   // A headless client logged in as `who`, playing `script`; `run` names its files.
+  static test::ScriptedClientPlace Place() { return {data_, port_, scratch_->path()}; }
   static std::unique_ptr<test::ChildProcess> Start(const std::string& run, const Placed& who, const std::string& script) {
-    const fs::path home = scratch_->path() / ("home_" + run), script_file = scratch_->path() / (run + ".script");
-    fs::create_directories(home);
-    std::ofstream(script_file) << script;
-    return std::make_unique<test::ChildProcess>(
-        BuildDir() / "quorvane",
-        std::vector<std::string>{"--headless", "--data-dir", data_.string(), "--host", "127.0.0.1", "--port",
-                                 std::to_string(port_), "--seconds", "120", "--dump",
-                                 (scratch_->path() / (run + ".json")).string(), "--script", script_file.string(),
-                                 "--login", Account(who), "--character", who.name},
-        test::ChildOptions{scratch_->path() / (run + ".out"), scratch_->path() / (run + ".err"),
-                           {std::string("QUORVANE_PASSWORD=") + kPassword, "XDG_CONFIG_HOME=" + (home / "config").string()},
-                           {}});
+    return test::StartScriptedClient(Place(), run, Account(who), who.name, kPassword, script);
   }
   // Waits for the client to end by itself and returns its dump.
   static nlohmann::json Finish(const std::string& run, test::ChildProcess& client) {
-    const auto status = client.Wait(110s);
-    EXPECT_EQ(status, 0) << run << ": " << client.Err() << "\nserver:\n" << ReadText(ServerErr());
-    auto json = nlohmann::json::parse(ReadText(scratch_->path() / (run + ".json")), nullptr, false);
-    EXPECT_FALSE(json.is_discarded()) << run << " left no dump";
-    return json.is_discarded() ? nlohmann::json::object() : json;
+    return test::FinishScriptedClient(Place(), run, client, ServerErr());
   }
   static nlohmann::json Play(const std::string& run, const Placed& who, const std::string& script) {
     auto client = Start(run, who, script);

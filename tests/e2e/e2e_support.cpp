@@ -35,6 +35,31 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
 
 nlohmann::json ReadDump(const fs::path& file) { return nlohmann::json::parse(ReadText(file), nullptr, false); }
 
+std::unique_ptr<ChildProcess> StartScriptedClient(const ScriptedClientPlace& place, const std::string& run,
+                                                  const std::string& account, const std::string& character,
+                                                  const std::string& password, const std::string& script) {
+  const fs::path home = place.folder / ("home_" + run), script_file = place.folder / (run + ".script");
+  fs::create_directories(home);
+  std::ofstream(script_file) << script;
+  return std::make_unique<ChildProcess>(
+      BuildDir() / "quorvane",
+      std::vector<std::string>{"--headless", "--data-dir", place.data.string(), "--host", "127.0.0.1", "--port",
+                               std::to_string(place.port), "--seconds", "120", "--dump",
+                               (place.folder / (run + ".json")).string(), "--script", script_file.string(), "--login",
+                               account, "--character", character},
+      ChildOptions{place.folder / (run + ".out"), place.folder / (run + ".err"),
+                   {"QUORVANE_PASSWORD=" + password, "XDG_CONFIG_HOME=" + (home / "config").string()},
+                   {}});
+}
+
+nlohmann::json FinishScriptedClient(const ScriptedClientPlace& place, const std::string& run, ChildProcess& client,
+                                    const fs::path& server_err) {
+  EXPECT_EQ(client.Wait(110s), 0) << run << ": " << client.Err() << "\nserver:\n" << ReadText(server_err);
+  auto dump = ReadDump(place.folder / (run + ".json"));
+  EXPECT_FALSE(dump.is_discarded()) << run << " left no dump";
+  return dump.is_discarded() ? nlohmann::json::object() : dump;
+}
+
 bool ConsoleHas(const nlohmann::json& dump, std::string_view text) {
   for (const auto& line : dump["console"])
     if (line["text"].get<std::string>().find(text) != std::string::npos) return true;

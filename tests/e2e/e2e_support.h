@@ -36,6 +36,25 @@ bool ConsoleHas(const nlohmann::json& dump, std::string_view text);
 // "name", or null.
 const nlohmann::json* Named(const nlohmann::json& list, std::string_view name);
 
+// Where a headless scripted client of a suite's server runs: the client
+// folder, the server's port, and the folder for its files.
+struct ScriptedClientPlace {
+  std::filesystem::path data;
+  std::uint16_t port = 0;
+  std::filesystem::path folder;  // RUN.script, RUN.json (the dump), RUN.out, RUN.err, home_RUN
+};
+// Starts a headless client that logs in as `account` and `character` with
+// `password` (for at most 120 s), plays `script` and writes its dump on
+// leaving; `run` names its files.
+std::unique_ptr<ChildProcess> StartScriptedClient(const ScriptedClientPlace& place, const std::string& run,
+                                                  const std::string& account, const std::string& character,
+                                                  const std::string& password, const std::string& script);
+// Waits for such a client to end by itself, expects status 0 (showing its
+// errors and `server_err` otherwise) and returns its dump (an empty object
+// when it left none).
+nlohmann::json FinishScriptedClient(const ScriptedClientPlace& place, const std::string& run, ChildProcess& client,
+                                    const std::filesystem::path& server_err);
+
 // The demo-data generator; its one argument is the folder to write.
 std::filesystem::path DemoDataProgram();
 
