@@ -129,7 +129,14 @@ bool DevWorld::HandleEvents(Session& s, Character& own, ClientMessageId id, cons
   }
   switch (id) {
     case Id::TournamentCreate: CreateEvent(s, own, f); return true;
-    case Id::TournamentRunningList: SendEventSlots(s); return true;
+    case Id::TournamentRunningList: {
+      SendEventSlots(s);
+      std::vector<std::string> names;
+      for (const auto& e : events_->events)
+        if (e) names.push_back(std::string(EventKindName(e->kind)));
+      Info(s, names.empty() ? "No hay eventos en curso." : "Eventos en curso: " + Joined(names, ", ") + ".");
+      return true;
+    }
     case Id::TournamentModeInfo: SendEventInfo(s, f[0].number); return true;
     case Id::TournamentClose: {
       const int slot = f[0].number;
@@ -233,6 +240,8 @@ void DevWorld::SendEventInfo(Session& s, int slot) {
                        ServerField::Byte(e.places), ServerField::Byte(e.min_level), ServerField::Byte(e.max_level),
                        ServerField::Long(static_cast<std::int32_t>(e.gold_pool)),
                        ServerField::Long(static_cast<std::int32_t>(e.mqp_pool)), ServerField::String(Joined(names, "-"))}));
+  Info(s, "Evento " + std::string(EventKindName(e.kind)) + ": " + std::to_string(e.entrants.size()) + "/" +
+              std::to_string(e.places) + " inscriptos.");
 }
 
 void DevWorld::JoinEvent(Session& s, Character& own, const std::string& name) {
@@ -258,6 +267,11 @@ void DevWorld::JoinEvent(Session& s, Character& own, const std::string& name) {
   e.entrants.push_back(own.index);
   Log(s, own.name + " enters the event " + event_name);
   Info(s, "Te has inscripto en el evento " + event_name + ". Escribe /SALIREVENTO para salir.");
+  // The game masters follow the entries without asking the panel again.
+  for (auto& [index, c] : chars_)
+    if (IsGameMaster(*c))
+      Tell(*c, own.name + " se inscribi\xF3 en el evento " + event_name + " (" + std::to_string(e.entrants.size()) + "/" +
+                   std::to_string(e.places) + ").");
   if (static_cast<int>(e.entrants.size()) == e.places) {
     e.cancel_at_ms = -1;
     Announce("Cupos completos en el evento " + event_name + ".");

@@ -178,11 +178,13 @@ TEST(Events, PlayersEnterWithinTheChecksAndThePanelShowsEntrantsAndPools) {
   };
   for (const Case& c : cases)
     EXPECT_TRUE(Has(t.As(c.who, Join(c.event)), c.answer)) << c.who << " " << c.event;
+  EXPECT_TRUE(Has(t.As("Guardian", [](clsByteQueue&) {}), "Ana se inscribi\xF3 en el evento DeathMatch (1/2)."));
   EXPECT_EQ(t.Purse("Ana"), (std::pair{900, 5}));
   EXPECT_EQ(t.Purse("Leo"), (std::pair{50, 0}));
 
   EXPECT_TRUE(Has(t.As("Guardian", Info(1)),
                   "TournamentPanel kind=2 entrants=1 places=2 min_level=10 max_level=25 gold=100 coins=5 entrants_list=\"Ana\""));
+  EXPECT_TRUE(Has(t.As("Guardian", Info(1)), "Evento DeathMatch: 1/2 inscriptos."));
   EXPECT_TRUE(Has(t.As("Guardian", Info(2)), "No hay ning\xFAn evento en ese lugar."));
 
   // The places filled, nobody else enters.
