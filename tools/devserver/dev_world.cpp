@@ -1090,6 +1090,7 @@ bool DevWorld::SaveChanged() {
 void DevWorld::Tick(std::int64_t now_ms) {
   now_ms_ = now_ms;
   CombatTick(now_ms);
+  EventsTick(now_ms);
   if (first_tick_ < 0) first_tick_ = last_meditation_step_ = now_ms;
   if (now_ms - last_meditation_step_ >= kMeditationStepMs || now_ms < last_meditation_step_) {
     last_meditation_step_ = now_ms;

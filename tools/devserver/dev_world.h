@@ -314,6 +314,29 @@ class DevWorld {
   Character* CharacterAt(int map, int x, int y);
   // Why the player may not harm `victim`, or nothing when it may.
   std::optional<std::string> CannotHarm(const Character& own, const Character& victim) const;
+  // Events and bets run by game masters (dev_world_events.cpp). True when
+  // the message was theirs (served or refused).
+  struct EventsState;
+  bool HandleEvents(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f);
+  void StartEvents();
+  // The player leaves: his entry fee and his stake go back to him.
+  void EndEvents(Character& own);
+  // Events whose cancel time passed without their places taken are called off.
+  void EventsTick(std::int64_t now_ms);
+  void CreateEvent(Session& s, Character& own, const std::vector<DecodedField>& f);
+  void JoinEvent(Session& s, Character& own, const std::string& name);
+  // Removes the event in the slot (0-based), giving every entrant his fee back.
+  void DropEvent(std::size_t slot, const std::string& why);
+  void SendEventSlots(Session& s);
+  void SendEventInfo(Session& s, int slot);
+  void CreateBet(Session& s, Character& own, const std::vector<DecodedField>& f);
+  void PlaceBet(Session& s, Character& own, int option, std::int64_t gold, std::int64_t mqp);
+  void SendBetTotals(Session& s);
+  void ResolveBet(Session& s, Character& own, const std::string& winner);
+  // Adds (or with negative amounts takes) gold and MqP, telling the client the gold.
+  void MoveMoney(Character& c, std::int64_t gold, std::int64_t mqp);
+  // A console line to every player in the world.
+  void Announce(const std::string& text);
   // Clans (dev_world_clans.cpp). True when the message was theirs.
   static constexpr int kClanFoundLevel = 45;
   static constexpr std::int32_t kClanFoundGold = 1000;
@@ -400,6 +423,8 @@ class DevWorld {
   std::map<int, int> foundings_;
   // Parties, quest offers, summons and duels (dev_world_party.cpp).
   std::shared_ptr<SocialState> social_;
+  // Events and bets (dev_world_events.cpp).
+  std::shared_ptr<EventsState> events_;
 };
 
 }  // namespace qv::devserver

@@ -103,7 +103,10 @@ void DevWorld::Tell(Character& c, const std::string& text) {
   if (Session* s = SessionOf(c)) Info(*s, text);
 }
 
-void DevWorld::StartSocial() { social_ = std::make_shared<SocialState>(); }
+void DevWorld::StartSocial() {
+  social_ = std::make_shared<SocialState>();
+  StartEvents();
+}
 
 bool DevWorld::HandleParty(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f) {
   using Id = ClientMessageId;
@@ -167,20 +170,16 @@ bool DevWorld::HandleParty(Session& s, Character& own, ClientMessageId id, const
     case Id::BetCancelAll:
     case Id::BetRefresh:
     case Id::BetResolve:
-      // The event panel and the bet master's window belong to game masters;
-      // what they create is not run by this server yet.
-      Info(s, IsGameMaster(own) ? "Los eventos y las apuestas todav\xED" "a no funcionan en este servidor."
-                                : "Solo los game masters pueden usar ese panel.");
-      return true;
-    case Id::EventJoin: Info(s, "No hay eventos en curso."); return true;
-    case Id::EventLeave: Info(s, "No est\xE1s en ning\xFAn evento."); return true;
+    case Id::EventJoin:
+    case Id::EventLeave:
     case Id::BetList:
-    case Id::BetPlace: Info(s, "No hay apuestas abiertas."); return true;
+    case Id::BetPlace: return HandleEvents(s, own, id, f);
     default: return false;
   }
 }
 
 void DevWorld::EndSocial(Character& own) {
+  EndEvents(own);
   DuelLeave(own);
   LeaveParty(own);
   social_->offered_quest.erase(own.index);

@@ -290,9 +290,9 @@ TEST(Events, ThePanelsAreRefusedToPlayersAndNothingIsOpenToJoinOrBetOn) {
                   [](clsByteQueue& q) { msg::TournamentModeInfo(q, 1); },
                   [](clsByteQueue& q) { msg::BetRefresh(q); },
                   [](clsByteQueue& q) { msg::BetCreate(q, "a,b", "Final", 5, 10); }};
-  for (const W& w : gm) EXPECT_EQ(Find(v.Send(ana, w), ""), "ConsoleLine text=\"Solo los game masters pueden usar ese panel.\" style=3");
+  for (const W& w : gm) EXPECT_EQ(Find(v.Send(ana, w), ""), "ConsoleLine text=\"Ese comando es solo para los Game Masters.\" style=3");
   EXPECT_NE(Find(v.Send(ana, [](clsByteQueue& q) { msg::BetList(q); }), "ConsoleLine text=\"No hay apuestas abiertas."), "");
-  EXPECT_NE(Find(v.Send(ana, [](clsByteQueue& q) { msg::EventJoin(q, "DeathMatch"); }), "ConsoleLine text=\"No hay eventos"), "");
+  EXPECT_NE(Find(v.Send(ana, [](clsByteQueue& q) { msg::EventJoin(q, "DeathMatch"); }), "ConsoleLine text=\"No hay ning\xFAn evento llamado DeathMatch."), "");
 }
 
 }  // namespace

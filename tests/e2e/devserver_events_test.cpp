@@ -1,0 +1,157 @@
+// A game master and a player against the development server, both real
+// headless clients scripted by control names: the game master creates an
+// event from the event panel; the player enters it with /INGRESAR; the game
+// master asks for the running events, picks the event and sees the player
+// among its entrants, then closes it, which the player is told.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "account_store.h"
+#include "e2e/e2e_support.h"
+#include "password_hash.h"
+#include "ui/game_lists.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ds = qv::devserver;
+using namespace std::chrono_literals;
+
+constexpr const char* kPassword = "clave-de-staff";
+
+struct Who {
+  const char* account;
+  const char* name;
+  int x, y;
+};
+constexpr Who kGm{"guardia", "Guardian", 40, 44};
+constexpr Who kPlayer{"aldeano", "Aldo", 60, 56};
+
+std::string Welcome(const Who& w) {
+  return std::string("0 wait text Bienvenido a Quorvane, ") + w.name + ". 30000\n";
+}
+std::string Command(const std::string& text) { return "+0 key 13\n+0 set frmMain.SendTxt " + text + "\n+0 key 13\n"; }
+
+class DevServerEvents : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scratch_ = std::make_unique<test::TempDir>();
+    data_ = scratch_->path() / "data";
+    ASSERT_EQ(test::RunProgram(test::DemoDataProgram(), {data_.string()}, scratch_->path() / "gen.log"), 0);
+    const fs::path db = scratch_->path() / "events.db";
+    {
+      ds::AccountStore store(db.string(), ds::CheapestCost());
+      for (const Who* w : {&kGm, &kPlayer}) {
+        ASSERT_TRUE(store.CreateAccount(w->account, kPassword, kPassword, std::string(w->account) + "@localhost"));
+        ds::CharacterRecord r;
+        r.name = w->name;
+        r.class_number = 3;
+        r.body = 3;
+        const auto heads = HeadList(1, 1);
+        r.head = heads.empty() ? 1 : heads.front();
+        r.map = 1;
+        r.x = w->x;
+        r.y = w->y;
+        ASSERT_TRUE(store.CreateCharacter(w->account, r));
+      }
+    }
+    server_ = std::make_unique<test::DevServerProcess>(
+        std::vector<std::string>{"--data-dir", data_.string(), "--db", db.string(), "--game-master", kGm.account},
+        test::ChildOptions{scratch_->path() / "server.out", ServerErr(), {}, {}});
+    ASSERT_NE(server_->Port(), 0) << test::ReadText(ServerErr());
+  }
+  static void TearDownTestSuite() {
+    if (server_) {
+      EXPECT_EQ(server_->Stop(), std::optional<int>(0)) << "the server stops cleanly";
+    }
+    server_.reset();
+    scratch_.reset();
+  }
+  static fs::path ServerErr() { return scratch_->path() / "server.err"; }
+
+  static test::ScriptedClientPlace Place() { return {data_, server_->Port(), scratch_->path()}; }
+  static std::unique_ptr<test::ChildProcess> Start(const std::string& run, const Who& who, const std::string& script) {
+    return test::StartScriptedClient(Place(), run, who.account, who.name, kPassword, script);
+  }
+  static nlohmann::json Finish(const std::string& run, test::ChildProcess& client) {
+    return test::FinishScriptedClient(Place(), run, client, ServerErr());
+  }
+  static nlohmann::json Play(const std::string& run, const Who& who, const std::string& script) {
+    auto client = Start(run, who, script);
+    return Finish(run, *client);
+  }
+  static bool ServerLogged(const std::string& text) {
+    return test::WaitFor([&] { return test::ReadText(ServerErr()).find(text) != std::string::npos; }, 30s);
+  }
+
+  static std::unique_ptr<test::TempDir> scratch_;
+  static fs::path data_;
+  static std::unique_ptr<test::DevServerProcess> server_;
+};
+
+std::unique_ptr<test::TempDir> DevServerEvents::scratch_;
+fs::path DevServerEvents::data_;
+std::unique_ptr<test::DevServerProcess> DevServerEvents::server_;
+
+const nlohmann::json* ControlOf(const nlohmann::json& dump, std::string_view window, std::string_view control) {
+  const auto* w = test::Named(dump["windows"], window);
+  return w ? test::Named((*w)["controls"], control) : nullptr;
+}
+
+TEST_F(DevServerEvents, TheGameMasterCreatesAnEventAndSeesThePlayerAmongItsEntrants) {
+  auto gm = Start("gm", kGm,
+                  Welcome(kGm) + Command("/EVENTOS") +
+                      "+0 wait window frmPanelTorneo\n"
+                      // DeathMatch, four places; the other combos keep their
+                      // choices from loading.
+                      "+0 select frmPanelTorneo.cmbModality 2\n"
+                      "+0 select frmPanelTorneo.cmbQuotas 2\n"
+                      "+0 press frmPanelTorneo.cmbCrear\n"
+                      "+0 wait text /INGRESAR DeathMatch\n"
+                      "+0 wait text Aldo se inscrib 60000\n"
+                      "+0 press frmPanelTorneo.Command1\n"
+                      "+0 wait text Eventos en curso: DeathMatch.\n"
+                      "+0 select frmPanelTorneo.cmbModalityCurso 0\n"
+                      "+0 wait text Evento DeathMatch: 1/4 inscriptos.\n"
+                      "+0 press frmPanelTorneo.lblClose\n"
+                      "+0 wait text fue cerrado por un Game Master\n"
+                      "+0 quit\n");
+  ASSERT_TRUE(ServerLogged("Guardian enters map")) << test::ReadText(ServerErr());
+  ASSERT_TRUE(ServerLogged("creates the event DeathMatch")) << test::ReadText(ServerErr());
+  auto player = Start("player", kPlayer,
+                      Welcome(kPlayer) + Command("/INGRESAR DeathMatch") +
+                          "+0 wait text Te has inscripto en el evento DeathMatch\n"
+                          "+0 wait text El evento DeathMatch fue cerrado 60000\n"
+                          "+0 quit\n");
+  const auto player_dump = Finish("player", *player);
+  const auto gm_dump = Finish("gm", *gm);
+  ASSERT_FALSE(gm_dump.is_discarded());
+  ASSERT_FALSE(player_dump.is_discarded());
+
+  const auto* entrants = ControlOf(gm_dump, "frmPanelTorneo", "lstUsers");
+  ASSERT_NE(entrants, nullptr) << gm_dump["windows"].dump();
+  EXPECT_EQ((*entrants)["rows"], nlohmann::json::array({"ALDO"}));
+  const auto* quotas = ControlOf(gm_dump, "frmPanelTorneo", "lblQuotasCurso");
+  ASSERT_NE(quotas, nullptr);
+  EXPECT_EQ((*quotas)["text"], "Inscriptos/Cupos: 1/4");
+  // Closed: the running list holds no event any more.
+  const auto* running = ControlOf(gm_dump, "frmPanelTorneo", "cmbModalityCurso");
+  ASSERT_NE(running, nullptr);
+  EXPECT_EQ((*running)["rows"], nlohmann::json::array({"Vacio", "Vacio", "Vacio", "Vacio", "Vacio"}));
+  // The panel is the game master's only.
+  EXPECT_EQ(test::Named(player_dump["windows"], "frmPanelTorneo"), nullptr);
+  const std::string log = test::ReadText(ServerErr());
+  EXPECT_NE(log.find("Aldo enters the event DeathMatch"), std::string::npos) << log;
+  EXPECT_NE(log.find("game master Guardian closes the event DeathMatch"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace qv
