@@ -2,29 +2,19 @@
 // windows.
 #include <string>
 
+#include "base/text_lists.h"
 #include "base/text_encoding.h"
 #include "net/dispatch.h"
 
 namespace qv {
 namespace {
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find(separator, start);
-    out.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-    if (end == std::string::npos) return out;
-    start = end + 1;
-  }
-}
-
 // SendRetos: String of three parts separated by "-", upper-cased into the
 // duel window's placings.
 void HandleSendRetos(GameContext& ctx) {
   clsByteQueue& in = *ctx.incoming;
   in.ReadByte();
-  const std::vector<std::string> parts = Split(in.ReadASCIIString(), '-');
+  const std::vector<std::string> parts = SplitList(in.ReadASCIIString(), '-');
   // Missing parts leave their placing empty.
   for (std::size_t i = 0; i < ctx.user->DuelPlacings.size(); ++i)
     ctx.user->DuelPlacings[i] = i < parts.size() ? Cp1252ToUpper(parts[i]) : std::string();
@@ -50,7 +40,7 @@ void HandleTournamentPanel(GameContext& ctx) {
     info.MaxLevel = in.ReadByte();
     info.GoldPool = in.ReadLong();
     info.CoinPool = in.ReadLong();
-    for (const std::string& name : Split(in.ReadASCIIString(), '-')) info.EntrantNames.push_back(Cp1252ToUpper(name));
+    for (const std::string& name : SplitList(in.ReadASCIIString(), '-')) info.EntrantNames.push_back(Cp1252ToUpper(name));
     events.RunningEvent = std::move(info);
   } else {
     return;
@@ -68,7 +58,7 @@ void HandlePacketGambleSv(GameContext& ctx) {
   EventsTable& events = *ctx.user;
   switch (kind) {
     case 0:
-      events.Bettors = Split(in.ReadASCIIString(), '-');
+      events.Bettors = SplitList(in.ReadASCIIString(), '-');
       ctx.windows->Refill(WindowId::FrmApuestasGM);
       return;
     case 1:
@@ -76,7 +66,7 @@ void HandlePacketGambleSv(GameContext& ctx) {
       events.BetGold = in.ReadLong();
       return;
     case 2:
-      for (std::string& bet : Split(in.ReadASCIIString(), ',')) events.BetsPending.push_back(std::move(bet));
+      for (std::string& bet : SplitList(in.ReadASCIIString(), ',')) events.BetsPending.push_back(std::move(bet));
       ctx.windows->Open(WindowId::FrmApuestas);
       ctx.windows->Refill(WindowId::FrmApuestas);
       return;

@@ -5,23 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_lists.h"
 #include "net/dispatch.h"
 
 namespace qv {
 namespace {
-
-// Items of a String separated by one NUL character each; an empty String is
-// one empty item.
-std::vector<std::string> SplitNulList(std::string_view text) {
-  std::vector<std::string> items;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find('\0', start);
-    items.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return items;
-    start = end + 1;
-  }
-}
 
 std::vector<std::string> ReadNulList(GameContext& ctx) {
   ctx.incoming->ReadByte();

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_lists.h"
 #include "net/dispatch.h"
 
 namespace qv {
@@ -12,23 +13,10 @@ namespace {
 
 void ReadNumber(GameContext& ctx) { ctx.incoming->ReadByte(); }
 
-// The items of a list split at `separator`, all of them (an empty text is
-// one empty item).
-std::vector<std::string> SplitAll(std::string_view text, char separator) {
-  std::vector<std::string> items;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find(separator, start);
-    items.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return items;
-    start = end + 1;
-  }
-}
-
 // A list of names: nothing for an empty text.
 std::vector<std::string> SplitNames(std::string_view text, char separator) {
   if (text.empty()) return {};
-  return SplitAll(text, separator);
+  return SplitList(text, separator);
 }
 
 // Offers arrive as "account|characters" items. An empty list carries no
@@ -36,8 +24,8 @@ std::vector<std::string> SplitNames(std::string_view text, char separator) {
 std::vector<MarketOffer> ReadOffers(std::string_view list) {
   std::vector<MarketOffer> offers;
   if (list.empty()) return offers;
-  for (const std::string& item : SplitAll(list, '\0')) {
-    const std::vector<std::string> fields = SplitAll(item, '|');
+  for (const std::string& item : SplitList(list, '\0')) {
+    const std::vector<std::string> fields = SplitList(item, '|');
     offers.push_back(MarketOffer{fields[0], fields.size() > 1 ? fields[1] : std::string()});
   }
   return offers;
@@ -86,7 +74,7 @@ void HandleProfileSheet(GameContext& ctx) {
   p.RaceNumber = in.ReadByte();
   p.Level = in.ReadByte();
   for (std::uint8_t& a : p.Achievements) a = in.ReadByte();
-  const std::vector<std::string> parts = SplitAll(name_clan, '-');
+  const std::vector<std::string> parts = SplitList(name_clan, '-');
   p.Name = parts[0];
   if (parts.size() > 1) p.Clan = parts[1];
   ctx.user->Profile = std::move(p);

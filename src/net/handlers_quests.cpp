@@ -2,23 +2,12 @@
 // list. The quest sheets are kept whole; the quest windows print them.
 #include <string>
 
+#include "base/text_lists.h"
 #include "net/client_messages.h"
 #include "net/dispatch.h"
 
 namespace qv {
 namespace {
-
-// The items of a text split at every `separator`; always at least one.
-std::vector<std::string> SplitAt(std::string_view text, char separator) {
-  std::vector<std::string> items;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find(separator, start);
-    items.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return items;
-    start = end + 1;
-  }
-}
 
 std::vector<QuestItemLine> ReadItemLines(clsByteQueue& in) {
   std::vector<QuestItemLine> lines(in.ReadByte());
@@ -67,7 +56,7 @@ void HandleQuestBook(GameContext& ctx) {
   const int count = in.ReadByte();
   std::vector<std::string> names;
   if (count > 0) {
-    std::vector<std::string> parts = SplitAt(in.ReadASCIIString(), '-');
+    std::vector<std::string> parts = SplitList(in.ReadASCIIString(), '-');
     if (static_cast<int>(parts.size()) < count)
       throw ProtocolError("a quest book of " + std::to_string(count) + " quests with " +
                           std::to_string(parts.size()) + " names");
@@ -86,7 +75,7 @@ void HandleQuestBook(GameContext& ctx) {
 void HandleTrainerCreatures(GameContext& ctx) {
   clsByteQueue& in = *ctx.incoming;
   in.ReadByte();
-  for (std::string& name : SplitAt(in.ReadASCIIString(), '\0')) ctx.user->TrainerPending.push_back(std::move(name));
+  for (std::string& name : SplitList(in.ReadASCIIString(), '\0')) ctx.user->TrainerPending.push_back(std::move(name));
   ctx.windows->Open(WindowId::frmEntrenador);
   ctx.windows->Refill(WindowId::frmEntrenador);
 }

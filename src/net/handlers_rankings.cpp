@@ -6,21 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/text_lists.h"
 #include "net/dispatch.h"
 
 namespace qv {
 namespace {
-
-std::vector<std::string> SplitAtDashes(const std::string& text) {
-  std::vector<std::string> items;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t dash = text.find('-', start);
-    items.push_back(text.substr(start, dash == std::string::npos ? std::string::npos : dash - start));
-    if (dash == std::string::npos) return items;
-    start = dash + 1;
-  }
-}
 
 // The number a value starts with (blanks before it skipped); 0 when it does
 // not start with one, and held to the range of a Long.
@@ -44,7 +34,7 @@ void HandleRankingTable(GameContext& ctx) {
   in.ReadByte();
   const std::string names_text = in.ReadASCIIString();
   const std::string values_text = in.ReadASCIIString();
-  const std::vector<std::string> names = SplitAtDashes(names_text), values = SplitAtDashes(values_text);
+  const std::vector<std::string> names = SplitList(names_text, '-'), values = SplitList(values_text, '-');
   if (names.size() < kRankingRows || values.size() < kRankingRows)
     throw ProtocolError("ranking table with " + std::to_string(names.size()) + " names and " +
                         std::to_string(values.size()) + " values; " + std::to_string(kRankingRows) + " are needed");

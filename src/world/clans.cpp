@@ -1,22 +1,9 @@
 #include "world/clans.h"
 
 #include "base/text_encoding.h"
+#include "base/text_lists.h"
 
 namespace qv {
-
-std::vector<std::string> SplitNulList(std::string_view text) {
-  std::vector<std::string> items;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t nul = text.find('\0', start);
-    if (nul == std::string_view::npos) {
-      items.emplace_back(text.substr(start));
-      return items;
-    }
-    items.emplace_back(text.substr(start, nul - start));
-    start = nul + 1;
-  }
-}
 
 std::string ClanTextForDisplay(std::string_view text) {
   std::string shown;

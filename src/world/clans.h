@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_lists.h"
+
 namespace qv {
 
 inline constexpr int kClanCodexLines = 8;
@@ -72,10 +74,6 @@ struct ClanTable {
   std::vector<std::string> ClanOffers;
   ClanProposal ClanOfferKind = ClanProposal::Peace;
 };
-
-// The items of a NUL list: the text split at every 0 byte. An empty text is
-// one empty item, so there is always at least one.
-std::vector<std::string> SplitNulList(std::string_view text);
 
 // A received clan text as it is shown: each "º" becomes a line break.
 std::string ClanTextForDisplay(std::string_view text);
