@@ -18,6 +18,7 @@
 
 #include "account_store.h"
 #include "e2e/e2e_support.h"
+#include "e2e/seeded_characters.h"
 #include "password_hash.h"
 #include "ui/game_lists.h"
 #include "ui/gm_layout.h"
@@ -31,18 +32,12 @@ using namespace std::chrono_literals;
 
 constexpr const char* kPassword = "clave-de-staff";
 
-struct Who {
-  const char* account;
-  const char* name;
-  int x, y;
-};
-constexpr Who kGm{"guardia", "Guardian", 40, 44};
-constexpr Who kPlayer{"aldeano", "Aldo", 60, 56};
+using test::Placed;
+const Placed kGm{"Guardian", 40, 44, 0, {}, {}, 3, 18, "guardia"};
+const Placed kPlayer{"Aldo", 60, 56, 0, {}, {}, 3, 18, "aldeano"};
 
-std::string Welcome(const Who& w) {
-  return std::string("0 wait text Bienvenido a Quorvane, ") + w.name + ". 30000\n";
-}
-std::string Command(const std::string& text) { return "+0 key 13\n+0 set frmMain.SendTxt " + text + "\n+0 key 13\n"; }
+std::string Welcome(const Placed& p) { return test::WelcomeLine(p.name); }
+using test::ChatCommand;
 
 // A pixel of the help-request list's first row, for the right click that
 // opens its menu.
@@ -58,24 +53,9 @@ class DevServerGameMaster : public ::testing::Test {
     data_ = scratch_->path() / "data";
     ASSERT_EQ(test::RunProgram(test::DemoDataProgram(), {data_.string()}, scratch_->path() / "gen.log"), 0);
     const fs::path db = scratch_->path() / "staff.db";
-    {
-      ds::AccountStore store(db.string(), ds::CheapestCost());
-      for (const Who* w : {&kGm, &kPlayer}) {
-        ASSERT_TRUE(store.CreateAccount(w->account, kPassword, kPassword, std::string(w->account) + "@localhost"));
-        ds::CharacterRecord r;
-        r.name = w->name;
-        r.class_number = 3;
-        r.body = 3;
-        const auto heads = HeadList(1, 1);
-        r.head = heads.empty() ? 1 : heads.front();
-        r.map = 1;
-        r.x = w->x;
-        r.y = w->y;
-        ASSERT_TRUE(store.CreateCharacter(w->account, r));
-      }
-    }
+    test::SeedCharacters(db, kPassword, {&kGm, &kPlayer});
     server_ = std::make_unique<test::DevServerProcess>(
-        std::vector<std::string>{"--data-dir", data_.string(), "--db", db.string(), "--game-master", kGm.account},
+        std::vector<std::string>{"--data-dir", data_.string(), "--db", db.string(), "--game-master", test::AccountOf(kGm)},
         test::ChildOptions{scratch_->path() / "server.out", ServerErr(), {}, {}});
     ASSERT_NE(server_->Port(), 0) << test::ReadText(ServerErr());
   }
@@ -89,13 +69,13 @@ class DevServerGameMaster : public ::testing::Test {
   static fs::path ServerErr() { return scratch_->path() / "server.err"; }
 
   static test::ScriptedClientPlace Place() { return {data_, server_->Port(), scratch_->path()}; }
-  static std::unique_ptr<test::ChildProcess> Start(const std::string& run, const Who& who, const std::string& script) {
-    return test::StartScriptedClient(Place(), run, who.account, who.name, kPassword, script);
+  static std::unique_ptr<test::ChildProcess> Start(const std::string& run, const Placed& who, const std::string& script) {
+    return test::StartScriptedClient(Place(), run, test::AccountOf(who), who.name, kPassword, script);
   }
   static nlohmann::json Finish(const std::string& run, test::ChildProcess& client) {
     return test::FinishScriptedClient(Place(), run, client, ServerErr());
   }
-  static nlohmann::json Play(const std::string& run, const Who& who, const std::string& script) {
+  static nlohmann::json Play(const std::string& run, const Placed& who, const std::string& script) {
     auto client = Start(run, who, script);
     return Finish(run, *client);
   }
@@ -153,7 +133,7 @@ TEST_F(DevServerGameMaster, PanelsServeTheGameMasterAndRefuseThePlayer) {
                       "+0 quit\n");
   ASSERT_TRUE(ServerLogged("Guardian enters map")) << test::ReadText(ServerErr());
   auto player = Start("player", kPlayer,
-                      Welcome(kPlayer) + Command("/GM") +
+                      Welcome(kPlayer) + ChatCommand("/GM") +
                           "+0 wait text Tu pedido de ayuda fue enviado\n"
                           "+0 wait text Guardian te ha trasportado. 60000\n"
                           "+0 quit\n");
@@ -165,7 +145,7 @@ TEST_F(DevServerGameMaster, PanelsServeTheGameMasterAndRefuseThePlayer) {
   const char* tries[][2] = {{"/PANELGM", "GMPanelOpen"}, {"/IRA Guardian", "GoToUser"}, {"/SHOW SOS", "SosList"}};
   for (const auto& [command, message] : tries) {
     const auto dump = Play(std::string("refused") + message, kPlayer,
-                           Welcome(kPlayer) + Command(command) + "+0 wait text solo para los Game Masters\n+0 quit\n");
+                           Welcome(kPlayer) + ChatCommand(command) + "+0 wait text solo para los Game Masters\n+0 quit\n");
     EXPECT_EQ(test::Named(dump["windows"], "frmPanelGm"), nullptr);
     EXPECT_EQ(test::Named(dump["windows"], "frmMSG"), nullptr);
   }

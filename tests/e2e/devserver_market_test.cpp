@@ -24,6 +24,7 @@
 #include "build_config.h"
 #include "e2e/child_process.h"
 #include "e2e/e2e_support.h"
+#include "e2e/seeded_characters.h"
 #include "keepers.h"
 #include "object_catalogue.h"
 #include "password_hash.h"
@@ -43,39 +44,19 @@ constexpr int kVillageMap = 1;
 using test::BuildDir;
 using test::ReadText;
 
-// A character as the test puts it into the database: its own account (its
-// name in lower case), a tile, a purse and an inventory by slot.
-struct Placed {
-  std::string name;
-  int x = 0, y = 0;
-  std::int32_t gold = 0;
-  std::map<int, std::pair<int, int>> inventory;  // slot -> object, amount
-};
+using test::Placed;
 
 // Characters, tiles and purses. The seller's second character waits out of
 // the world to be published; the traveller stands next to the ferryman
 // (48,54) with the fare to the forest.
 const Placed kSellerInWorld{"Vendedora", 50, 53, 0, {}};
-const Placed kForSale{"Bruno", 0, 0, 0, {}};
+const Placed kForSale{"Bruno", 0, 0, 0, {}, {}, 3, 18, "Vendedora"};  // the seller's second character
 const Placed kBuyer{"Compradora", 51, 53, 900, {}};
 const Placed kTraveller{"Viajera", 49, 54, 8000, {}};
 
-// Bruno belongs to the seller's account; everyone else has its own.
-std::string Account(const Placed& p) {
-  std::string a = p.name == kForSale.name ? kSellerInWorld.name : p.name;
-  for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return a;
-}
+using test::TilePixel;
 
-// The client pixel of the tile (dx, dy) away from the player's own, whose
-// tile is the centre of the main view.
-std::string TilePixel(int dx, int dy) {
-  const int cx = kMainViewFrame.left + (kMainViewFrame.width / kTilePixels / 2 + dx) * kTilePixels + kTilePixels / 2;
-  const int cy = kMainViewFrame.top + (kMainViewFrame.height / kTilePixels / 2 + dy) * kTilePixels + kTilePixels / 2;
-  return std::to_string(cx) + " " + std::to_string(cy);
-}
-
-std::string Welcome(const Placed& p) { return "0 wait text Bienvenido a Quorvane, " + p.name + ". 30000\n"; }
+std::string Welcome(const Placed& p) { return test::WelcomeLine(p.name); }
 
 const nlohmann::json* Window(const nlohmann::json& dump, std::string_view name) {
   for (const auto& w : dump["windows"])
@@ -101,28 +82,7 @@ class DevServerMarket : public ::testing::Test {
                            {scratch_->path() / "gen.out", scratch_->path() / "gen.err", {}, {}});
     ASSERT_EQ(gen.Wait(120s), 0) << gen.Err();
     const fs::path db = scratch_->path() / "market.db";
-    {
-      // The cheapest hashes keep the set-up quick; the server rehashes each
-      // at its own cost when the character logs in.
-      ds::AccountStore store(db.string(), ds::CheapestCost());
-      for (const Placed* p : {&kSellerInWorld, &kForSale, &kBuyer, &kTraveller}) {
-        if (!store.AccountExists(Account(*p))) {
-          ASSERT_TRUE(store.CreateAccount(Account(*p), kPassword, kPassword, Account(*p) + "@localhost"));
-        }
-        ds::CharacterRecord r;
-        r.name = p->name;
-        r.class_number = 3;
-        r.body = 3;
-        const auto heads = HeadList(1, 1);
-        r.head = heads.empty() ? 1 : heads.front();
-        r.map = p->x ? kVillageMap : 0;
-        r.x = p->x;
-        r.y = p->y;
-        r.gold = p->gold;
-        for (const auto& [slot, item] : p->inventory) r.inventory.push_back({slot, item.first, item.second, false});
-        ASSERT_TRUE(store.CreateCharacter(Account(*p), r)) << p->name;
-      }
-    }
+    test::SeedCharacters(db, kPassword, {&kSellerInWorld, &kForSale, &kBuyer, &kTraveller});
     server_ = std::make_unique<test::ChildProcess>(
         BuildDir() / "tools" / "devserver" / "quorvane-devserver",
         std::vector<std::string>{"--listen", "127.0.0.1:0", "--data-dir", data_.string(), "--db", db.string(),
@@ -151,7 +111,7 @@ class DevServerMarket : public ::testing::Test {
   // A headless client logged in as `who`, playing `script`; `run` names its files.
   static test::ScriptedClientPlace Place() { return {data_, port_, scratch_->path()}; }
   static std::unique_ptr<test::ChildProcess> Start(const std::string& run, const Placed& who, const std::string& script) {
-    return test::StartScriptedClient(Place(), run, Account(who), who.name, kPassword, script);
+    return test::StartScriptedClient(Place(), run, test::AccountOf(who), who.name, kPassword, script);
   }
   // Waits for the client to end by itself and returns its dump.
   static nlohmann::json Finish(const std::string& run, test::ChildProcess& client) {
@@ -180,7 +140,6 @@ class DevServerMarket : public ::testing::Test {
   static std::unique_ptr<test::ChildProcess> server_;
   static std::uint16_t port_;
 };
-
 
 std::unique_ptr<test::TempDir> DevServerMarket::scratch_;
 fs::path DevServerMarket::data_;

@@ -19,6 +19,7 @@
 
 #include "account_store.h"
 #include "e2e/e2e_support.h"
+#include "e2e/seeded_characters.h"
 #include "object_catalogue.h"
 #include "social_data.h"
 #include "ui/game_lists.h"
@@ -33,15 +34,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* kPassword = "clave-de-grupo";
 
-struct Placed {
-  std::string name;
-  int x = 0, y = 0;
-  std::int32_t gold = 0;
-  std::map<int, std::pair<int, int>> inventory;  // slot -> object, amount
-  std::vector<ds::QuestRecord> quests;
-  int heading = 3;
-  int strength = 18;
-};
+using test::Placed;
 
 // The leader and the one who asks side by side on the road south of the
 // square; the errand runner west of the quest giver, having done the kill
@@ -61,21 +54,10 @@ const Placed kFriend{"Amigo", 51, 52, 0, {}, {}};
 // a missed blow is followed by the next).
 const Placed kHunter{"Cazador", 53, 58, 0, {}, {}, 4, 120};
 
-std::string Account(const Placed& p) {
-  std::string a = p.name;
-  for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return a;
-}
+using test::TilePixel;
 
-// The client pixel of the tile (dx, dy) away from the player's own.
-std::string TilePixel(int dx, int dy) {
-  const int cx = kMainViewFrame.left + (kMainViewFrame.width / kTilePixels / 2 + dx) * kTilePixels + kTilePixels / 2;
-  const int cy = kMainViewFrame.top + (kMainViewFrame.height / kTilePixels / 2 + dy) * kTilePixels + kTilePixels / 2;
-  return std::to_string(cx) + " " + std::to_string(cy);
-}
-
-std::string Welcome(const Placed& p) { return "0 wait text Bienvenido a Quorvane, " + p.name + ". 30000\n"; }
-std::string Command(const std::string& text) { return "+0 key 13\n+0 set frmMain.SendTxt " + text + "\n+0 key 13\n"; }
+std::string Welcome(const Placed& p) { return test::WelcomeLine(p.name); }
+using test::ChatCommand;
 
 const nlohmann::json* ControlOf(const nlohmann::json& dump, std::string_view window, std::string_view control) {
   const auto* w = Named(dump["windows"], window);
@@ -91,35 +73,14 @@ class DevServerParty : public ::testing::Test {
   static void SetUpTestSuite() {
     kit_ = std::make_unique<DemoKitServer>();
     const fs::path db = kit_->scratch.path() / "party.db";
-    {
-      ds::AccountStore store(db.string(), ds::CheapestCost());
-      for (const Placed* p : {&kLeader, &kMember, &kRunner, &kPupil, &kChief, &kFriend, &kHunter}) {
-        ASSERT_TRUE(store.CreateAccount(Account(*p), kPassword, kPassword, Account(*p) + "@localhost"));
-        ds::CharacterRecord r;
-        r.name = p->name;
-        r.class_number = 3;
-        r.body = 3;
-        const auto heads = HeadList(1, 1);
-        r.head = heads.empty() ? 1 : heads.front();
-        r.map = 1;
-        r.x = p->x;
-        r.y = p->y;
-        r.heading = p->heading;
-        r.attributes[0] = p->strength;
-        r.gold = p->gold;
-        for (const auto& [slot, item] : p->inventory) r.inventory.push_back({slot, item.first, item.second, false});
-        r.quests = p->quests;
-        ASSERT_TRUE(store.CreateCharacter(Account(*p), r)) << p->name;
-        store.SaveCharacter(r);
-      }
-    }
+    test::SeedCharacters(db, kPassword, {&kLeader, &kMember, &kRunner, &kPupil, &kChief, &kFriend, &kHunter});
     kit_->Start({"--db", db.string(), "--verbose"});
   }
   static void TearDownTestSuite() { DemoKitServer::End(kit_); }
 
   static ScriptedClientPlace Place() { return {kit_->data, kit_->port, kit_->scratch.path()}; }
   static std::unique_ptr<ChildProcess> Start(const std::string& run, const Placed& who, const std::string& script) {
-    return StartScriptedClient(Place(), run, Account(who), who.name, kPassword, script);
+    return StartScriptedClient(Place(), run, test::AccountOf(who), who.name, kPassword, script);
   }
   static nlohmann::json Finish(const std::string& run, ChildProcess& client) {
     return FinishScriptedClient(Place(), run, client, kit_->ServerErr());
@@ -137,7 +98,7 @@ class DevServerParty : public ::testing::Test {
 
 // After the window shows, a round trip to the server lets it draw before
 // the client quits and writes its dump.
-std::string SettleAndQuit() { return Command("/ONLINE") + "+0 wait text Usuarios en l 30000\n+0 quit\n"; }
+std::string SettleAndQuit() { return ChatCommand("/ONLINE") + "+0 wait text Usuarios en l 30000\n+0 quit\n"; }
 
 TEST_F(DevServerParty, TwoPlayersFormAPartyAndBothSeeItInThePartyWindow) {
   // The leader forms the party, waits for the request, accepts it from the
@@ -179,13 +140,13 @@ TEST_F(DevServerParty, TwoPlayersFormAPartyAndBothSeeItInThePartyWindow) {
 
 TEST_F(DevServerParty, TheFetchQuestIsAcceptedShownInTheBookAndHandedIn) {
   const auto dump = Play("quest", kRunner,
-                         Welcome(kRunner) + "+0 click " + TilePixel(1, 0) + "\n" + Command("/QUEST") +
+                         Welcome(kRunner) + "+0 click " + TilePixel(1, 0) + "\n" + ChatCommand("/QUEST") +
                              "+0 wait window frmQuestInfo 30000\n"
                              "+0 press frmQuestInfo.CmdAceptar\n"
                              "+0 wait text \"Has aceptado la misi\" 30000\n"
                              "+0 dblclick frmMain.ImageQUest\n"
                              "+0 wait window frmQuests 30000\n" +
-                             Command("/QUEST") + "+0 wait text \"Has completado la misi\" 30000\n" +
+                             ChatCommand("/QUEST") + "+0 wait text \"Has completado la misi\" 30000\n" +
                              SettleAndQuit());
   EXPECT_EQ(TextOf(dump, "frmQuests", "lstQuests"), "") << "nothing chosen in the book";
   const auto* book = ControlOf(dump, "frmQuests", "lstQuests");
@@ -204,7 +165,7 @@ TEST_F(DevServerParty, TheFetchQuestIsAcceptedShownInTheBookAndHandedIn) {
 
 TEST_F(DevServerParty, TheTrainerListsItsCreaturesAndCallsThePickedOne) {
   const auto dump = Play("trainer", kPupil,
-                         Welcome(kPupil) + "+0 click " + TilePixel(0, 1) + "\n" + Command("/ENTRENAR") +
+                         Welcome(kPupil) + "+0 click " + TilePixel(0, 1) + "\n" + ChatCommand("/ENTRENAR") +
                              "+0 wait window frmEntrenador 30000\n"
                              "+0 select frmEntrenador.lstCriaturas 1\n"
                              "+0 press frmEntrenador.Command1\n"
@@ -260,7 +221,7 @@ std::string Steps(int key, int count) {
 // blow lands at once; the second kill meets the quest, handed in back at
 // the quest giver.
 std::string TrainAndKillSlime(int nth) {
-  std::string out = Command("/ENTRENAR") +
+  std::string out = ChatCommand("/ENTRENAR") +
                     "+0 wait window frmEntrenador 30000\n"
                     "+0 select frmEntrenador.lstCriaturas 1\n"
                     "+0 press frmEntrenador.Command1\n"
@@ -274,7 +235,7 @@ TEST_F(DevServerParty, TheKillQuestCountsSlainSlimesAndPaysOnHandingIn) {
   const int row = kHunter.y, steps = kHunter.x - (ds::kTrainerX + 1);
   const auto dump = Play("hunt", kHunter,
                          Welcome(kHunter) + "+0 click " + TilePixel(ds::kQuestGiverX - kHunter.x, ds::kQuestGiverY - row) +
-                             "\n" + Command("/QUEST") +
+                             "\n" + ChatCommand("/QUEST") +
                              "+0 wait window frmQuestInfo 30000\n"
                              "+0 press frmQuestInfo.CmdAceptar\n"
                              "+0 wait text \"Has aceptado la misi\xC3\xB3n Babosas en el camino.\" 30000\n" +
@@ -282,7 +243,7 @@ TEST_F(DevServerParty, TheKillQuestCountsSlainSlimesAndPaysOnHandingIn) {
                              "+0 wait text Ves a Entrenador 30000\n" + TrainAndKillSlime(1) + TrainAndKillSlime(2) +
                              Steps(kRight, steps) + "+0 click " +
                              TilePixel(ds::kQuestGiverX - kHunter.x, ds::kQuestGiverY - row) + "\n" +
-                             "+0 wait text Ves a Misionero 30000\n" + Command("/QUEST") +
+                             "+0 wait text Ves a Misionero 30000\n" + ChatCommand("/QUEST") +
                              "+0 wait text \"Has completado la misi\" 30000\n" + SettleAndQuit());
   EXPECT_TRUE(ConsoleHas(dump, "Has completado la misi\xC3\xB3n Babosas en el camino! Recibes 80 monedas de oro y 150 "
                                "puntos de experiencia."))

@@ -25,6 +25,7 @@
 #include "build_config.h"
 #include "e2e/child_process.h"
 #include "e2e/e2e_support.h"
+#include "e2e/seeded_characters.h"
 #include "keepers.h"
 #include "object_catalogue.h"
 #include "password_hash.h"
@@ -44,14 +45,7 @@ constexpr int kVillageMap = 1;
 using test::BuildDir;
 using test::ReadText;
 
-// A character as the test puts it into the database: its own account (its
-// name in lower case), a tile, a purse and an inventory by slot.
-struct Placed {
-  std::string name;
-  int x = 0, y = 0;
-  std::int32_t gold = 0;
-  std::map<int, std::pair<int, int>> inventory;  // slot -> object, amount
-};
+using test::Placed;
 
 // Each next to the keeper or the partner its test deals with; the keepers
 // stand at merchant 55,52, banker 53,48, smith 47,49.
@@ -63,26 +57,11 @@ const Placed kCustomer{"Cliente", 50, 54, 200, {{1, {ds::kAppleObject, 2}}}};
 const Placed kLeaver{"Tendero", 49, 56, 50, {{1, {ds::kSwordObject, 1}}, {2, {ds::kBreadObject, 3}}}};
 const Placed kStayer{"Viajero", 50, 56, 300, {{1, {ds::kAppleObject, 4}}}};
 
-std::string Account(const Placed& p) {
-  std::string a = p.name;
-  for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return a;
-}
+using test::TilePixel;
 
-// The client pixel of the tile (dx, dy) away from the player's own, whose
-// tile is the centre of the main view.
-std::string TilePixel(int dx, int dy) {
-  const int cx = kMainViewFrame.left + (kMainViewFrame.width / kTilePixels / 2 + dx) * kTilePixels + kTilePixels / 2;
-  const int cy = kMainViewFrame.top + (kMainViewFrame.height / kTilePixels / 2 + dy) * kTilePixels + kTilePixels / 2;
-  return std::to_string(cx) + " " + std::to_string(cy);
-}
+std::string Welcome(const Placed& p) { return test::WelcomeLine(p.name); }
 
-std::string Welcome(const Placed& p) { return "0 wait text Bienvenido a Quorvane, " + p.name + ". 30000\n"; }
-
-// Typed into the chat line, as a player sends a command.
-std::string Command(const std::string& text) {
-  return "+0 key 13\n+0 set frmMain.SendTxt " + text + "\n+0 key 13\n";
-}
+using test::ChatCommand;
 
 using Inventory = std::map<int, std::pair<int, int>>;
 
@@ -121,26 +100,7 @@ class DevServerTrade : public ::testing::Test {
                            {scratch_->path() / "gen.out", scratch_->path() / "gen.err", {}, {}});
     ASSERT_EQ(gen.Wait(120s), 0) << gen.Err();
     const fs::path db = scratch_->path() / "trade.db";
-    {
-      // The cheapest hashes keep the set-up quick; the server rehashes each
-      // at its own cost when the character logs in.
-      ds::AccountStore store(db.string(), ds::CheapestCost());
-      for (const Placed* p : {&kBuyer, &kSaver, &kSmithy, &kSeller, &kCustomer, &kLeaver, &kStayer}) {
-        ASSERT_TRUE(store.CreateAccount(Account(*p), kPassword, kPassword, Account(*p) + "@localhost"));
-        ds::CharacterRecord r;
-        r.name = p->name;
-        r.class_number = 3;
-        r.body = 3;
-        const auto heads = HeadList(1, 1);
-        r.head = heads.empty() ? 1 : heads.front();
-        r.map = kVillageMap;
-        r.x = p->x;
-        r.y = p->y;
-        r.gold = p->gold;
-        for (const auto& [slot, item] : p->inventory) r.inventory.push_back({slot, item.first, item.second, false});
-        ASSERT_TRUE(store.CreateCharacter(Account(*p), r)) << p->name;
-      }
-    }
+    test::SeedCharacters(db, kPassword, {&kBuyer, &kSaver, &kSmithy, &kSeller, &kCustomer, &kLeaver, &kStayer});
     server_ = std::make_unique<test::ChildProcess>(
         BuildDir() / "tools" / "devserver" / "quorvane-devserver",
         std::vector<std::string>{"--listen", "127.0.0.1:0", "--data-dir", data_.string(), "--db", db.string(),
@@ -169,7 +129,7 @@ class DevServerTrade : public ::testing::Test {
   // A headless client logged in as `who`, playing `script`; `run` names its files.
   static test::ScriptedClientPlace Place() { return {data_, port_, scratch_->path()}; }
   static std::unique_ptr<test::ChildProcess> Start(const std::string& run, const Placed& who, const std::string& script) {
-    return test::StartScriptedClient(Place(), run, Account(who), who.name, kPassword, script);
+    return test::StartScriptedClient(Place(), run, test::AccountOf(who), who.name, kPassword, script);
   }
   // Waits for the client to end by itself and returns its dump.
   static nlohmann::json Finish(const std::string& run, test::ChildProcess& client) {
@@ -278,11 +238,11 @@ TEST_F(DevServerTrade, ForgingTurnsMaterialsIntoAnItem) {
 // The first asks, the second answers the same way: a click on the other and
 // /COMERCIAR. `first` must be in the world before `second` asks.
 std::string AskToTrade(const Placed& who, int dx) {
-  return Welcome(who) + "+0 click " + TilePixel(dx, 0) + "\n" + Command("/COMERCIAR");
+  return Welcome(who) + "+0 click " + TilePixel(dx, 0) + "\n" + ChatCommand("/COMERCIAR");
 }
 std::string AnswerTrade(const Placed& who, const Placed& asker, int dx) {
   return Welcome(who) + "+0 wait text " + asker.name + " desea comerciar contigo 30000\n+0 click " + TilePixel(dx, 0) +
-         "\n" + Command("/COMERCIAR");
+         "\n" + ChatCommand("/COMERCIAR");
 }
 
 TEST_F(DevServerTrade, TwoPlayersTradeAnItemForGold) {
