@@ -49,26 +49,15 @@ std::string HelpListPixel() {
 class DevServerGameMaster : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    scratch_ = std::make_unique<test::TempDir>();
-    data_ = scratch_->path() / "data";
-    ASSERT_EQ(test::RunProgram(test::DemoDataProgram(), {data_.string()}, scratch_->path() / "gen.log"), 0);
-    const fs::path db = scratch_->path() / "staff.db";
+    kit_ = std::make_unique<test::DemoKitServer>();
+    const fs::path db = kit_->scratch.path() / "staff.db";
     test::SeedCharacters(db, kPassword, {&kGm, &kPlayer});
-    server_ = std::make_unique<test::DevServerProcess>(
-        std::vector<std::string>{"--data-dir", data_.string(), "--db", db.string(), "--game-master", test::AccountOf(kGm)},
-        test::ChildOptions{scratch_->path() / "server.out", ServerErr(), {}, {}});
-    ASSERT_NE(server_->Port(), 0) << test::ReadText(ServerErr());
+    kit_->Start({"--db", db.string(), "--game-master", test::AccountOf(kGm)});
   }
-  static void TearDownTestSuite() {
-    if (server_) {
-      EXPECT_EQ(server_->Stop(), std::optional<int>(0)) << "the server stops cleanly";
-    }
-    server_.reset();
-    scratch_.reset();
-  }
-  static fs::path ServerErr() { return scratch_->path() / "server.err"; }
+  static void TearDownTestSuite() { test::DemoKitServer::End(kit_); }
+  static fs::path ServerErr() { return kit_->ServerErr(); }
 
-  static test::ScriptedClientPlace Place() { return {data_, server_->Port(), scratch_->path()}; }
+  static test::ScriptedClientPlace Place() { return {kit_->data, kit_->port, kit_->scratch.path()}; }
   static std::unique_ptr<test::ChildProcess> Start(const std::string& run, const Placed& who, const std::string& script) {
     return test::StartScriptedClient(Place(), run, test::AccountOf(who), who.name, kPassword, script);
   }
@@ -83,14 +72,10 @@ class DevServerGameMaster : public ::testing::Test {
     return test::WaitFor([&] { return test::ReadText(ServerErr()).find(text) != std::string::npos; }, 30s);
   }
 
-  static std::unique_ptr<test::TempDir> scratch_;
-  static fs::path data_;
-  static std::unique_ptr<test::DevServerProcess> server_;
+  static std::unique_ptr<test::DemoKitServer> kit_;
 };
 
-std::unique_ptr<test::TempDir> DevServerGameMaster::scratch_;
-fs::path DevServerGameMaster::data_;
-std::unique_ptr<test::DevServerProcess> DevServerGameMaster::server_;
+std::unique_ptr<test::DemoKitServer> DevServerGameMaster::kit_;
 
 TEST_F(DevServerGameMaster, PanelsServeTheGameMasterAndRefuseThePlayer) {
   auto gm = Start("gm", kGm,

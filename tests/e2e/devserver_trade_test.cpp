@@ -94,40 +94,16 @@ std::int64_t Gold(const nlohmann::json& dump) { return dump["player"]["gold"].ge
 class DevServerTrade : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    scratch_ = std::make_unique<test::TempDir>();
-    data_ = scratch_->path() / "data";
-    test::ChildProcess gen(BuildDir() / "tools" / "demodata" / "quorvane-demodata", {data_.string()},
-                           {scratch_->path() / "gen.out", scratch_->path() / "gen.err", {}, {}});
-    ASSERT_EQ(gen.Wait(120s), 0) << gen.Err();
-    const fs::path db = scratch_->path() / "trade.db";
+    kit_ = std::make_unique<test::DemoKitServer>();
+    const fs::path db = kit_->scratch.path() / "trade.db";
     test::SeedCharacters(db, kPassword, {&kBuyer, &kSaver, &kSmithy, &kSeller, &kCustomer, &kLeaver, &kStayer});
-    server_ = std::make_unique<test::ChildProcess>(
-        BuildDir() / "tools" / "devserver" / "quorvane-devserver",
-        std::vector<std::string>{"--listen", "127.0.0.1:0", "--data-dir", data_.string(), "--db", db.string(),
-                                 "--verbose"},
-        test::ChildOptions{scratch_->path() / "server.out", ServerErr(), {}, {}});
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    while (port_ == 0 && std::chrono::steady_clock::now() < until && server_->Running()) {
-      const std::string out = server_->Out();
-      if (const auto colon = out.rfind(':'); out.starts_with("listening on") && out.ends_with("\n"))
-        port_ = static_cast<std::uint16_t>(std::stoi(out.substr(colon + 1)));
-      std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_NE(port_, 0) << server_->Err();
+    kit_->Start({"--db", db.string(), "--verbose"});
   }
-  static void TearDownTestSuite() {
-    if (server_) {
-      server_->Signal(SIGTERM);
-      EXPECT_EQ(server_->Wait(10s), 0) << "the server stops cleanly";
-    }
-    server_.reset();
-    scratch_.reset();
-    port_ = 0;
-  }
-  static fs::path ServerErr() { return scratch_->path() / "server.err"; }
+  static void TearDownTestSuite() { test::DemoKitServer::End(kit_); }
+  static fs::path ServerErr() { return kit_->ServerErr(); }
 
   // A headless client logged in as `who`, playing `script`; `run` names its files.
-  static test::ScriptedClientPlace Place() { return {data_, port_, scratch_->path()}; }
+  static test::ScriptedClientPlace Place() { return {kit_->data, kit_->port, kit_->scratch.path()}; }
   static std::unique_ptr<test::ChildProcess> Start(const std::string& run, const Placed& who, const std::string& script) {
     return test::StartScriptedClient(Place(), run, test::AccountOf(who), who.name, kPassword, script);
   }
@@ -153,16 +129,10 @@ class DevServerTrade : public ::testing::Test {
     EXPECT_EQ(dump["player"]["y"], p.y) << p.name << " is not where the clicks assume";
   }
 
-  static std::unique_ptr<test::TempDir> scratch_;
-  static fs::path data_;
-  static std::unique_ptr<test::ChildProcess> server_;
-  static std::uint16_t port_;
+  static std::unique_ptr<test::DemoKitServer> kit_;
 };
 
-std::unique_ptr<test::TempDir> DevServerTrade::scratch_;
-fs::path DevServerTrade::data_;
-std::unique_ptr<test::ChildProcess> DevServerTrade::server_;
-std::uint16_t DevServerTrade::port_ = 0;
+std::unique_ptr<test::DemoKitServer> DevServerTrade::kit_;
 
 // Two red potions (value 20) cost 40 (40.5 rounds half to even); an apple
 // (value 2) sells for 2.
