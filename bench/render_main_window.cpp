@@ -15,7 +15,8 @@
 // share of each) against the 15.667 ms frame budget, and changed_x, the
 // changed frame over the idle one, and idle_redrawn, the share of idle frames
 // whose picture was drawn anew (a frame that draws what the last one drew
-// keeps its picture).
+// keeps its picture); world_only_ms, a frame where only the world view
+// changed (a character nearby turned), which redraws the view's area alone.
 //
 // QV_BENCH_SHOT=FILE.png keeps the last frame drawn, to see what was timed.
 // The client folder is QV_BENCH_DATA when set; otherwise the demo kit is
@@ -143,9 +144,19 @@ class MainWindowScene {
     clock_.Advance(16);
     world_->engine().SetFrameTime(16.0);
     const double start = world_seconds ? ThreadSeconds() : 0;
-    if (world_->Compose(0, 0, 255)) host_.InvalidateFrame();
+    // As the client does: a world view drawn anew redraws its area only.
+    if (world_->Compose(0, 0, 255))
+      host_.InvalidateArea(SDL_Rect{static_cast<int>(ui::kMainViewShp.x), static_cast<int>(ui::kMainViewShp.y),
+                                    world_->target().width(), world_->target().height()});
     if (world_seconds) *world_seconds += ThreadSeconds() - start;
     host_.PumpEvents(0);
+  }
+
+  // A character near the player turns round: only the world view changes.
+  void TurnSomeone() {
+    const int index = WorldScene::kOwnIndex + 1;
+    const int heading = scene_.chars.At(index).Heading;
+    Feed(server::CharHeading(static_cast<std::int16_t>(index), static_cast<std::uint8_t>(heading % 4 + 1)));
   }
 
   // What a busy moment brings between two frames: every character replaced
@@ -335,14 +346,20 @@ void BM_MainWindowFrameRatio(benchmark::State& state) {
     return;
   }
   SetSupportLogObserver([](std::string_view) {});
-  double idle = 0, changed = 0, idle_world = 0, changed_world = 0;
-  std::uint64_t idle_composed = 0;
+  double idle = 0, changed = 0, idle_world = 0, changed_world = 0, turned = 0, turned_world = 0;
+  std::uint64_t idle_composed = 0, turned_composed = 0;
   for (auto _ : state) {
     const std::uint64_t composed = scene.FramesComposed();
     double start = ThreadSeconds();
     scene.Frame(&idle_world);
     idle += ThreadSeconds() - start;
     idle_composed += scene.FramesComposed() - composed;
+    scene.TurnSomeone();
+    const std::uint64_t before_turn = scene.FramesComposed();
+    start = ThreadSeconds();
+    scene.Frame(&turned_world);
+    turned += ThreadSeconds() - start;
+    turned_composed += scene.FramesComposed() - before_turn;
     scene.ChangeEverything();
     start = ThreadSeconds();
     scene.Frame(&changed_world);
@@ -357,6 +374,9 @@ void BM_MainWindowFrameRatio(benchmark::State& state) {
   state.counters["changed_world_ms"] = changed_world / n * 1e3;
   state.counters["idle_of_budget"] = idle / n * 1e3 / kFrameBudgetMs;
   state.counters["changed_x"] = changed / idle;
+  state.counters["world_only_ms"] = turned / n * 1e3;
+  state.counters["world_only_of_budget"] = turned / n * 1e3 / kFrameBudgetMs;
+  state.counters["world_only_redrawn"] = static_cast<double>(turned_composed) / n;
   // Idle frames that were drawn anew instead of keeping their picture.
   state.counters["idle_redrawn"] = static_cast<double>(idle_composed) / n;
 }

@@ -204,6 +204,34 @@ TEST_F(SdlHostTest, AFrameThatWouldDrawTheSameKeepsThePictureItHas) {
   host_.RemoveUiLayer(&layer);
 }
 
+TEST_F(SdlHostTest, AChangedAreaIsDrawnAgainAsAWholeFrameWouldDrawIt) {
+  // The painted area lies partly under a window of the UI.
+  TextLayer layer;
+  host_.AddUiLayer(&layer);
+  const SDL_Rect area{60, 60, 120, 90};
+  Uint8 green = 200;
+  host_.SetMainWindowPainter([&](SDL_Renderer* r) {
+    SDL_SetRenderDrawColor(r, 0, 40, 0, 255);
+    SDL_RenderFillRect(r, nullptr);  // a painter draws; clearing would ignore the clipping
+    SDL_SetRenderDrawColor(r, 0, green, 0, 255);
+    SDL_RenderFillRect(r, &area);
+  });
+  host_.SetMainWindowShown(true);
+  for (int i = 0; i < 3; ++i) host_.PumpEvents(0);
+
+  green = 90;
+  host_.InvalidateArea(area);
+  const auto composed = host_.frames_composed();
+  host_.PumpEvents(0);
+  EXPECT_EQ(host_.frames_composed(), composed + 1);
+  const std::vector<Uint32> in_part = FramePixels();
+  EXPECT_TRUE(SameColour(FramePixel(70, 70), SDL_Color{0, 90, 0, 255}));
+  host_.InvalidateFrame();
+  host_.PumpEvents(0);
+  EXPECT_TRUE(FramePixels() == in_part) << "the area drawn alone differs from the whole frame";
+  host_.RemoveUiLayer(&layer);
+}
+
 TEST_F(SdlHostTest, PostedMessageKeepsFramesComingUntilAnswered) {
   bool closed = false;
   host_.PostMessageBox("Quorvane KV", "Cr\xE9" "dito", [&] { closed = true; });

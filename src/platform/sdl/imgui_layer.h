@@ -36,8 +36,9 @@ class ImGuiLayer {
   // Ends the UI's frame; true when it would draw anything other than what
   // the last frame drew (shapes, texts, pictures, clipping).
   bool EndFrame();
-  // Draws the ended frame on the current target.
-  void Draw();
+  // Draws the ended frame on the current target; with `area`, only what
+  // falls inside it.
+  void Draw(const SDL_Rect* area = nullptr);
   // The game's own hand pointer for buttons and inventory boxes; without one
   // the system's hand shows.
   void UseHandCursor(CursorPtr hand);

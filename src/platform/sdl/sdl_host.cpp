@@ -207,6 +207,16 @@ void SdlHost::DrawMessageBox() {
   }
 }
 
+void SdlHost::InvalidateArea(const SDL_Rect& area) {
+  if (!stale_area_) {
+    stale_area_ = area;
+  } else {
+    SDL_Rect both;
+    SDL_UnionRect(&*stale_area_, &area, &both);
+    stale_area_ = both;
+  }
+}
+
 void SdlHost::RenderFrame() {
   if (!renderer_ || !frame_) return;
   SDL_Renderer* r = renderer_.get();
@@ -226,7 +236,22 @@ void SdlHost::RenderFrame() {
     if (MainWindowShown() && main_window_painter_) main_window_painter_(r);
     if (loading) loading_view_->Draw(*loading_);
     imgui_.Draw();
+  } else if (stale_area_) {
+    // The same drawing, clipped to the area: the pixels inside come out as
+    // a whole drawing gives them, those outside stay as they were.
+    const SDL_Rect area = *stale_area_;
+    SDL_SetRenderTarget(r, frame_.get());
+    SDL_RenderSetClipRect(r, &area);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+    SDL_RenderFillRect(r, &area);
+    if (MainWindowShown() && main_window_painter_) main_window_painter_(r);
+    imgui_.Draw(&area);
+    SDL_RenderSetClipRect(r, nullptr);
+  }
+  if (frame_stale_ || windows_changed || loading || stale_area_) {
     frame_stale_ = false;
+    stale_area_.reset();
     window_stale_ = true;
     ++frames_composed_;
   }

@@ -79,6 +79,11 @@ class SdlHost final : public Host {
   // What the painter draws changed: the next frame is drawn whole. Otherwise
   // a frame whose windows draw what they drew before keeps the last picture.
   void InvalidateFrame() { frame_stale_ = true; }
+  // Only this area of what the painter draws changed (the world view): when
+  // nothing else did, only the area is drawn again, the windows over it
+  // included, and the rest of the picture is kept. The painter is clipped to
+  // it then, so it must draw, not clear.
+  void InvalidateArea(const SDL_Rect& area);
   // How many times the renderer lost its textures' pixels; those who keep
   // pictures in textures of their own draw them again when it moves.
   std::uint64_t targets_reset() const { return targets_reset_; }
@@ -153,6 +158,7 @@ class SdlHost final : public Host {
   std::uint64_t frames_drawn_ = 0;
   std::uint64_t frames_composed_ = 0;
   bool frame_stale_ = true;
+  std::optional<SDL_Rect> stale_area_;
   bool window_stale_ = true;
   std::uint64_t targets_reset_ = 0;
 };

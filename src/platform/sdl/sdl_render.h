@@ -32,6 +32,8 @@ class SdlRenderTarget final : public RenderTarget {
   bool ok() const { return view_ != nullptr; }
   SDL_Renderer* renderer() const { return renderer_; }
   SDL_Texture* view_texture() const { return view_.get(); }
+  int width() const { return shown_.w; }
+  int height() const { return shown_.h; }
   int origin_x() const { return shown_.x; }
   int origin_y() const { return shown_.y; }
 

@@ -95,7 +95,9 @@ void SdlEngineHooks::PresentFrame(int mouse_x, int mouse_y, int roof_fade) {
     targets_reset_seen_ = host_.targets_reset();
     world_engine_->Invalidate();
   }
-  if (world_engine_->Compose(mouse_x, mouse_y, roof_fade)) host_.InvalidateFrame();
+  if (world_engine_->Compose(mouse_x, mouse_y, roof_fade))
+    host_.InvalidateArea(
+        SDL_Rect{view_left_, view_top_, world_engine_->target().width(), world_engine_->target().height()});
   using Ms = std::chrono::duration<double, std::milli>;
   const double wait = engine.FrameTargetMs() - Ms(std::chrono::steady_clock::now() - pacing_reset_).count();
   if (wait > 0) SDL_Delay(static_cast<Uint32>(std::lround(wait)));
