@@ -145,9 +145,9 @@ class MainWindowScene {
     world_->engine().SetFrameTime(16.0);
     const double start = world_seconds ? ThreadSeconds() : 0;
     // As the client does: a world view drawn anew redraws its area only.
-    if (world_->Compose(0, 0, 255))
-      host_.InvalidateArea(SDL_Rect{static_cast<int>(ui::kMainViewShp.x), static_cast<int>(ui::kMainViewShp.y),
-                                    world_->target().width(), world_->target().height()});
+    if (const auto drawn = world_->Compose(0, 0, 255))
+      host_.InvalidateArea(SDL_Rect{static_cast<int>(ui::kMainViewShp.x) + drawn->x,
+                                    static_cast<int>(ui::kMainViewShp.y) + drawn->y, drawn->w, drawn->h});
     if (world_seconds) *world_seconds += ThreadSeconds() - start;
     host_.PumpEvents(0);
   }

@@ -1,5 +1,7 @@
 #include "engine/recorded_frame.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace qv {
@@ -13,9 +15,60 @@ bool FrameRecorder::Changed() const {
   return !drawn_once_ || textures_made_ != textures_made_when_drawn_ || !(current_ == drawn_);
 }
 
-bool FrameRecorder::Commit() {
+namespace {
+
+bool Meets(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  const int right = std::max(a.x + a.w, b.x + b.w), bottom = std::max(a.y + a.h, b.y + b.h);
+  return Rect{left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
+bool FrameRecorder::Same(const Op& a, const List& la, const Op& b, const List& lb) {
+  Op a_place = a, b_place = b;
+  a_place.text_start = b_place.text_start = 0;
+  return a_place == b_place && std::string_view(la.texts).substr(a.text_start, a.text_size) ==
+                                   std::string_view(lb.texts).substr(b.text_start, b.text_size);
+}
+
+Rect FrameRecorder::Bounds(const Op& op, const List& list) const {
+  if (op.kind != Kind::kText && op.kind != Kind::kShadowedText) return op.dest;
+  // The shadow lies 2 left and 1 up; a few pixels more for the letters' edges.
+  constexpr int kMargin = 4;
+  const std::string_view text = std::string_view(list.texts).substr(op.text_start, op.text_size);
+  return Rect{op.dest.x - 2 - kMargin, op.dest.y - 1 - kMargin, text_.TextWidth(text) + 2 + 2 * kMargin,
+              text_.LineHeight() + 1 + 2 * kMargin};
+}
+
+std::optional<Rect> FrameRecorder::ChangedArea() const {
+  if (!drawn_once_ || textures_made_ != textures_made_when_drawn_) return std::nullopt;
+  const auto& now = current_.ops;
+  const auto& before = drawn_.ops;
+  std::size_t start = 0;
+  while (start < now.size() && start < before.size() && Same(now[start], current_, before[start], drawn_)) ++start;
+  std::size_t end_now = now.size(), end_before = before.size();
+  while (end_now > start && end_before > start &&
+         Same(now[end_now - 1], current_, before[end_before - 1], drawn_)) {
+    --end_now;
+    --end_before;
+  }
+  Rect area{};
+  for (std::size_t i = start; i < end_now; ++i) area = Union(area, Bounds(now[i], current_));
+  for (std::size_t i = start; i < end_before; ++i) area = Union(area, Bounds(before[i], drawn_));
+  return area;
+}
+
+bool FrameRecorder::Commit(const Rect* area) {
   if (!Changed()) return false;
   for (const Op& op : current_.ops) {
+    if (area && !Meets(Bounds(op, current_), *area)) continue;
     const std::string_view text(current_.texts.data() + op.text_start, op.text_size);
     switch (op.kind) {
       case Kind::kCopy: target_.Copy(*op.texture, op.source, op.dest, op.mode, op.opacity); break;

@@ -4,6 +4,7 @@
 // textures) would give the same pixels, so the view keeps what it has and
 // only a frame that differs is drawn on the real target.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,14 @@ class FrameRecorder final : public RenderTarget, public TextRenderer {
   // True when the list differs from the last one drawn, or a texture was
   // made since it was drawn (a new texture may sit where an old one was).
   bool Changed() const;
+  // Where the view changes against the last frame drawn: the places of what
+  // lies between the two lists' common start and common end. Nothing when
+  // the whole view is to be drawn (the first frame, a texture made since).
+  std::optional<Rect> ChangedArea() const;
   // Draws the list on the real target when it changed and keeps it as the
-  // last one drawn. True when it drew.
-  bool Commit();
+  // last one drawn; with `area`, only what meets it (the target clips to
+  // it). True when it drew.
+  bool Commit(const Rect* area = nullptr);
   // The real target lost what it held: the next frame is drawn whatever it is.
   void Invalidate() { drawn_once_ = false; }
 
@@ -55,6 +61,10 @@ class FrameRecorder final : public RenderTarget, public TextRenderer {
     bool operator==(const List&) const = default;
   };
   void PushText(Kind kind, std::string_view text, int x, int y, Colour colour);
+  // Whether two operations, each with its list's texts, draw the same.
+  static bool Same(const Op& a, const List& la, const Op& b, const List& lb);
+  // Where an operation can touch (texts: their line, shadow and a margin).
+  Rect Bounds(const Op& op, const List& list) const;
 
   RenderTarget& target_;
   TextRenderer& text_;

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/recorded_frame.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_render.h"
 
@@ -76,6 +77,57 @@ TEST_F(SdlRenderTest, NightDarkensEveryPixelOfTheArea) {
   EXPECT_EQ(Pixel(target, 3, 3), 0xC8C8C8u);
   const std::uint32_t dark = Pixel(target, 1, 1);
   EXPECT_NEAR(static_cast<int>(dark & 0xFF), 100, 2);
+}
+
+}  // namespace
+}  // namespace qv::sdl
+
+namespace qv::sdl {
+namespace {
+
+// A frame drawn again only where it changed holds the pixels a whole
+// drawing of it gives: a picture moved over a lit ground under a night pass.
+TEST_F(SdlRenderTest, AFrameDrawnWhereItChangedMatchesOneDrawnWhole) {
+  SdlRenderTarget target(renderer_.get(), Rect{100, 200, 40, 30});
+  NullTextRenderer text;
+  FrameRecorder recorder(target, text);
+  std::vector<std::uint32_t> pixels(16);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = i % 3 == 0 ? 0 : 0x30A050 + static_cast<std::uint32_t>(i);
+  const auto sprite = recorder.CreateTexture(pixels, 4, 4);
+  ASSERT_TRUE(sprite);
+  const auto frame = [&](int sprite_x) {
+    recorder.BeginFrame();
+    recorder.Fill(Rect{100, 200, 40, 30}, Colour{90, 60, 30});
+    recorder.Copy(*sprite, Rect{0, 0, 4, 4}, Rect{105, 205, 4, 4}, CopyMode::kKeyed, 255);
+    recorder.Copy(*sprite, Rect{0, 0, 4, 4}, Rect{sprite_x, 210, 4, 4}, CopyMode::kBlended, 255);
+    recorder.Darken(Rect{100, 200, 40, 30}, Colour{160, 160, 200});
+  };
+  const auto read = [&] {
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) out.push_back(Pixel(target, x, y));
+    return out;
+  };
+  frame(120);
+  target.BeginFrame();
+  ASSERT_TRUE(recorder.Commit());
+  target.EndFrame();
+
+  frame(124);
+  const auto area = recorder.ChangedArea();
+  ASSERT_TRUE(area);
+  EXPECT_EQ(*area, (Rect{120, 210, 8, 4})) << "where the picture was and is";
+  target.BeginArea(*area);
+  ASSERT_TRUE(recorder.Commit(&*area));
+  target.EndFrame();
+  const auto in_part = read();
+
+  recorder.Invalidate();
+  frame(124);
+  target.BeginFrame();
+  ASSERT_TRUE(recorder.Commit());
+  target.EndFrame();
+  EXPECT_TRUE(read() == in_part);
 }
 
 }  // namespace

@@ -25,7 +25,20 @@ void SdlRenderTarget::BeginFrame() {
   SDL_RenderClear(renderer_);
 }
 
-void SdlRenderTarget::EndFrame() { SDL_SetRenderTarget(renderer_, previous_target_); }
+void SdlRenderTarget::BeginArea(const Rect& area) {
+  previous_target_ = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, view_.get());
+  const SDL_Rect clip = ToView(area);
+  SDL_RenderSetClipRect(renderer_, &clip);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderFillRect(renderer_, &clip);
+}
+
+void SdlRenderTarget::EndFrame() {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderTarget(renderer_, previous_target_);
+}
 
 void SdlRenderTarget::PresentTo(int x, int y) const {
   if (!view_) return;

@@ -40,6 +40,9 @@ class SdlRenderTarget final : public RenderTarget {
   // Draws into the view texture until EndFrame, which gives the renderer
   // back its previous target.
   void BeginFrame();
+  // As BeginFrame, for a part of the back buffer only: what is drawn until
+  // EndFrame is clipped to it, and only it starts black.
+  void BeginArea(const Rect& area);
   void EndFrame();
   // Copies the view texture onto the current target at (x, y).
   void PresentTo(int x, int y) const;

@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_render_engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/clock.h"
@@ -33,15 +34,34 @@ SdlWorldEngine::SdlWorldEngine(SDL_Renderer* renderer, EngineWorld world, const 
   engine_->StartEngine(setup.geometry);
 }
 
-bool SdlWorldEngine::Compose(int mouse_x, int mouse_y, int roof_fade) {
-  if (!ok()) return false;
+std::optional<Rect> SdlWorldEngine::Compose(int mouse_x, int mouse_y, int roof_fade) {
+  if (!ok()) return std::nullopt;
   recorder_.BeginFrame();
   engine_->RenderFrame(mouse_x, mouse_y, roof_fade);
-  if (!recorder_.Changed()) return false;
-  target_.BeginFrame();
-  recorder_.Commit();
+  if (!recorder_.Changed()) return std::nullopt;
+  const Rect whole{target_.origin_x(), target_.origin_y(), target_.width(), target_.height()};
+  std::optional<Rect> area = recorder_.ChangedArea();
+  if (area) {
+    // Only what changed, held to the view.
+    const int left = std::max(area->x, whole.x), top = std::max(area->y, whole.y);
+    const int right = std::min(area->x + area->w, whole.x + whole.w);
+    const int bottom = std::min(area->y + area->h, whole.y + whole.h);
+    area = Rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+  }
+  if (area && area->Empty()) {
+    recorder_.Commit(&*area);  // nothing in view changed; the list is still the last one drawn
+    return std::nullopt;
+  }
+  if (area) {
+    target_.BeginArea(*area);
+    recorder_.Commit(&*area);
+  } else {
+    area = whole;
+    target_.BeginFrame();
+    recorder_.Commit();
+  }
   target_.EndFrame();
-  return true;
+  return Rect{area->x - whole.x, area->y - whole.y, area->w, area->h};
 }
 
 SdlEngineHooks::SdlEngineHooks(SdlHost& host, const ClientFolder& folder, EngineWorld world, const Clock& clock)
@@ -95,9 +115,8 @@ void SdlEngineHooks::PresentFrame(int mouse_x, int mouse_y, int roof_fade) {
     targets_reset_seen_ = host_.targets_reset();
     world_engine_->Invalidate();
   }
-  if (world_engine_->Compose(mouse_x, mouse_y, roof_fade))
-    host_.InvalidateArea(
-        SDL_Rect{view_left_, view_top_, world_engine_->target().width(), world_engine_->target().height()});
+  if (const auto drawn = world_engine_->Compose(mouse_x, mouse_y, roof_fade))
+    host_.InvalidateArea(SDL_Rect{view_left_ + drawn->x, view_top_ + drawn->y, drawn->w, drawn->h});
   using Ms = std::chrono::duration<double, std::milli>;
   const double wait = engine.FrameTargetMs() - Ms(std::chrono::steady_clock::now() - pacing_reset_).count();
   if (wait > 0) SDL_Delay(static_cast<Uint32>(std::lround(wait)));

@@ -41,9 +41,10 @@ class SdlWorldEngine {
   SdlRenderTarget& target() { return target_; }
   clsSurfaceManager& surfaces() { return *surfaces_; }
 
-  // Works out one frame (scroll, layers, texts) and draws it into the view
-  // texture when it differs from the one the texture holds. True when it drew.
-  bool Compose(int mouse_x, int mouse_y, int roof_fade);
+  // Works out one frame (scroll, layers, texts) and draws into the view
+  // texture what differs from the frame the texture holds: the part of the
+  // view drawn (in view pixels), or nothing when it was the same.
+  std::optional<Rect> Compose(int mouse_x, int mouse_y, int roof_fade);
   // The view texture lost its pixels (the renderer's targets were reset).
   void Invalidate() { recorder_.Invalidate(); }
 
