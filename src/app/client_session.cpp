@@ -188,6 +188,13 @@ void ClientSession::EndWith(int status, std::string_view message) {
   if (setup_.end_main_loop) setup_.end_main_loop();
 }
 
+bool ClientSession::MayHaveChanged() const {
+  // The connect window asks the server's status while it draws, until the
+  // answer is in.
+  if (probe_.Current() == ServerStatusProbe::Status::Checking) return true;
+  return Activity() != drawn_activity_;
+}
+
 void ClientSession::RefreshTips() {
   // A --login run or a replay has no tip window: nobody is there to close
   // it, it would take the keyboard from the main window a script types

@@ -7,6 +7,7 @@
 // ends the client when the server refuses it or, without a display, when the
 // connection is lost. The main loop reaches the session as its network and
 // the display draws it as a UI layer.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -113,7 +114,11 @@ class ClientSession final : public NetworkHooks, public UiLayer {
 
   // UiLayer
   bool Visible() const override { return windows_.AnyVisible(); }
-  void Draw() override { windows_.Draw(); }
+  void Draw() override {
+    drawn_activity_ = Activity();
+    windows_.Draw();
+  }
+  bool MayHaveChanged() const override;
 
   // The start-up's connect window: only when the player logs in through
   // the windows.
@@ -133,6 +138,11 @@ class ClientSession final : public NetworkHooks, public UiLayer {
   void EndWith(int status, std::string_view message);
   void RefreshTips();
   std::string TipText(int number) const;
+  // What the windows draw from, as far as it moves: the connection, the
+  // windows' own comings and goings, and the console.
+  std::array<std::uint64_t, 3> Activity() const {
+    return {connection_.Activity(), windows_.Revision(), setup_.console.Revision()};
+  }
 
   ClientSessionSetup setup_;
   clsByteQueue incoming_, outgoing_;
@@ -151,6 +161,7 @@ class ClientSession final : public NetworkHooks, public UiLayer {
   bool was_connected_ = false;
   bool replay_played_ = false;  // a pass has gone by since the last block
   int exit_status_ = 0;
+  std::array<std::uint64_t, 3> drawn_activity_{};
 };
 
 }  // namespace qv::ui

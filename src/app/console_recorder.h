@@ -24,6 +24,7 @@ class ConsoleRecorder final : public ConsoleSink {
     // The dump and the script still see what was said before.
     if (next_) next_->ClearConsole();
   }
+  std::uint64_t Revision() const override { return next_ ? next_->Revision() : 0; }
 
   // Whether a kept line holds the text (Windows-1252).
   bool Has(std::string_view text) const {

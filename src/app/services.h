@@ -59,6 +59,11 @@ class UiLayer {
   virtual ~UiLayer() = default;
   virtual bool Visible() const = 0;
   virtual void Draw() = 0;
+  // False when Draw could show nothing other than it showed last time:
+  // nothing came or went on the network, no window opened or closed, no
+  // console line was added. The display then keeps the last frame's windows
+  // instead of running them; input runs them whatever this says.
+  virtual bool MayHaveChanged() const { return true; }
 };
 
 // ---- The game's windows -------------------------------------------------

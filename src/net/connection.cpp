@@ -71,6 +71,7 @@ void Connection::SendLoginRequest() {
 void Connection::FlushOutgoing() {
   clsByteQueue& out = *ctx_.outgoing;
   if (out.Length() > 0) {
+    ++activity_;
     const auto bytes = out.Bytes();
     if (NetTraceOn()) TraceClientMessages(bytes);
     std::vector<std::uint8_t> taken(bytes.begin(), bytes.end());
@@ -132,6 +133,7 @@ void Connection::Poll() {
   while (!BudgetSpent()) {
     const auto e = socket_.Poll();
     if (!e) break;
+    ++activity_;
     switch (e->kind) {
       case SocketEventKind::Connected: OnConnected(); break;
       case SocketEventKind::DataArrived: OnDataArrived(); break;
@@ -181,6 +183,7 @@ void Connection::OnDataArrived() {
 
 void Connection::Dispatch() {
   if (ctx_.incoming->Length() == 0) return;
+  ++activity_;
   HandleIncomingData(ctx_);
 }
 

@@ -60,6 +60,9 @@ class Connection final : public ConnectionControl {
   bool IsConnected() const { return socket_.IsConnected(); }
   // Bytes waiting to be sent (taken from the outgoing queue, not yet written).
   std::size_t PendingSendBytes() const { return send_buffer_.size(); }
+  // Moves on with every socket event taken, every dispatch and every send:
+  // while it stands still, nothing the connection does changed the world.
+  std::uint64_t Activity() const { return activity_; }
 
  private:
   void OnConnected();
@@ -77,6 +80,7 @@ class Connection final : public ConnectionControl {
   // This pass's share so far.
   std::int64_t poll_started_ms_ = 0;
   std::size_t poll_bytes_ = 0;
+  std::uint64_t activity_ = 0;
 };
 
 // Whether the game server accepts connections, asked each time the connect

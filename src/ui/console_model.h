@@ -56,7 +56,7 @@ class ConsoleModel final : public ConsoleSink {
   // The whole content with CR LF between lines.
   std::string PlainText() const;
   // Goes up on every change, so the view knows when to scroll and refocus.
-  std::uint64_t Revision() const { return revision_; }
+  std::uint64_t Revision() const override { return revision_; }
 
  private:
   void DropOldestLine();

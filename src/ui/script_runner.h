@@ -44,6 +44,13 @@ class ScriptRunner {
   bool Started() const { return start_ms_.has_value(); }
   bool Finished() const { return next_ >= actions_.size() && !current_ && !second_click_; }
   bool Failed() const { return failed_; }
+  // While the hand works a window or a double click is half done, the UI
+  // must run every frame; waits and pauses need no frames of it.
+  bool WantsFrames() const {
+    if (failed_) return false;
+    if (second_click_) return true;
+    return current_ && current_->kind != ScriptActionKind::WaitWindow && current_->kind != ScriptActionKind::WaitText;
+  }
 
  private:
   // Starts the action; false while it goes on past this call.

@@ -64,6 +64,7 @@ Form* WindowManager::FindForm(std::string_view name) {
 }
 
 Form* WindowManager::Load(std::string_view name) {
+  ++revision_;
   Slot* slot = FindSlot(name);
   if (!slot) return nullptr;
   if (!slot->form) {
@@ -95,10 +96,12 @@ Form* WindowManager::Show(std::string_view name, ShowMode mode) {
 }
 
 void WindowManager::Hide(std::string_view name) {
+  ++revision_;
   if (Slot* slot = FindSlot(name)) slot->visible = false;
 }
 
 void WindowManager::Unload(std::string_view name) {
+  ++revision_;
   Slot* slot = FindSlot(name);
   if (!slot || !slot->form) return;
   slot->visible = false;
@@ -129,6 +132,7 @@ bool WindowManager::AnyVisible() const {
 
 void WindowManager::MsgBox(std::string_view text, std::string_view caption, std::function<void()> on_closed,
                            MessageIcon icon) {
+  ++revision_;
   PendingBox box;
   box.kind = BoxKind::Ok;
   box.icon = icon;
@@ -139,6 +143,7 @@ void WindowManager::MsgBox(std::string_view text, std::string_view caption, std:
 }
 
 void WindowManager::AskYesNo(std::string_view text, std::string_view caption, std::function<void(bool)> on_answer) {
+  ++revision_;
   PendingBox box;
   box.kind = BoxKind::YesNo;
   box.icon = MessageIcon::Question;
@@ -150,6 +155,7 @@ void WindowManager::AskYesNo(std::string_view text, std::string_view caption, st
 
 void WindowManager::InputBox(std::string_view prompt, std::string_view caption, std::string_view default_answer,
                              std::function<void(std::optional<std::string>)> on_answer) {
+  ++revision_;
   PendingBox box;
   box.kind = BoxKind::Input;
   box.text = prompt;

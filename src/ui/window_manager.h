@@ -4,6 +4,7 @@
 // Windows are loaded when shown and unloaded when closed; a window unloaded
 // while it draws is freed after the frame. Message boxes never block: each
 // one calls back when it is answered, and every window below it waits.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -72,6 +73,9 @@ class WindowManager {
   void InputBox(std::string_view prompt, std::string_view caption, std::string_view default_answer,
                 std::function<void(std::optional<std::string>)> on_answer);
   bool MessageBoxOpen() const { return !boxes_.empty(); }
+  // Moves on whenever a window or a message box is loaded, shown, hidden or
+  // unloaded from outside the windows' own drawing.
+  std::uint64_t Revision() const { return revision_; }
   // The text of the box on screen, empty when none is.
   std::string MessageBoxText() const;
 
@@ -121,6 +125,7 @@ class WindowManager {
   std::vector<Slot> slots_;                 // in the order shown: last on top
   std::vector<std::unique_ptr<Form>> freed_;  // unloaded while drawing
   std::deque<PendingBox> boxes_;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace qv::ui

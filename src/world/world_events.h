@@ -31,6 +31,9 @@ class ConsoleSink {
   }
   // Empties the console.
   virtual void ClearConsole() {}
+  // Moves on with every change to the lines it shows; a sink that shows
+  // nothing stays at 0.
+  virtual std::uint64_t Revision() const { return 0; }
 };
 
 class NullConsoleSink final : public ConsoleSink {

@@ -295,7 +295,10 @@ int RunClient(int argc, char** argv) {
   });
   host.SetEventObserver([&main_input](const SDL_Event& event) { main_input->OnEvent(event); });
   windows.poll_movement_keys = [&main_input] { main_input->PollMovementKeys(); };
-  windows.fps_label = [&main_input](std::string_view text) { main_input->Main().SetFpsText(text); };
+  windows.fps_label = [&main_input, &host](std::string_view text) {
+    main_input->Main().SetFpsText(text);
+    host.InvalidateWindows();
+  };
   // The script plays from the first game window on; when it cannot go on,
   // the client ends with its status.
   std::unique_ptr<ui::ScriptRunner> script;
@@ -322,7 +325,8 @@ int RunClient(int argc, char** argv) {
               script_status = status;
               end_main_loop();
             }});
-    host.SetFrameHooks([&script] { script->BeforeFrame(); }, [&script](bool drew) { script->AfterFrame(drew); });
+    host.SetFrameHooks([&script] { script->BeforeFrame(); }, [&script](bool drew) { script->AfterFrame(drew); },
+                       [&script] { return script->WantsFrames(); });
   }
   ClientApp app(ClientServices{host, windows, engine, game_data, audio, session, SteadyClock()}, state, user, folder,
                 config, ClientRunOptions{options.frames, options.seconds});

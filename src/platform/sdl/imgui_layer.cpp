@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <filesystem>
+#include <iterator>
 
 #include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/text_cache.h"
@@ -97,6 +98,15 @@ bool ImGuiLayer::ProcessEvent(const SDL_Event& event) {
     default:
       return false;
   }
+}
+
+bool ImGuiLayer::Busy() const {
+  if (!ready_) return false;
+  if (!pressed_unseen_.empty() || !release_after_frame_.empty() || !unclaimed_.empty()) return true;
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.WantTextInput || ImGui::GetCurrentContext()->ActiveId != 0) return true;
+  return std::any_of(std::begin(io.KeysDown), std::end(io.KeysDown), [](bool down) { return down; }) ||
+         std::any_of(std::begin(io.MouseDown), std::end(io.MouseDown), [](bool down) { return down; });
 }
 
 void ImGuiLayer::HoldCharactersForATextBox(ImGuiIO& io) {

@@ -28,6 +28,10 @@ class ImGuiLayer {
   void Shutdown();
   bool ready() const { return ready_; }
 
+  // True while the UI must run every frame: a text box has the keyboard (its
+  // cursor blinks), a control is held, a key or a mouse button is down
+  // (repeats, drags), or typed input still waits for a frame to take it.
+  bool Busy() const;
   // True when the UI wants the event for itself (typing in a text box).
   bool ProcessEvent(const SDL_Event& event);
   // `before_ui_frame` runs once the back ends have put the window's input in

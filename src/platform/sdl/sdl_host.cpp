@@ -23,7 +23,7 @@ std::string SdlError(std::string_view what) { return std::string(what) + ": " + 
 
 }  // namespace
 
-SdlHost::SdlHost() = default;
+SdlHost::SdlHost(const Clock& clock) : clock_(clock) {}
 
 SdlHost::~SdlHost() {
   imgui_.Shutdown();
@@ -98,6 +98,7 @@ HostEvents SdlHost::PumpEvents(int wait_ms) {
 
 void SdlHost::HandleEvent(const SDL_Event& event, HostEvents& events) {
   imgui_.ProcessEvent(event);
+  InvalidateWindows();
   switch (event.type) {
     case SDL_QUIT:
       events.close_requested = true;
@@ -149,6 +150,7 @@ void SdlHost::RemoveUiLayer(UiLayer* layer) { std::erase(layers_, layer); }
 
 void SdlHost::PostMessageBox(std::string_view caption, std::string_view text, std::function<void()> on_closed) {
   messages_.push_back(PendingMessage{Cp1252ToUtf8(caption), Cp1252ToUtf8(text), std::move(on_closed)});
+  InvalidateWindows();
 }
 
 void SdlHost::ShowMessageBox(std::string_view caption, std::string_view text) {
@@ -217,17 +219,38 @@ void SdlHost::InvalidateArea(const SDL_Rect& area) {
   }
 }
 
-void SdlHost::RenderFrame() {
-  if (!renderer_ || !frame_) return;
-  SDL_Renderer* r = renderer_.get();
-  // The windows are worked out first; the picture is drawn again only when
-  // they or what lies under them changed. The loading window draws straight
-  // on the frame and is always drawn.
+bool SdlHost::WindowsDue() const {
+  if (frame_stale_ || windows_settle_ > 0 || imgui_.Busy()) return true;
+  if (loading_ && loading_->visible()) return true;
+  if (wants_frames_ && wants_frames_()) return true;
+  if (clock_.NowMs() - windows_run_ms_ >= kWindowsKeepAliveMs) return true;
+  return std::any_of(layers_.begin(), layers_.end(),
+                     [](const UiLayer* l) { return l->Visible() && l->MayHaveChanged(); });
+}
+
+bool SdlHost::RunWindows() {
   imgui_.BeginFrame(before_frame_);
   for (UiLayer* layer : std::vector<UiLayer*>(layers_))  // a layer may remove itself
     if (layer->Visible()) layer->Draw();
   DrawMessageBox();
-  const bool windows_changed = imgui_.EndFrame();
+  const bool changed = imgui_.EndFrame();
+  ++windows_run_;
+  windows_run_ms_ = clock_.NowMs();
+  if (windows_settle_ > 0) --windows_settle_;
+  // What a frame changes can move the next one (a window fitting its
+  // contents, hovering): they run until they draw the same twice.
+  if (changed) windows_settle_ = std::max(windows_settle_, 1);
+  return changed;
+}
+
+void SdlHost::RenderFrame() {
+  if (!renderer_ || !frame_) return;
+  SDL_Renderer* r = renderer_.get();
+  // The windows are worked out first, when they may show anything new; the
+  // picture is drawn again only when they or what lies under them changed.
+  // The loading window draws straight on the frame and is always drawn.
+  const bool windows_ran = WindowsDue();
+  const bool windows_changed = windows_ran && RunWindows();
   const bool loading = loading_ && loading_->visible() && loading_view_;
   if (frame_stale_ || windows_changed || loading) {
     SDL_SetRenderTarget(r, frame_.get());
@@ -267,7 +290,7 @@ void SdlHost::RenderFrame() {
     window_stale_ = false;
   }
   ++frames_drawn_;
-  if (after_frame_) after_frame_(true);
+  if (after_frame_) after_frame_(windows_ran);
 }
 
 std::optional<RgbImage> SdlHost::ReadFrame(std::string* error) {

@@ -5,6 +5,7 @@
 // can still be read back (screenshots) after the window has moved on.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/services.h"
+#include "base/clock.h"
 #include "engine/bmp_writer.h"
 #include "platform/sdl/imgui_layer.h"
 #include "platform/sdl/sdl_handles.h"
@@ -40,7 +42,8 @@ class SdlHost final : public Host {
 
   using Painter = std::function<void(SDL_Renderer*)>;
 
-  SdlHost();
+  // Times the windows' keep-alive (see InvalidateWindows).
+  explicit SdlHost(const Clock& clock = SteadyClock());
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -94,11 +97,22 @@ class SdlHost final : public Host {
   void SetEventObserver(std::function<void(const SDL_Event&)> observer) { event_observer_ = std::move(observer); }
   void RemoveUiLayer(UiLayer* layer);
   // Around every pass of the loop: `before` just before the UI's frame
-  // starts, `after` once it is drawn, or with false when nothing was drawn.
-  void SetFrameHooks(std::function<void()> before, std::function<void(bool drew)> after) {
+  // starts, `after` once it is over, with false when the windows did not
+  // run. While `wants_frames` says so, the windows run every frame.
+  void SetFrameHooks(std::function<void()> before, std::function<void(bool drew)> after,
+                     std::function<bool()> wants_frames = {}) {
     before_frame_ = std::move(before);
     after_frame_ = std::move(after);
+    wants_frames_ = std::move(wants_frames);
   }
+  // The windows run (their controls are laid out and drawn) only when they
+  // may show something new: after input and for a few frames more, while
+  // a layer says it may have changed, while the player types or holds a key
+  // or a button, and at least every kWindowsKeepAliveMs. Otherwise the last
+  // frame's windows are kept. This makes the next frame run them.
+  void InvalidateWindows() { windows_settle_ = std::max(windows_settle_, kSettleFrames); }
+  static constexpr int kSettleFrames = 3;
+  static constexpr std::int64_t kWindowsKeepAliveMs = 250;
   // A message with an OK button, shown over whatever else is on screen;
   // on_closed runs when it is answered. Texts are Windows-1252.
   void PostMessageBox(std::string_view caption, std::string_view text, std::function<void()> on_closed = {});
@@ -112,6 +126,8 @@ class SdlHost final : public Host {
   std::uint64_t frames_drawn() const { return frames_drawn_; }
   // Frames whose picture was drawn anew (the others showed the last one).
   std::uint64_t frames_composed() const { return frames_composed_; }
+  // Frames in which the windows ran.
+  std::uint64_t windows_run() const { return windows_run_; }
 
   // Runs after every frame is drawn, before it is shown; the frame can be
   // read back from it.
@@ -134,8 +150,13 @@ class SdlHost final : public Host {
   };
 
   void HandleEvent(const SDL_Event& event, HostEvents& events);
+  bool WindowsDue() const;
+  // Runs the windows for this frame; true when they draw anything other
+  // than they drew last time.
+  bool RunWindows();
   void DrawMessageBox();
 
+  const Clock& clock_;
   SdlHostOptions options_;
   bool sdl_started_ = false;
   bool ttf_started_ = false;
@@ -152,11 +173,15 @@ class SdlHost final : public Host {
   std::function<void(const SDL_Event&)> event_observer_;
   std::function<void()> before_frame_;
   std::function<void(bool)> after_frame_;
+  std::function<bool()> wants_frames_;
   std::function<void()> after_draw_;
   std::deque<PendingMessage> messages_;
   ViewPoint view_mouse_;
   std::uint64_t frames_drawn_ = 0;
   std::uint64_t frames_composed_ = 0;
+  std::uint64_t windows_run_ = 0;
+  std::int64_t windows_run_ms_ = 0;
+  int windows_settle_ = kSettleFrames;
   bool frame_stale_ = true;
   std::optional<SDL_Rect> stale_area_;
   bool window_stale_ = true;
