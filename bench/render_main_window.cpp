@@ -18,11 +18,16 @@
 // keeps its picture); world_only_ms, a frame where only the world view
 // changed (a character nearby turned), which redraws the view's area alone.
 //
+// BM_FullWindowPanel times one panel over the whole window drawn by ImGui's
+// stock SDL_Renderer back end and by ours, flat and with rounded corners.
+//
 // QV_BENCH_SHOT=FILE.png keeps the last frame drawn, to see what was timed.
 // The client folder is QV_BENCH_DATA when set; otherwise the demo kit is
 // written into a temporary folder with the quorvane-demodata of this build.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <imgui.h>
+#include <imgui_impl_sdlrenderer.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -42,6 +47,7 @@
 #include "net/dispatch.h"
 #include "net/game_context.h"
 #include "net/server_messages.h"
+#include "platform/sdl/imgui_draw.h"
 #include "platform/sdl/main_window_input.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_pictures.h"
@@ -381,6 +387,50 @@ void BM_MainWindowFrameRatio(benchmark::State& state) {
   state.counters["idle_redrawn"] = static_cast<double>(idle_composed) / n;
 }
 BENCHMARK(BM_MainWindowFrameRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One panel over the whole window, as ImGui's stock back end draws it and as
+// ours does, on a software renderer of the window's size: a flat one (one
+// rectangle) and one with the game style's rounded corners (triangles).
+void BM_FullWindowPanel(benchmark::State& state) {
+  constexpr int kWidth = 800, kHeight = 600;
+  const sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr;
+  if (!renderer) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGuiContext* context = ImGui::CreateContext();
+  ImGui::SetCurrentContext(context);
+  ImGui::GetIO().IniFilename = nullptr;
+  ImGui::GetIO().DisplaySize = ImVec2(kWidth, kHeight);
+  ImGui_ImplSDLRenderer_Init(renderer);
+  ImGui_ImplSDLRenderer_NewFrame();
+  const float rounding = state.range(0) != 0 ? 4.0f : 0.0f;
+  ImGui::NewFrame();
+  ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(0, 0), ImVec2(kWidth, kHeight), IM_COL32(28, 30, 40, 255),
+                                                rounding);
+  ImGui::Render();
+  ImDrawData* data = ImGui::GetDrawData();
+  double stock = 0, ours = 0;
+  for (auto _ : state) {
+    double start = ThreadSeconds();
+    ImGui_ImplSDLRenderer_RenderDrawData(data);
+    stock += ThreadSeconds() - start;
+    start = ThreadSeconds();
+    sdl::DrawImGuiData(renderer, data);
+    ours += ThreadSeconds() - start;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["stock_ms"] = stock / n * 1e3;
+  state.counters["ours_ms"] = ours / n * 1e3;
+  state.counters["stock_over_ours"] = stock / ours;
+  ImGui_ImplSDLRenderer_Shutdown();
+  ImGui::DestroyContext(context);
+  ImGui::SetCurrentContext(previous);
+  SDL_DestroyRenderer(renderer);
+}
+BENCHMARK(BM_FullWindowPanel)->ArgName("rounded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qv

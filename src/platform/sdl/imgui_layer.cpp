@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "platform/sdl/imgui_draw.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/text_cache.h"
 #include "ui/ui_style.h"
@@ -39,6 +40,7 @@ bool ImGuiLayer::Init(SDL_Window* window, SDL_Renderer* renderer) {
     ImGui::DestroyContext();
     return false;
   }
+  renderer_ = renderer;
   ready_ = true;
   return true;
 }
@@ -196,22 +198,7 @@ bool ImGuiLayer::EndFrame() {
 
 void ImGuiLayer::Draw(const SDL_Rect* area) {
   if (!ready_) return;
-  ImDrawData* data = ImGui::GetDrawData();
-  if (area) {
-    // The back end clips each command to its own rectangle; narrowing those
-    // to the area leaves the pixels inside it as they would be.
-    const ImVec2 origin = data->DisplayPos;
-    const float left = origin.x + static_cast<float>(area->x), top = origin.y + static_cast<float>(area->y);
-    const float right = left + static_cast<float>(area->w), bottom = top + static_cast<float>(area->h);
-    for (int n = 0; n < data->CmdListsCount; ++n)
-      for (ImDrawCmd& cmd : data->CmdLists[n]->CmdBuffer) {
-        cmd.ClipRect.x = std::max(cmd.ClipRect.x, left);
-        cmd.ClipRect.y = std::max(cmd.ClipRect.y, top);
-        cmd.ClipRect.z = std::min(cmd.ClipRect.z, right);
-        cmd.ClipRect.w = std::min(cmd.ClipRect.w, bottom);
-      }
-  }
-  ImGui_ImplSDLRenderer_RenderDrawData(data);
+  DrawImGuiData(renderer_, ImGui::GetDrawData(), area);
 }
 
 void ImGuiLayer::UseHandCursor(CursorPtr hand) {

@@ -71,6 +71,7 @@ class ImGuiLayer {
   std::vector<char> lists_;
 
   bool ready_ = false;
+  SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<PointerShapes> pointer_;
 };
 
