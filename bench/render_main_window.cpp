@@ -15,8 +15,11 @@
 // share of each) against the 15.667 ms frame budget, and changed_x, the
 // changed frame over the idle one, and idle_redrawn, the share of idle frames
 // whose picture was drawn anew (a frame that draws what the last one drew
-// keeps its picture); world_only_ms, a frame where only the world view
-// changed (a character nearby turned), which redraws the view's area alone.
+// keeps its picture), and idle_windows_run, the share of idle frames in which
+// the windows ran at all (otherwise the last frame's are kept); world_only_ms,
+// a frame where only the world view changed (a character nearby turned),
+// which redraws the view's area alone. Idle frames are timed once the
+// windows have come to rest after the last change.
 //
 // BM_FullWindowPanel times one panel over the whole window drawn by ImGui's
 // stock SDL_Renderer back end and by ours, flat and with rounded corners.
@@ -31,6 +34,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -98,14 +102,27 @@ double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// The windows as the client's session shows them: they may have changed
+// when a message was dispatched, a window came or went, or a console line
+// was added since they last ran.
 class WindowsLayer final : public UiLayer {
  public:
-  explicit WindowsLayer(ui::WindowManager& windows) : windows_(windows) {}
+  WindowsLayer(ui::WindowManager& windows, const ConsoleModel& console, const std::uint64_t& dispatched)
+      : windows_(windows), console_(console), dispatched_(dispatched) {}
   bool Visible() const override { return windows_.AnyVisible(); }
-  void Draw() override { windows_.Draw(); }
+  void Draw() override {
+    drawn_ = Activity();
+    windows_.Draw();
+  }
+  bool MayHaveChanged() const override { return Activity() != drawn_; }
 
  private:
+  std::array<std::uint64_t, 3> Activity() const { return {dispatched_, windows_.Revision(), console_.Revision()}; }
+
   ui::WindowManager& windows_;
+  const ConsoleModel& console_;
+  const std::uint64_t& dispatched_;
+  std::array<std::uint64_t, 3> drawn_{};
 };
 
 // The main window in the world, put together as the screenshot tool does it.
@@ -143,6 +160,8 @@ class MainWindowScene {
   bool SaveLastFrame(const fs::path& png) { return host_.SaveLastFrame(png, nullptr); }
   // Frames whose picture was drawn anew rather than kept.
   std::uint64_t FramesComposed() const { return host_.frames_composed(); }
+  // Frames in which the windows ran rather than kept the last frame's.
+  std::uint64_t WindowsRun() const { return host_.windows_run(); }
 
   // One pass of the loop: the world composed, then the window drawn. With
   // `world_seconds`, the composing's processor time is added to it.
@@ -206,6 +225,7 @@ class MainWindowScene {
   void Feed(const server::Packet& p) {
     incoming_.WriteBlock(p, static_cast<std::int32_t>(p.size()));
     HandleIncomingData(game_);
+    ++dispatched_;
   }
 
   void BuildWindows() {
@@ -256,7 +276,7 @@ class MainWindowScene {
     input_.host = input_host_.get();
     window_events_ = std::make_unique<ui::GameWindows>(*windows_, ui::WindowEventHooks{});
     game_.windows = window_events_.get();
-    layer_ = std::make_unique<WindowsLayer>(*windows_);
+    layer_ = std::make_unique<WindowsLayer>(*windows_, console_, dispatched_);
     host_.AddUiLayer(layer_.get());
   }
 
@@ -280,8 +300,8 @@ class MainWindowScene {
 
   ClientFolder folder_;
   std::unique_ptr<ui::GameWindows> window_events_;
-  sdl::SdlHost host_;
   FakeClock clock_{1'000'000};
+  sdl::SdlHost host_{clock_};
   WorldScene scene_;
   std::unique_ptr<sdl::SdlWorldEngine> world_;
   std::vector<ObjectNames> objects_;
@@ -305,6 +325,7 @@ class MainWindowScene {
   std::unique_ptr<ui::MainWindowInputHost> input_host_;
   std::unique_ptr<WindowsLayer> layer_;
   int change_ = 0;
+  std::uint64_t dispatched_ = 0;
   bool ok_ = false;
 };
 
@@ -326,7 +347,11 @@ void BM_MainWindowIdleFrame(benchmark::State& state) {
     state.SkipWithError("no demo data or no window");
     return;
   }
+  const std::uint64_t ran = scene.WindowsRun();
   for (auto _ : state) scene.Frame();
+  // Frames in a row with nothing new: the windows run only to stay alive.
+  state.counters["windows_run"] =
+      static_cast<double>(scene.WindowsRun() - ran) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MainWindowIdleFrame)->Unit(benchmark::kMillisecond);
 
@@ -353,13 +378,22 @@ void BM_MainWindowFrameRatio(benchmark::State& state) {
   }
   SetSupportLogObserver([](std::string_view) {});
   double idle = 0, changed = 0, idle_world = 0, changed_world = 0, turned = 0, turned_world = 0;
-  std::uint64_t idle_composed = 0, turned_composed = 0;
+  std::uint64_t idle_composed = 0, turned_composed = 0, idle_windows = 0;
   for (auto _ : state) {
+    // The windows come to rest after the last change, as they do in a
+    // second or so of a quiet game.
+    for (int i = 0; i < 8; ++i) {
+      const std::uint64_t ran = scene.WindowsRun();
+      scene.Frame();
+      if (scene.WindowsRun() == ran) break;
+    }
     const std::uint64_t composed = scene.FramesComposed();
+    const std::uint64_t windows = scene.WindowsRun();
     double start = ThreadSeconds();
     scene.Frame(&idle_world);
     idle += ThreadSeconds() - start;
     idle_composed += scene.FramesComposed() - composed;
+    idle_windows += scene.WindowsRun() - windows;
     scene.TurnSomeone();
     const std::uint64_t before_turn = scene.FramesComposed();
     start = ThreadSeconds();
@@ -385,6 +419,9 @@ void BM_MainWindowFrameRatio(benchmark::State& state) {
   state.counters["world_only_redrawn"] = static_cast<double>(turned_composed) / n;
   // Idle frames that were drawn anew instead of keeping their picture.
   state.counters["idle_redrawn"] = static_cast<double>(idle_composed) / n;
+  // Idle frames in which the windows ran (the keep-alive) instead of being
+  // kept from the frame before.
+  state.counters["idle_windows_run"] = static_cast<double>(idle_windows) / n;
 }
 BENCHMARK(BM_MainWindowFrameRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

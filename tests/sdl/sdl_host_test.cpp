@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,7 +69,8 @@ class SdlHostTest : public ::testing::Test {
     return pixels;
   }
 
-  SdlHost host_;
+  FakeClock clock_;
+  SdlHost host_{clock_};
   fs::path png_;
 };
 
@@ -229,6 +231,83 @@ TEST_F(SdlHostTest, AChangedAreaIsDrawnAgainAsAWholeFrameWouldDrawIt) {
   host_.InvalidateFrame();
   host_.PumpEvents(0);
   EXPECT_TRUE(FramePixels() == in_part) << "the area drawn alone differs from the whole frame";
+  host_.RemoveUiLayer(&layer);
+}
+
+// A window that says whether it may show anything new.
+class QuietLayer : public TextLayer {
+ public:
+  void Draw() override {
+    ++draws;
+    TextLayer::Draw();
+  }
+  bool MayHaveChanged() const override { return changed; }
+  bool changed = false;
+  int draws = 0;
+};
+
+TEST_F(SdlHostTest, WindowsRunOnlyWhenTheyMayShowSomethingNew) {
+  QuietLayer layer;
+  host_.AddUiLayer(&layer);
+  // Two parts of the world, both partly under the window.
+  const SDL_Rect parts[2] = {{60, 60, 60, 90}, {120, 60, 60, 90}};
+  Uint8 green[2] = {200, 200};
+  host_.SetMainWindowPainter([&](SDL_Renderer* r) {
+    SDL_SetRenderDrawColor(r, 0, 40, 0, 255);
+    SDL_RenderFillRect(r, nullptr);
+    for (int i = 0; i < 2; ++i) {
+      SDL_SetRenderDrawColor(r, 0, green[i], 0, 255);
+      SDL_RenderFillRect(r, &parts[i]);
+    }
+  });
+  host_.SetMainWindowShown(true);
+  // A new window runs until it draws the same twice, then rests.
+  for (int i = 0; i < 8; ++i) host_.PumpEvents(0);
+  ASSERT_LT(layer.draws, 8);
+  auto draws = layer.draws;
+  host_.PumpEvents(0);
+  EXPECT_EQ(layer.draws, draws);
+
+  struct Case {
+    const char* what;
+    std::function<void()> wake;
+  };
+  const Case cases[] = {
+      {"the layer may have changed", [&] { layer.changed = true; }},
+      {"the keep-alive ran out", [&] { clock_.Advance(SdlHost::kWindowsKeepAliveMs); }},
+      {"input came", [&] {
+         SDL_Event motion{};
+         motion.type = SDL_MOUSEMOTION;
+         motion.motion.x = motion.motion.y = 5;
+         SDL_PushEvent(&motion);
+       }},
+      {"it was told to", [&] { host_.InvalidateWindows(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.wake();
+    host_.PumpEvents(0);
+    EXPECT_EQ(layer.draws, draws + 1);
+    layer.changed = false;
+    for (int i = 0; i < 8; ++i) host_.PumpEvents(0);
+    draws = layer.draws;
+    host_.PumpEvents(0);
+    EXPECT_EQ(layer.draws, draws) << "the windows did not come to rest";
+  }
+
+  // The world under resting windows changes in one part, then in the
+  // other: the picture comes out as a whole frame gives it, the window over
+  // both parts included.
+  for (int i = 0; i < 2; ++i) {
+    green[i] = 90;
+    host_.InvalidateArea(parts[i]);
+    host_.PumpEvents(0);
+  }
+  EXPECT_EQ(layer.draws, draws);
+  const std::vector<Uint32> in_parts = FramePixels();
+  host_.InvalidateFrame();
+  host_.PumpEvents(0);
+  EXPECT_TRUE(FramePixels() == in_parts) << "the areas drawn alone differ from the whole frame";
   host_.RemoveUiLayer(&layer);
 }
 
