@@ -6,9 +6,11 @@
 // character are made the first time and reused afterwards), walks to its box
 // in the load world (load_world.h), and then steps once per interval inside
 // the box, each step followed by a ping so the bot knows the server has
-// handled it; now and then it speaks. The server's CPU comes from
-// /proc/PID/task/*/schedstat (nanoseconds), read at the start and end of each
-// measured window.
+// handled it; now and then it speaks. Bots log in fifty at a time, and each
+// fifty leaves the hub before the next comes, since new characters all appear
+// at one spot and a crowd of hundreds there hardly moves. The server's CPU
+// comes from /proc/PID/task/*/schedstat (nanoseconds), read at the start and
+// end of each measured window.
 #include <asio.hpp>
 
 #include <fcntl.h>
@@ -145,6 +147,7 @@ class Bot : public std::enable_shared_from_this<Bot> {
     });
   }
   bool Placed() const { return placed_; }
+  bool InHub() const { return in_world_ && !failed_ && map_ == kHubMap; }
   bool Failed() const { return failed_; }
   void Close() {
     closing_ = true;
@@ -498,6 +501,16 @@ int Run(int argc, char** argv) {
       }
       if (!RunUntil(io, bots, [&] { return totals.in_world + totals.failed >= batch_end; }, 120s)) {
         std::fprintf(stderr, "quorvane-loadbots: bots did not all enter the world\n");
+        return 1;
+      }
+      // New characters appear together at the hub's start and all head for
+      // one column of exits; hundreds at once lock each other in a crowd
+      // there for minutes, so a batch leaves the hub before the next comes.
+      const auto hub_empty = [&] {
+        return std::none_of(bots.begin(), bots.end(), [](const auto& b) { return b->InHub(); });
+      };
+      if (!RunUntil(io, bots, hub_empty, 120s)) {
+        std::fprintf(stderr, "quorvane-loadbots: bots did not all leave the hub\n");
         return 1;
       }
     }
