@@ -174,18 +174,27 @@ std::vector<InventoryRecord> AccountStore::Inventory(std::string_view character,
 
 // The character's inventory and bank slots as they are now; the caller holds
 // the transaction.
-void AccountStore::WriteInventory(const CharacterRecord& r) {
-  for (const char* table : {"inventory", "bank"}) {
-    Statement clear(db_, (std::string("DELETE FROM ") + table + " WHERE character = ?").c_str());
-    clear.Bind(1, r.name);
-    clear.Run();
-    for (const auto& item : table == std::string_view("bank") ? r.bank : r.inventory) {
-      Statement s(db_, (std::string("INSERT INTO ") + table +
-                        " (character, slot, object, amount, equipped) VALUES (?, ?, ?, ?, ?)").c_str());
-      s.Bind(1, r.name).Bind(2, item.slot).Bind(3, item.object).Bind(4, item.amount).Bind(5, item.equipped ? 1 : 0);
-      s.Run();
+struct AccountStore::PartWriters {
+  explicit PartWriters(sqlite3* db)
+      : clear_inventory(db, "DELETE FROM inventory WHERE character = ?"),
+        add_inventory(db, "INSERT INTO inventory (character, slot, object, amount, equipped) VALUES (?, ?, ?, ?, ?)"),
+        clear_bank(db, "DELETE FROM bank WHERE character = ?"),
+        add_bank(db, "INSERT INTO bank (character, slot, object, amount, equipped) VALUES (?, ?, ?, ?, ?)"),
+        clear_quests(db, "DELETE FROM quests WHERE character = ?"),
+        add_quests(db, "INSERT INTO quests (character, quest, state, kills) VALUES (?, ?, ?, ?)") {}
+  Statement clear_inventory, add_inventory, clear_bank, add_bank, clear_quests, add_quests;
+};
+
+void AccountStore::WriteInventory(PartWriters& w, const CharacterRecord& r) {
+  const auto write = [&](Statement& clear, Statement& add, const std::vector<InventoryRecord>& items) {
+    clear.Reset().Bind(1, r.name).Run();
+    for (const auto& item : items) {
+      add.Reset().Bind(1, r.name).Bind(2, item.slot).Bind(3, item.object).Bind(4, item.amount);
+      add.Bind(5, item.equipped ? 1 : 0).Run();
     }
-  }
+  };
+  write(w.clear_inventory, w.add_inventory, r.inventory);
+  write(w.clear_bank, w.add_bank, r.bank);
 }
 
 std::vector<QuestRecord> AccountStore::Quests(std::string_view character) {
@@ -197,15 +206,9 @@ std::vector<QuestRecord> AccountStore::Quests(std::string_view character) {
 }
 
 // The caller holds the transaction.
-void AccountStore::WriteQuests(const CharacterRecord& r) {
-  Statement clear(db_, "DELETE FROM quests WHERE character = ?");
-  clear.Bind(1, r.name);
-  clear.Run();
-  for (const QuestRecord& q : r.quests) {
-    Statement s(db_, "INSERT INTO quests (character, quest, state, kills) VALUES (?, ?, ?, ?)");
-    s.Bind(1, r.name).Bind(2, q.quest).Bind(3, q.state).Bind(4, q.kills);
-    s.Run();
-  }
+void AccountStore::WriteQuests(PartWriters& w, const CharacterRecord& r) {
+  w.clear_quests.Reset().Bind(1, r.name).Run();
+  for (const QuestRecord& q : r.quests) w.add_quests.Reset().Bind(1, r.name).Bind(2, q.quest).Bind(3, q.state).Bind(4, q.kills).Run();
 }
 
 void AccountStore::Exec(const char* sql) {
@@ -322,7 +325,8 @@ bool AccountStore::CreateCharacter(std::string_view account, CharacterRecord& r)
   s.Bind(25, r.free_skill_points).Bind(26, SkillsText(r.skills)).Bind(27, r.creatures_killed);
   s.Bind(28, r.users_killed).Bind(29, account);
   if (!s.Insert()) return false;
-  WriteInventory(r);
+  PartWriters parts(db_);
+  WriteInventory(parts, r);
   t.Commit();
   return true;
 }
@@ -352,18 +356,21 @@ bool AccountStore::DeleteCharacter(std::string_view account, int slot) {
 void AccountStore::SaveCharacters(const std::vector<CharacterRecord>& records) {
   if (records.empty()) return;
   Transaction t(*this, &AccountStore::Exec);
+  // Every walking player is saved every few seconds: the statements are
+  // parsed once for the batch, not once per character.
+  Statement s(db_,
+              "UPDATE characters SET map = ?, x = ?, y = ?, heading = ?, gold = ?, experience = ?, hunger = ?,"
+              " thirst = ?, mana = ?, bank_gold = ?, mqp = ?, level = ?, free_points = ?, skills = ?,"
+              " creatures_killed = ?, users_killed = ? WHERE name = ?");
+  PartWriters parts(db_);
   for (const auto& r : records) {
-    Statement s(db_,
-                "UPDATE characters SET map = ?, x = ?, y = ?, heading = ?, gold = ?, experience = ?, hunger = ?,"
-                " thirst = ?, mana = ?, bank_gold = ?, mqp = ?, level = ?, free_points = ?, skills = ?,"
-                " creatures_killed = ?, users_killed = ? WHERE name = ?");
-    s.Bind(1, r.map).Bind(2, r.x).Bind(3, r.y).Bind(4, r.heading).Bind(5, r.gold).Bind(6, r.experience);
+    s.Reset().Bind(1, r.map).Bind(2, r.x).Bind(3, r.y).Bind(4, r.heading).Bind(5, r.gold).Bind(6, r.experience);
     s.Bind(7, r.hunger).Bind(8, r.thirst).Bind(9, r.mana).Bind(10, r.bank_gold).Bind(11, r.mqp);
     s.Bind(12, r.level).Bind(13, r.free_skill_points).Bind(14, SkillsText(r.skills));
     s.Bind(15, r.creatures_killed).Bind(16, r.users_killed).Bind(17, r.name);
     s.Run();
-    WriteInventory(r);
-    WriteQuests(r);
+    WriteInventory(parts, r);
+    WriteQuests(parts, r);
   }
   t.Commit();
 }

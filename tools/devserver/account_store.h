@@ -176,9 +176,12 @@ class AccountStore {
   void Upgrade();
   void CreateMarketTables();
   std::vector<InventoryRecord> Inventory(std::string_view character, const char* table);
-  void WriteInventory(const CharacterRecord& record);
+  // The statements that write a character's items and quests, prepared once
+  // for all the characters of one save.
+  struct PartWriters;
+  void WriteInventory(PartWriters& w, const CharacterRecord& record);
   std::vector<QuestRecord> Quests(std::string_view character);
-  void WriteQuests(const CharacterRecord& record);
+  void WriteQuests(PartWriters& w, const CharacterRecord& record);
   std::optional<std::string> Text(const char* sql, std::string_view key, int column);
 
   sqlite3* db_ = nullptr;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 
 #include "account_store.h"
@@ -837,6 +838,45 @@ TEST(DevWorldPlay, InventoryEquipmentHungerAndManaOutliveTheSession) {
   f.Send(id, [](clsByteQueue& q) { msg::UseItem(q, 2, 0, 0); });
   f.world.Tick(1 + DevWorld::kSaveIntervalMs);
   EXPECT_EQ(f.store.Characters("cuenta").at(0).thirst, 80);
+}
+
+TEST(AccountStore, OneSaveOfManyCharactersWritesEachItsOwnItemsBankAndQuests) {
+  // The periodic save writes every changed player in one batch through the
+  // same statements; nothing of one character may land on another, and what
+  // a character no longer has must go.
+  AccountStore store(":memory:", CheapestCost());
+  ASSERT_TRUE(store.CreateAccount("cuenta", "clave", "1234", "a@b"));
+  std::vector<CharacterRecord> batch(3);
+  for (int i = 0; i < 3; ++i) {
+    CharacterRecord& r = batch[static_cast<std::size_t>(i)];
+    r.name = "Uno" + std::string(static_cast<std::size_t>(i) + 1, 'a');
+    ASSERT_TRUE(store.CreateCharacter("cuenta", r));
+    r.x = 10 + i;
+    r.inventory = {{1 + i, kBreadObject, 1 + i, false}, {5, kSwordObject, 1, i == 1}};
+    if (i != 1) r.bank = {{2, kAppleObject, 7 * (i + 1), false}};
+    if (i == 2) r.quests = {{1, 1, 2}, {2, 2, 0}};
+  }
+  const auto read_back = [&] {
+    std::map<std::string, CharacterRecord> out;
+    for (const auto& c : store.Characters("cuenta")) out[c.name] = c;
+    return out;
+  };
+  for (int round = 0; round < 2; ++round) {
+    store.SaveCharacters(batch);
+    const auto back = read_back();
+    for (const auto& r : batch) {
+      SCOPED_TRACE(r.name + " round " + std::to_string(round));
+      const CharacterRecord& b = back.at(r.name);
+      EXPECT_EQ(b.x, r.x);
+      EXPECT_EQ(b.inventory, r.inventory);
+      EXPECT_EQ(b.bank, r.bank);
+      EXPECT_EQ(b.quests, r.quests);
+    }
+    // Fewer of everything the second time.
+    batch[0].inventory.pop_back();
+    batch[0].bank.clear();
+    batch[2].quests.erase(batch[2].quests.begin());
+  }
 }
 
 TEST(AccountStore, ADatabaseFromBeforeAttributesAndInventoriesIsUpgradedInPlace) {

@@ -38,6 +38,13 @@ class Statement {
     Fail();
   }
   void Run() { Step(); }
+  // Ready to run again with new values: one statement serves a whole batch
+  // instead of being parsed again for each row.
+  Statement& Reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    return *this;
+  }
   // False when a uniqueness rule refused the row (the name is taken).
   bool Insert() {
     const int rc = sqlite3_step(stmt_);
