@@ -48,9 +48,7 @@ bool WholePixelRect(const ImDrawVert* q, SDL_Rect* out) {
   return true;
 }
 
-// An opaque flat rectangle: one colour at the atlas's white pixel. A
-// see-through one is left to the triangles: a blended fill rounds
-// differently from the stock back end's textured blend.
+// A flat rectangle: one colour, opaque or not, at the atlas's white pixel.
 bool FlatRect(const ImDrawVert* q, ImVec2 white, SDL_Rect* out) {
   const ImU32 colour = q[0].col;
   for (int k = 0; k < 4; ++k)
@@ -143,7 +141,8 @@ class CommandDrawer {
 
   void FlushRects() {
     if (rects_.empty()) return;
-    // The colour is opaque: what lies below goes, as a blend would take it.
+    // An opaque colour replaces what lies below, as blending it would; a
+    // see-through one is blended, which rounds as the stock back end does.
     SDL_SetRenderDrawBlendMode(renderer_, (rect_colour_ >> 24) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const ImU32 c = rect_colour_;
     SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(c >> IM_COL32_R_SHIFT), static_cast<Uint8>(c >> IM_COL32_G_SHIFT),
