@@ -205,7 +205,7 @@ void TileEngine::DrawPendingNames() {
   for (std::size_t i = 0; i < pending_names_.size(); ++i) {
     const PendingName& n = pending_names_[i];
     const Rect& at = placed[i];
-    const int centre = at.x + kShadow + (at.w - kShadow) / 2;
+    const int centre = n.x + (at.x - wanted[i].x);  // moved with its box
     DrawCenteredText(text_, centre, at.y, n.line1, n.colour, true);
     DrawCenteredText(text_, centre, at.y + kNameLine, n.line2, n.colour, true);
   }

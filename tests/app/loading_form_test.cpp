@@ -6,6 +6,7 @@
 #include "ui/ui_test_driver.h"
 #include "ui/window_manager.h"
 #include "world/window_id.h"
+#include "world/world_events.h"
 
 namespace qv {
 namespace {

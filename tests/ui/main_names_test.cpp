@@ -2,6 +2,8 @@
 // drops through them, and the controls that act on a double click.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "main_fixture.h"
 #include "world/window_id.h"
 
@@ -83,25 +85,35 @@ TEST_F(MainWindowNames, ASingleClickHintsOnceAndADoubleClickActsWithoutASecondHi
   struct Case {
     const char* control;
     const char* hint;
+    std::function<bool()> acted;
   } cases[] = {
-      {"frmMain.Coord", "Presiona doble click para abrir el mapa del mundo."},
-      {"frmMain.ImageQUest", "Presiona doble click para ver la informaci\xF3n de tus quests."},
-      {"frmMain.Image2", "Presiona doble click para abrir el Ranking de Personajes."},
+      // Without its picture the map window says so instead of opening.
+      {"frmMain.Coord", "Presiona doble click para abrir el mapa del mundo.",
+       [&] { return windows.MessageBoxText().find("frmMapa") != std::string::npos; }},
+      {"frmMain.ImageQUest", "Presiona doble click para ver la informaci\xF3n de tus quests.",
+       [&] { return Sent() == Expect([](clsByteQueue& q) { msg::QuestList(q); }); }},
+      {"frmMain.Image2", "Presiona doble click para abrir el Ranking de Personajes.",
+       [&] { return windows.IsVisible("FrmRanking"); }},
+  };
+  // Off the control and long enough for the next click to start afresh.
+  const auto away = [&] {
+    driver.MoveMouse(5, 590);
+    driver.Frame(40);
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(driver.Press(c.control)) << c.control << ": " << driver.LastError();
     driver.Frame();
     EXPECT_EQ(Count(console.PlainText(), c.hint), 1) << c.control << " clicked once";
-    driver.MoveMouse(5, 590);  // off it, so the next press is a fresh one
-    driver.Frame(3);
+    EXPECT_FALSE(c.acted()) << c.control;
+    away();
     ASSERT_TRUE(driver.DoubleClick(c.control)) << c.control << ": " << driver.LastError();
     driver.Frame();
     EXPECT_EQ(Count(console.PlainText(), c.hint), 2) << c.control << " double-clicked: one more hint, no other";
-    driver.MoveMouse(5, 590);
-    driver.Frame(3);
+    EXPECT_TRUE(c.acted()) << c.control << " loaded: " << ::testing::PrintToString(windows.LoadedWindows())  << " box " << windows.MessageBoxText();
+    if (windows.MessageBoxOpen()) driver.AnswerMessageBox("OK");
+    windows.UnloadAllExcept({kMainWindow});
+    away();
   }
-  EXPECT_EQ(Sent(), Expect([](clsByteQueue& q) { msg::QuestList(q); }));
-  EXPECT_TRUE(windows.IsVisible("FrmRanking"));
 }
 
 }  // namespace

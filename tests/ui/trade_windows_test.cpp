@@ -251,7 +251,11 @@ TEST_F(TradeWindowTest, PlayerTradeAddsRemovesGivesBackAndConfirms) {
   EXPECT_NE(Text("frmComerciarUsu.CommerceConsole").find("Ana ha confirmado su oferta!"), std::string::npos);
   ASSERT_TRUE(driver.Press("frmComerciarUsu.imgConfirmar"));
   EXPECT_EQ(Sent(), Expect([](clsByteQueue& q) { msg::PlayerTradeConfirm(q); }));
-  EXPECT_FALSE(driver.Drawn("frmComerciarUsu", "imgAgregar"));
+  // A confirmed offer keeps its add and remove buttons in sight, greyed.
+  for (const char* button : {"frmComerciarUsu.imgAgregar", "frmComerciarUsu.imgQuitar"}) {
+    ASSERT_NE(driver.Find(button), nullptr) << button;
+    EXPECT_FALSE(driver.Find(button)->enabled) << button;
+  }
   EXPECT_FALSE(driver.Find("frmComerciarUsu.txtAgregar")->enabled);
   EXPECT_FALSE(driver.Find("frmComerciarUsu.imgConfirmar")->enabled);
   ASSERT_TRUE(driver.Press("frmComerciarUsu.imgAceptar"));
