@@ -69,7 +69,9 @@ bool ConsoleView::Draw(WindowManager& windows, const Form& form, std::string_vie
   frame->AddRectFilled(top_left, ImVec2(top_left.x + rect.w, top_left.y + rect.h), kConsoleFill);
   frame->AddRect(top_left, ImVec2(top_left.x + rect.w, top_left.y + rect.h), kConsoleEdge);
 
-  ImGui::SetCursorPos(ImVec2(rect.x, rect.y));
+  // A child without a border has no padding of its own: the margin is
+  // left around it instead.
+  ImGui::SetCursorPos(ImVec2(rect.x + kInnerPad, rect.y + kInnerPad));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kInnerPad, kInnerPad));
   ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
   const std::string id = std::string(name) + "##console";
@@ -78,8 +80,7 @@ bool ConsoleView::Draw(WindowManager& windows, const Form& form, std::string_vie
   // too, not cut in half by the box's edge.
   const float line_height = ImGui::GetTextLineHeight();
   const float rows = std::max(1.0f, std::floor((rect.h - 2 * kInnerPad) / line_height));
-  const float box_height = rows * line_height + 2 * kInnerPad;
-  ImGui::BeginChild(id.c_str(), ImVec2(rect.w, box_height), false, ImGuiWindowFlags_NoNav);
+  ImGui::BeginChild(id.c_str(), ImVec2(rect.w - 2 * kInnerPad, rows * line_height), false, ImGuiWindowFlags_NoNav);
 
   ImFont* font = ImGui::GetFont();
   const float size = ImGui::GetFontSize();

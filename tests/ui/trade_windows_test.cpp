@@ -198,6 +198,11 @@ TEST_F(TradeWindowTest, BankMovesItemsAndGoldByItsControls) {
   Item(4, 5, 1);
   Message(ServerMessage::BankRefresh, {});
   EXPECT_NE(Text("frmBancoObj.PicInv").find("Espada x1"), std::string::npos);
+  // The chosen vault cell emptied: the panel no longer tells of the ingots.
+  Message(ServerMessage::BankSlot, {F::Byte(3), F::Integer(0), F::Integer(0)});
+  driver.Frame();
+  EXPECT_EQ(Text("frmBancoObj.Label1(6)"), "");
+  EXPECT_FALSE(driver.Drawn("frmBancoObj", "Label1(7)"));
   ASSERT_TRUE(driver.Press("frmBancoObj.imgCerrar"));
   EXPECT_EQ(Sent(), Expect([](clsByteQueue& q) { msg::BankClose(q); }));
   Message(ServerMessage::BankClosed, {});
