@@ -11,6 +11,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/client_folder.h"
@@ -123,6 +124,49 @@ TEST_F(PlayerInput, AKeyChangedInTheKeyWindowIsThereAfterARestart) {
   fs::remove(file);  // the other tests play with the default keys
 }
 
+// Every box of the options window's sound and general pages, flipped,
+// shows flipped after a restart.
+TEST_F(PlayerInput, EveryOptionChangedInTheOptionsWindowIsThereAfterARestart) {
+  const std::vector<std::string> sound = {"imgChkMusica", "imgChkSonidos", "imgChkEfectosSonido"};
+  const std::vector<std::string> general = {"imgChkMostrarNews", "Check2", "Check1", "Check3",
+                                            "Check4",            "chkWalk", "chkDerecho"};
+  const auto run = [&](const std::string& name, bool flip) {
+    std::string script = Welcome() + "+0 key 120\n+0 wait window frmOpciones 10000\n";
+    for (const std::string& box : sound) script += flip ? "+0 press frmOpciones." + box + "\n" : "";
+    script += "+0 press frmOpciones.Image4\n";
+    for (const std::string& box : general) script += flip ? "+0 press frmOpciones." + box + "\n" : "";
+    script += flip ? "+0 press frmOpciones.imgSalir\n+100 quit\n" : "+100 quit\n";
+    return Play(name, script);
+  };
+  const auto boxes = [&](const nlohmann::json& dump) {
+    std::vector<std::string> shown;
+    for (const auto* list : {&sound, &general})
+      for (const std::string& box : *list) {
+        const nlohmann::json* control = Control(dump, "frmOpciones", box);
+        shown.push_back(control ? (*control)["text"].get<std::string>() : "missing " + box);
+      }
+    return shown;
+  };
+  // The other tests play with the kit's settings: they come back at the end.
+  const ClientFolder folder(kit_->data);
+  std::vector<std::pair<fs::path, std::string>> kept;
+  for (const char* file : {"\\init\\kv.dat", "\\Init\\Config.con", "\\INIT\\ConfigMQ.DAT"})
+    kept.emplace_back(folder.Resolve(file), ReadText(folder.Resolve(file)));
+  const std::vector<std::string> before = boxes(run("options_before", false));
+  run("options_flip", true);
+  const std::vector<std::string> after = boxes(run("options_after", false));
+  for (const auto& [file, bytes] : kept) {
+    if (bytes.empty()) fs::remove(file);
+    else std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  ASSERT_EQ(before.size(), after.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(i < sound.size() ? sound[i] : general[i - sound.size()]);
+    ASSERT_TRUE(before[i] == "0" || before[i] == "1") << before[i];
+    EXPECT_NE(after[i], before[i]);
+  }
+}
+
 TEST_F(PlayerInput, ADoubleClickOnCrearMakesOneCharacter) {
   const int before = Logged("message AccountCreateChar");
   const nlohmann::json dump = PlayWindowed(
@@ -154,16 +198,20 @@ TEST_F(PlayerInput, EscClosesTheMerchantAndLeavesTheAmountWindowWithoutDropping)
                                                  "+0 dblclick " + TilePixel(1, 0) + "\n"
                                                  "+0 wait window frmComerciar 10000\n"
                                                  "+0 key 27\n"
+                                                 // The server has answered the close by the time it
+                                                 // answers this.
+                                                 "+0 key 13\n+0 set frmMain.SendTxt /online\n+0 key 13\n"
+                                                 "+0 wait text Usuarios en l 30000\n"
                                                  "+0 select frmMain.picInv 1\n"
                                                  "+100 key 84\n"  // T: drop, which asks how many
                                                  "+0 wait window FrmCantidad 10000\n"
                                                  "+0 set FrmCantidad.Text1 3\n"
                                                  "+0 key 27\n"
-                                                 // The server has answered the close by the time it
-                                                 // answers this.
-                                                 "+0 key 13\n+0 set frmMain.SendTxt /online\n+0 key 13\n"
-                                                 "+0 wait text Usuarios en l 30000\n"
-                                                 "+100 quit\n");
+                                                 // A command without its name answers at once, in a
+                                                 // frame after the one that saw Esc.
+                                                 "+0 key 13\n+0 set frmMain.SendTxt /voto\n+0 key 13\n"
+                                                 "+0 wait text Utilice /voto 10000\n"
+                                                 "+0 quit\n");
   EXPECT_EQ(Logged("message NpcTradeClose") - closes, 1) << ReadText(kit_->ServerErr());
   EXPECT_EQ(Named(dump["windows"], "frmComerciar"), nullptr);
   EXPECT_EQ(Named(dump["windows"], "FrmCantidad"), nullptr);

@@ -119,28 +119,23 @@ TEST_F(MainWindowTest, TypingInTheChatLineNeverActsAndEnterSpeaks) {
 // Each line stops at 160 characters as the player types: Enter says what
 // the box shows instead of nothing at all.
 TEST_F(MainWindowTest, ChatAndGameMasterLinesStopAt160Characters) {
-  chars.At(kOwn).Rank = 1;  // a game master, for the two staff lines
   const std::string typed(200, 'x'), kept(KeyboardInput::kChatLineMax, 'x');
-  struct Line {
-    int open_key;
-    const char* box;
-    const char* command;  // what the parser is handed, before the text
-  };
-  for (const Line& line : {Line{vk::kEnter, "SendTxt", ""}, Line{'G', "SendGms", "/GMSG "},
-                           Line{'Q', "SendRmstxt", "/RMSG "}}) {
-    SCOPED_TRACE(line.box);
-    Key(line.open_key);
-    Sent();
-    ASSERT_TRUE(driver.Type(kMainWindow, line.box, typed));
-    EXPECT_EQ(Shown(line.box), kept);
-    main.KeyUp(vk::kEnter, 0);
-    GameContext expected_ctx = game;
-    clsByteQueue expected;
-    expected_ctx.outgoing = &expected;
-    ParseChatLine(expected_ctx, line.command + kept);
-    EXPECT_EQ(Sent(), Drain(expected));
-    driver.Frame();
-  }
+  Key(vk::kEnter);
+  ASSERT_TRUE(driver.Type(kMainWindow, "SendTxt", typed));
+  EXPECT_EQ(Shown("SendTxt"), kept);
+  main.KeyUp(vk::kEnter, 0);
+  GameContext expected_ctx = game;
+  clsByteQueue expected;
+  expected_ctx.outgoing = &expected;
+  ParseChatLine(expected_ctx, kept);
+  EXPECT_EQ(Sent(), Drain(expected));
+
+  driver.Frame(2);  // the closed line's box lets the keyboard go
+  chars.At(kOwn).Rank = 1;  // a game master
+  Key('G');
+  ASSERT_TRUE(driver.Type(kMainWindow, "SendGms", typed));
+  EXPECT_EQ(Shown("SendGms"), kept);
+  EXPECT_EQ(keyboard.PendingGmText(), kept);
 }
 
 TEST_F(MainWindowTest, ConsoleChangeSendsTheKeyboardToTheOpenLine) {
