@@ -182,11 +182,9 @@ TEST_F(PlayerInput, ADoubleClickOnCrearMakesOneCharacter) {
       "+0 select frmCrearPersonaje.lstRaza 0\n"
       "+0 select frmCrearPersonaje.lstGenero 0\n"
       "+200 dblclick frmCrearPersonaje.imgCrear\n"
+      // A second request would have left two frames after the first, long
+      // before the world answered the first: the server has read it by now.
       "+0 wait text Bienvenido a Quorvane, Doblete. 30000\n"
-      // The world answers a whole round trip later than a second request
-      // would have been sent: asking who is on settles that.
-      "+0 key 13\n+0 set frmMain.SendTxt /online\n+0 key 13\n"
-      "+0 wait text Usuarios en l 30000\n"
       "+0 quit\n");
   EXPECT_EQ(Logged("message AccountCreateChar") - before, 1) << ReadText(kit_->ServerErr());
   for (const auto& w : dump["windows"]) EXPECT_NE(w["name"], "MsgBox") << w.dump(1);
@@ -198,8 +196,11 @@ TEST_F(PlayerInput, EscClosesTheMerchantAndLeavesTheAmountWindowWithoutDropping)
                                                  "+0 dblclick " + TilePixel(1, 0) + "\n"
                                                  "+0 wait window frmComerciar 10000\n"
                                                  "+0 key 27\n"
-                                                 // The server has answered the close by the time it
-                                                 // answers this.
+                                                 // The merchant keeps the keyboard until the server
+                                                 // closes it: a look below it gives the main window the
+                                                 // keys for the chat line. The server has answered the
+                                                 // close by the time it answers who is on.
+                                                 "+0 click " + TilePixel(0, 5) + "\n"
                                                  "+0 key 13\n+0 set frmMain.SendTxt /online\n+0 key 13\n"
                                                  "+0 wait text Usuarios en l 30000\n"
                                                  "+0 select frmMain.picInv 1\n"
@@ -207,8 +208,11 @@ TEST_F(PlayerInput, EscClosesTheMerchantAndLeavesTheAmountWindowWithoutDropping)
                                                  "+0 wait window FrmCantidad 10000\n"
                                                  "+0 set FrmCantidad.Text1 3\n"
                                                  "+0 key 27\n"
-                                                 // A command without its name answers at once, in a
-                                                 // frame after the one that saw Esc.
+                                                 // The UI gives the keyboard back to the main window a
+                                                 // frame after the window went; a look on the view takes
+                                                 // those frames. A command without its name answers at
+                                                 // once.
+                                                 "+0 click " + TilePixel(0, 5) + "\n"
                                                  "+0 key 13\n+0 set frmMain.SendTxt /voto\n+0 key 13\n"
                                                  "+0 wait text Utilice /voto 10000\n"
                                                  "+0 quit\n");

@@ -5,6 +5,7 @@
 
 #include "platform/remembered_account.h"
 #include "login_fixture.h"
+#include "ui/escape_controls.h"
 #include "ui/game_lists.h"
 
 namespace qv::ui::test {
@@ -364,6 +365,30 @@ TEST_F(CreationWindow, DoubleClickOnCrearAsksOnceUntilTheAnswer) {
   driver->Type(kCreationWindow, "txtNombre", "Analucia");
   driver->Click(kCreationWindow, "imgCrear");
   EXPECT_EQ(Sent(), Rows{"AccountCreateChar Cuenta clave Analucia 2 1 1"});
+}
+
+// Esc is "Volver": back to the account window.
+TEST_F(CreationWindow, EscapeGoesBackAsVolverDoes) {
+  driver->Press(TestKey::Escape);
+  driver->Frame(2);
+  EXPECT_FALSE(windows.IsLoaded(kCreationWindow));
+  EXPECT_TRUE(windows.IsVisible(kAccountWindow));
+}
+
+// The windows before the game draw the controls Esc acts as.
+TEST_F(LoginFixture, EscapeControlsOfTheLoginWindowsAreDrawn) {
+  int checked = 0;
+  for (const auto& [window, control] : EscapeControls()) {
+    if (!windows.IsRegistered(window)) continue;
+    SCOPED_TRACE(std::string(window));
+    windows.Show(window);
+    driver->Frame(2);
+    EXPECT_TRUE(driver->Drawn(window, control)) << control;
+    windows.Unload(window);
+    driver->Frame();
+    ++checked;
+  }
+  EXPECT_EQ(checked, 7);
 }
 
 TEST_F(CreationWindow, HelpTextFollowsThePointer) {
