@@ -167,6 +167,32 @@ TEST_F(PlayerInput, EveryOptionChangedInTheOptionsWindowIsThereAfterARestart) {
   }
 }
 
+// Three presses of the screenshot key are three files, and the console
+// says once where they went.
+TEST_F(PlayerInput, ThreeScreenshotsInARowAreThreeFilesAndTheFolderIsToldOnce) {
+  const fs::path folder = kit_->data / "Screenshots";
+  fs::remove_all(folder);
+  const nlohmann::json dump = Play("shots", Welcome() +
+                                                "+0 key 123\n+0 key 123\n+0 key 123\n"
+                                                // Shots are taken as the next frames draw; the chat
+                                                // line takes more frames than that.
+                                                "+0 key 13\n+0 set frmMain.SendTxt /voto\n+0 key 13\n"
+                                                "+0 wait text Utilice /voto 10000\n"
+                                                "+0 quit\n");
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) files += entry.path().extension() == ".jpg";
+  EXPECT_EQ(files, 3);
+  int taken = 0, told = 0;
+  for (const auto& line : dump["console"]) {
+    const std::string text = line["text"];
+    taken += text == "Screen Capturada!";
+    told += text.starts_with("Las capturas de pantalla se guardan en la carpeta ") &&
+            text.find(folder.filename().string()) != std::string::npos;
+  }
+  EXPECT_EQ(taken, 3) << dump["console"].dump(1);
+  EXPECT_EQ(told, 1) << dump["console"].dump(1);
+}
+
 TEST_F(PlayerInput, ADoubleClickOnCrearMakesOneCharacter) {
   const int before = Logged("message AccountCreateChar");
   const nlohmann::json dump = PlayWindowed(
