@@ -125,16 +125,22 @@ TEST_F(PlayerInput, AKeyChangedInTheKeyWindowIsThereAfterARestart) {
 }
 
 // Every box of the options window's sound and general pages, flipped,
-// shows flipped after a restart.
+// shows flipped after a restart; so do the effects volume and a predefined
+// message.
 TEST_F(PlayerInput, EveryOptionChangedInTheOptionsWindowIsThereAfterARestart) {
   const std::vector<std::string> sound = {"imgChkMusica", "imgChkSonidos", "imgChkEfectosSonido"};
   const std::vector<std::string> general = {"imgChkMostrarNews", "Check2", "Check1", "Check3",
                                             "Check4",            "chkWalk", "chkDerecho"};
   const auto run = [&](const std::string& name, bool flip) {
     std::string script = Welcome() + "+0 key 120\n+0 wait window frmOpciones 10000\n";
+    // The effects slider first: it is disabled once the effects are off.
+    if (flip) script += "+0 set frmOpciones.Slider1(1) 3\n";
     for (const std::string& box : sound) script += flip ? "+0 press frmOpciones." + box + "\n" : "";
     script += "+0 press frmOpciones.Image4\n";
     for (const std::string& box : general) script += flip ? "+0 press frmOpciones." + box + "\n" : "";
+    script += "+0 press frmOpciones.Image2\n+0 press frmOpciones.imgMsgPersonalizado\n"
+              "+0 wait window frmMessageTxt 10000\n";
+    if (flip) script += "+0 set frmMessageTxt.messageTxt(0) hola a todos\n+0 press frmMessageTxt.imgGuardar\n";
     script += flip ? "+0 press frmOpciones.imgSalir\n+100 quit\n" : "+100 quit\n";
     return Play(name, script);
   };
@@ -145,12 +151,16 @@ TEST_F(PlayerInput, EveryOptionChangedInTheOptionsWindowIsThereAfterARestart) {
         const nlohmann::json* control = Control(dump, "frmOpciones", box);
         shown.push_back(control ? (*control)["text"].get<std::string>() : "missing " + box);
       }
+    for (const auto& [window, name] : {std::pair{"frmOpciones", "Slider1(1)"}, {"frmMessageTxt", "messageTxt(0)"}}) {
+      const nlohmann::json* control = Control(dump, window, name);
+      shown.push_back(control ? (*control)["text"].get<std::string>() : std::string("missing ") + name);
+    }
     return shown;
   };
   // The other tests play with the kit's settings: they come back at the end.
   const ClientFolder folder(kit_->data);
   std::vector<std::pair<fs::path, std::string>> kept;
-  for (const char* file : {"\\init\\kv.dat", "\\Init\\Config.con", "\\INIT\\ConfigMQ.DAT"})
+  for (const char* file : {"\\init\\kv.dat", "\\Init\\Config.con", "\\INIT\\ConfigMQ.DAT", "/init/messages.txt"})
     kept.emplace_back(folder.Resolve(file), ReadText(folder.Resolve(file)));
   const std::vector<std::string> before = boxes(run("options_before", false));
   run("options_flip", true);
@@ -159,12 +169,18 @@ TEST_F(PlayerInput, EveryOptionChangedInTheOptionsWindowIsThereAfterARestart) {
     if (bytes.empty()) fs::remove(file);
     else std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
   }
-  ASSERT_EQ(before.size(), after.size());
-  for (std::size_t i = 0; i < before.size(); ++i) {
+  const std::size_t boxes_count = sound.size() + general.size();
+  ASSERT_EQ(before.size(), boxes_count + 2);
+  ASSERT_EQ(after.size(), boxes_count + 2);
+  for (std::size_t i = 0; i < boxes_count; ++i) {
     SCOPED_TRACE(i < sound.size() ? sound[i] : general[i - sound.size()]);
     ASSERT_TRUE(before[i] == "0" || before[i] == "1") << before[i];
     EXPECT_NE(after[i], before[i]);
   }
+  EXPECT_NE(before[boxes_count], "3");
+  EXPECT_EQ(after[boxes_count], "3");
+  EXPECT_NE(before[boxes_count + 1], "hola a todos");
+  EXPECT_EQ(after[boxes_count + 1], "hola a todos");
 }
 
 // Three presses of the screenshot key are three files, and the console
