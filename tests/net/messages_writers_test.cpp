@@ -396,6 +396,9 @@ const std::vector<WriterCase>& WriterCases() {
          Join({{45}, Bytes(skill_points.begin(), skill_points.end())})},
         {"PartyShare", [](clsByteQueue& q) { msg::PartyShare(q, {50, 50, 0, 0, 0}, {100, 0, 0, 0, 0}); },
          {117, 50, 100, 50, 0, 0, 0, 0, 0, 0, 0}},
+        // The server judges the sums, so a wrong column is written as it is.
+        {"PartyShare with gold summing to 90", [](clsByteQueue& q) { msg::PartyShare(q, {60, 50, 0, 0, 0}, {90, 0, 0, 0, 0}); },
+         {117, 60, 90, 50, 0, 0, 0, 0, 0, 0, 0}},
         {"TournamentCreate", [t](clsByteQueue& q) { msg::TournamentCreate(q, t); },
          {164, 1, 1, 2, 3, 4, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0, 4, 3, 2, 1, 9, 1, 11, 0, 0xFF, 0xFF,
           0xFF, 0xFF, 0xFF, 0xFF, 2, 1, 15, 0, 0, 1, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1, 0}},
@@ -523,10 +526,6 @@ TEST(MessagesWriters, RefusedArgumentsWriteNothing) {
       {"BanIP by a short address",
        [](clsByteQueue& q) { msg::BanIP(q, true, std::array<std::uint8_t, 3>{1, 2, 3}, "x", "r"); }},
       {"TeleportUser by a player", [](clsByteQueue& q) { msg::TeleportUser(q, false, "YO", 1, 50, 50); }},
-      {"PartyShare with gold summing to 90",
-       [](clsByteQueue& q) { msg::PartyShare(q, {50, 50, 0, 0, 0}, {90, 0, 0, 0, 0}); }},
-      {"PartyShare with experience summing to 110",
-       [](clsByteQueue& q) { msg::PartyShare(q, {60, 50, 0, 0, 0}, {100, 0, 0, 0, 0}); }},
   };
   for (const auto& [what, write] : cases) {
     clsByteQueue q;

@@ -95,6 +95,12 @@ std::pair<int, int> Ahead(int x, int y, int heading) {
   }
 }
 
+// A creature's blow reaches the four tiles beside it, no further.
+template <class Placed>
+bool WithinReach(const Placed& a, const Placed& b) {
+  return a.map == b.map && std::abs(a.x - b.x) + std::abs(a.y - b.y) == 1;
+}
+
 }  // namespace
 
 bool CreatureStaysPut(int npc_number) { return npc_number == kDummyNpc; }
@@ -230,7 +236,8 @@ void DevWorld::Wound(Character& attacker, Character& victim, int amount, int par
   if (victim.health > 0) {
     // A creature hit by a player hits back now and then.
     std::uniform_int_distribution<int> chance(1, 100);
-    if (victim.session == 0 && attacker.session != 0 && KindOf(victim.npc_number).max_hit > 0 && chance(rng_) <= 60)
+    if (victim.session == 0 && attacker.session != 0 && KindOf(victim.npc_number).max_hit > 0 &&
+        WithinReach(victim, attacker) && chance(rng_) <= 60)
       CreatureStrikes(victim, attacker);
     return;
   }
@@ -239,13 +246,14 @@ void DevWorld::Wound(Character& attacker, Character& victim, int amount, int par
     return Die(victim, &attacker);
   }
   // A creature: its killer is rewarded while the client still knows its
-  // name, then it leaves until its time to come back.
+  // name, then it leaves until its time to come back (a summoned one for good).
   AwardKill(attacker, victim);
   SendToViewers(victim, sm::Message(ServerMessage::CharEffect, {ServerField::Integer(victim.index),
                                                                 ServerField::Integer(kBloodEffect), ServerField::Integer(0)}),
                 nullptr);
-  respawns_.push_back({victim.npc_number, {victim.name, victim.body, victim.head, 3}, victim.map, victim.home_x,
-                       victim.home_y, std::max<std::int64_t>(now_ms_, 0) + kRespawnMs});
+  if (!victim.summoned)
+    respawns_.push_back({victim.npc_number, {victim.name, victim.body, victim.head, 3}, victim.map, victim.home_x,
+                         victim.home_y, std::max<std::int64_t>(now_ms_, 0) + kRespawnMs});
   AnnounceDeparture(victim);
   Unplace(victim);
   chars_.erase(victim.index);
@@ -328,7 +336,8 @@ void DevWorld::SendWholeStats(Session& s, const Character& own) {
   stats.health = I(own.health);
   stats.max_mana = I(own.max_mana);
   stats.mana = I(own.mana);
-  stats.max_stamina = stats.stamina = 60;
+  stats.max_stamina = I(own.max_stamina);
+  stats.stamina = I(own.stamina);
   stats.gold = own.record.gold;
   stats.level = B(own.record.level);
   stats.exp_to_next = ExperienceToNext(own.record.level);

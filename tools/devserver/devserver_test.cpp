@@ -530,7 +530,10 @@ TEST(ServerLog, ControlCharactersAreEscapedAndLongTextIsCut) {
        "admin\\x0d\\x0a12:00:00 [1 x] logged in to account admin"},
       {"tab\there\x1b[2J", 100, "tab\\x09here\\x1b[2J"},
       {"a\\x0a", 100, "a\\x5cx0a"},  // a backslash cannot fake an escape
-      {"Contrase\xF1" "a \x85", 100, "Contrase\xF1" "a \\x85"},
+      // Windows-1252 in, UTF-8 out; an undefined byte is escaped.
+      {"Contrase\xF1" "a \x85 Murci\xE9lago \x80", 100, "Contrase\xC3\xB1" "a \xE2\x80\xA6 Murci\xC3\xA9lago \xE2\x82\xAC"},
+      {"a\x81" "b\x9D", 100, "a\\x81b\\x9d"},
+      {"\xE9\xE9\xE9", 5, "\xC3\xA9\xC3\xA9 [cut: 1 more bytes]"},  // never half a character
       {"abcdefghij", 4, "abcd [cut: 6 more bytes]"},
       {"ab\ncd", 4, "ab [cut: 3 more bytes]"},
   };
