@@ -171,6 +171,7 @@ bool DevWorld::HandleParty(Session& s, Character& own, ClientMessageId id, const
     case Id::BetRefresh:
     case Id::BetResolve:
     case Id::EventJoin:
+    case Id::EventInfo:
     case Id::EventLeave:
     case Id::BetList:
     case Id::BetPlace: return HandleEvents(s, own, id, f);
