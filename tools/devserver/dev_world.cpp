@@ -1190,6 +1190,8 @@ void DevWorld::GiveStartingKit(CharacterRecord& r, bool whole_kit) {
   r.hunger = kStartHunger;
   r.thirst = kStartThirst;
   r.mana = 0;  // gained by meditating
+  // A newcomer places a few skill points at once, as levels give more later.
+  r.free_skill_points = kStartSkillPoints;
   std::vector<std::pair<int, int>> kit = {
       {kAppleObject, 5}, {kWaterObject, 5}, {kRedPotionObject, 2}, {kBluePotionObject, 2}, {kSwordObject, 1}};
   if (whole_kit)

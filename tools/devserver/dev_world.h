@@ -84,6 +84,8 @@ class DevWorld {
   static constexpr int kMaxHunger = 100, kMaxThirst = 100;
   // New characters start somewhat hungry and thirsty, with no mana.
   static constexpr int kStartHunger = 70, kStartThirst = 70;
+  // ...and with skill points to place in the skills window.
+  static constexpr int kStartSkillPoints = 10;
 
   DevWorld(AccountStore& store, WorldMaps maps, LogLine log, bool verbose, std::uint32_t seed = std::random_device{}());
   ~DevWorld();

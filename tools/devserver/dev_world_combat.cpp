@@ -25,6 +25,9 @@ constexpr std::uint8_t kInfoStyle = 3;
 constexpr int kMaxLevel = 47;
 constexpr int kPointsPerLevel = 5;
 constexpr int kMagicSkill = 1;
+// Reputation: a creature killed adds to nobility, a player killed to the
+// assassin's points; everybody starts with the plebeian's.
+constexpr std::int32_t kNoblePoints = 10, kMurderPoints = 30, kPlebeianPoints = 30;
 // A creature killed comes back at its home tile after this long.
 constexpr std::int64_t kRespawnMs = 15000;
 // The village's guard (creature 6) keeps the peace and cannot be fought.
@@ -136,17 +139,23 @@ bool DevWorld::HandleCombat(Session& s, Character& own, ClientMessageId id, cons
     case ClientMessageId::ResurrectRequest: Resurrect(s, own); return true;
     case ClientMessageId::AskSkillValues: SendSkills(s, own); return true;
     case ClientMessageId::AskReputation: {
-      // Nobility grows with the creatures a character has rid the land of.
-      const std::int32_t noble = 10 * own.record.creatures_killed, plebeian = 30;
+      // Nobility grows with the creatures a character has rid the land of;
+      // every player here is a citizen, so each one killed is a murder. The
+      // average weighs the good against the bad, and below 0 the window
+      // calls the character a criminal.
+      const std::int32_t assassin = kMurderPoints * own.record.users_killed, bandit = 0, burgher = 0, thief = 0;
+      const std::int32_t noble = kNoblePoints * own.record.creatures_killed, plebeian = kPlebeianPoints;
       Send(s, sm::Message(ServerMessage::ReputationPoints,
-                          {ServerField::Long(0), ServerField::Long(0), ServerField::Long(0), ServerField::Long(0),
-                           ServerField::Long(noble), ServerField::Long(plebeian),
-                           ServerField::Long((noble + plebeian) / 6)}));
+                          {ServerField::Long(assassin), ServerField::Long(bandit), ServerField::Long(burgher),
+                           ServerField::Long(thief), ServerField::Long(noble), ServerField::Long(plebeian),
+                           ServerField::Long((-assassin - bandit + burgher - thief + noble + plebeian) / 6)}));
       return true;
     }
     case ClientMessageId::AskKillCounts:
+      // Every player killed was a citizen: there are no criminals here.
       Send(s, sm::Message(ServerMessage::KillCounts,
-                          {ServerField::Long(0), ServerField::Long(0), ServerField::Long(own.record.users_killed),
+                          {ServerField::Long(own.record.users_killed), ServerField::Long(0),
+                           ServerField::Long(own.record.users_killed),
                            ServerField::Integer(std::min<std::int32_t>(own.record.creatures_killed, 32767)),
                            ServerField::Byte(own.record.class_number), ServerField::Long(0)}));
       return true;

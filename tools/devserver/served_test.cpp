@@ -146,6 +146,27 @@ TEST(ServedRequests, AGameMasterCreatesObjectsAtHisFeetAndAPlayerCannot) {
   EXPECT_EQ(f.Ask(f.gm, [](clsByteQueue& q) { msg::ClickTile(q, 29, 29); }), std::vector<std::string>{Line("Ves Manzana roja.")});
 }
 
+TEST(ServedRequests, TheSkillsWindowsFiguresComeFromTheCharacter) {
+  Square f;
+  CharacterRecord r;
+  r.name = "Bruto";
+  r.map = 1;
+  r.x = r.y = 70;
+  r.class_number = 3;
+  r.users_killed = 2;
+  r.creatures_killed = 3;
+  ASSERT_TRUE(f.store.CreateCharacter("jugador", r));
+  const SessionId id = f.Enter("jugador", "Bruto");
+  EXPECT_EQ(f.Ask(id, [](clsByteQueue& q) { msg::AskReputation(q); }),
+            std::vector<std::string>{"ReputationPoints assassin=60 bandit=0 burgher=0 thief=0 noble=30 plebeian=30 average=0"});
+  EXPECT_EQ(f.Ask(id, [](clsByteQueue& q) { msg::AskKillCounts(q); }),
+            std::vector<std::string>{"KillCounts citizens=2 criminals=0 users=2 creatures=3 class=3 jail=0"});
+  // A new character has skill points to place at once.
+  const SessionId fresh = f.world.Open("nuevo");
+  const auto entered = f.Ask(fresh, [](clsByteQueue& q) { msg::AccountCreateChar(q, "jugador", "clave", "Novato", 3, 1, 1); });
+  EXPECT_NE(Find(entered, "SkillPointsGained points=10"), "") << ::testing::PrintToString(entered);
+}
+
 TEST(ObjectTable, EveryObjectGetsItsPictureAlsoThoseNoMapShows) {
   const fs::path root = fs::temp_directory_path() / ("qv_object_table_" + std::to_string(::getpid()));
   fs::remove_all(root);
