@@ -396,9 +396,6 @@ const std::vector<WriterCase>& WriterCases() {
          Join({{45}, Bytes(skill_points.begin(), skill_points.end())})},
         {"PartyShare", [](clsByteQueue& q) { msg::PartyShare(q, {50, 50, 0, 0, 0}, {100, 0, 0, 0, 0}); },
          {117, 50, 100, 50, 0, 0, 0, 0, 0, 0, 0}},
-        // The server judges the sums, so a wrong column is written as it is.
-        {"PartyShare with gold summing to 90", [](clsByteQueue& q) { msg::PartyShare(q, {60, 50, 0, 0, 0}, {90, 0, 0, 0, 0}); },
-         {117, 60, 90, 50, 0, 0, 0, 0, 0, 0, 0}},
         {"TournamentCreate", [t](clsByteQueue& q) { msg::TournamentCreate(q, t); },
          {164, 1, 1, 2, 3, 4, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0, 4, 3, 2, 1, 9, 1, 11, 0, 0xFF, 0xFF,
           0xFF, 0xFF, 0xFF, 0xFF, 2, 1, 15, 0, 0, 1, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1, 0}},
@@ -514,6 +511,15 @@ TEST(MessagesWriters, LayoutTableIsConsistent) {
   for (int never : {56, 62, 64, 66, 150, 151, 188, 190, 191}) {
     for (const auto& layout : kClientMessageLayouts) EXPECT_NE(layout.number, never) << layout.name;
   }
+}
+
+// The server judges the party's shares and answers a refusal with those in
+// force, so columns that do not sum to 100 are written as they are.
+TEST(MessagesWriters, PartySharesAreWrittenWhateverTheirSums) {
+  clsByteQueue q;
+  msg::PartyShare(q, {60, 50, 0, 0, 0}, {90, 0, 0, 0, 0});
+  const std::vector<std::uint8_t> expected{117, 60, 90, 50, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::vector<std::uint8_t>(q.Bytes().begin(), q.Bytes().end()), expected);
 }
 
 TEST(MessagesWriters, RefusedArgumentsWriteNothing) {
