@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/client_app.h"
+#include "app/loading_form.h"
 #include "base/support_log.h"
 #include "net/dispatch.h"
 #include "platform/link_opener.h"
@@ -79,6 +80,13 @@ ClientSession::~ClientSession() {
 void ClientSession::ShowConnectWindow() {
   if (!setup_.login && !setup_.replay) login_windows_->ShowConnectWindow();
 }
+
+void ClientSession::ShowLoadingWindow(const LoadingWindow& window) {
+  windows_.Register(std::string(kLoadingWindowName), [&window] { return std::make_unique<LoadingForm>(window); });
+  windows_.Show(kLoadingWindowName);
+}
+
+void ClientSession::UnloadLoadingWindow() { windows_.Unload(kLoadingWindowName); }
 
 void ClientSession::PrepareSocket() {
   if (setup_.replay) {

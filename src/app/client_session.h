@@ -29,6 +29,7 @@
 
 namespace qv {
 class CharList;
+class LoadingWindow;
 class MapGrid;
 class ClientFolder;
 class Clock;
@@ -124,6 +125,9 @@ class ClientSession final : public NetworkHooks, public UiLayer {
   // the windows.
   void ShowConnectWindow();
   void SetVersionLabel(std::string_view text) { login_windows_->SetVersionLabel(text); }
+  // The loading window joins the game's windows while the start-up shows it.
+  void ShowLoadingWindow(const LoadingWindow& window);
+  void UnloadLoadingWindow();
 
   GameContext& Context() { return ctx_; }
   WindowManager& Windows() { return windows_; }

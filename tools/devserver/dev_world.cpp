@@ -1047,15 +1047,22 @@ void DevWorld::PickUp(Session& s) {
   SendToViewers(own, clear, &own);
 }
 
+bool DevWorld::MayDropAt(Session& s, const Character& own, int x, int y) {
+  // Things fall on the player's tile or one next to it, never across the map.
+  if (InMap(x, y) && std::abs(x - own.x) <= 1 && std::abs(y - own.y) <= 1 && !ground_.count({own.map, x, y}) &&
+      !world_.maps.at(own.map).At(x, y).Blocked)
+    return true;
+  Send(s, sm::ConsoleLine("No puedes tirar el objeto ah\xED.", kInfoStyle));
+  return false;
+}
+
 void DevWorld::Drop(Session& s, int slot, int amount, int x, int y) {
   Character& own = *CharOf(s);
+  if (slot == kGoldMarkerSlot) return DropGold(s, own, amount, x, y);
   if (slot < 1 || slot > kInventorySlots || amount < 1) return;
   Item& held = own.inventory[static_cast<std::size_t>(slot)];
   if (held.object_number == 0) return;
-  // Items fall on the player's tile or one next to it, never across the map.
-  if (!InMap(x, y) || std::abs(x - own.x) > 1 || std::abs(y - own.y) > 1 || ground_.count({own.map, x, y}) ||
-      world_.maps.at(own.map).At(x, y).Blocked)
-    return Send(s, sm::ConsoleLine("No puedes tirar el objeto ah\xED.", kInfoStyle));
+  if (!MayDropAt(s, own, x, y)) return;
   const int n = std::min(amount, held.amount);
   ground_[{own.map, x, y}] = {held.object_number, n, held.graphic, false};
   held.amount -= n;
@@ -1063,6 +1070,19 @@ void DevWorld::Drop(Session& s, int slot, int amount, int x, int y) {
   if (held.amount == 0) held = {};
   SendInventorySlot(s, slot);
   if (was_worn) SendLooks(own);
+  const auto set = sm::GroundObjectSet(B(x), B(y), ground_[{own.map, x, y}].graphic);
+  Send(s, set);
+  SendToViewers(own, set, &own);
+}
+
+// At most what is carried falls, as one pile of coins the pick-up turns back
+// into gold.
+void DevWorld::DropGold(Session& s, Character& own, int amount, int x, int y) {
+  const int n = std::min(amount, own.record.gold);
+  if (n < 1 || !MayDropAt(s, own, x, y)) return;
+  own.record.gold -= n;
+  ground_[{own.map, x, y}] = {kGoldObject, n, GraphicOf(kGoldObject), false};
+  Send(s, sm::SetGold(own.record.gold));
   const auto set = sm::GroundObjectSet(B(x), B(y), ground_[{own.map, x, y}].graphic);
   Send(s, set);
   SendToViewers(own, set, &own);

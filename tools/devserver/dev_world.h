@@ -215,6 +215,9 @@ class DevWorld {
   void Speak(Character& c, const std::string& text, bool whole_map);
   void PickUp(Session& s);
   void Drop(Session& s, int slot, int amount, int x, int y);
+  void DropGold(Session& s, Character& own, int amount, int x, int y);
+  // Says why when the tile cannot take what the player drops.
+  bool MayDropAt(Session& s, const Character& own, int x, int y);
   void SendInventorySlot(Session& s, int slot);
   void HandlePlay(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f);
   void UseItem(Session& s, Character& own, int slot);
