@@ -60,7 +60,7 @@ log="$build/devserver.log"
 portfile="$(mktemp)"
 QV_DEMO_PASSWORD="$password" QV_DEMO_GM_PASSWORD="$gm_password" "$server" --listen 127.0.0.1:0 --data-dir "$data" \
   --db "$build/demo-accounts.db" --demo-account "$account" --demo-character "$character" \
-  --demo-gm-account "$gm_account" --demo-gm-character "$gm_character" > "$portfile" 2> "$log" &
+  --demo-tour --demo-gm-account "$gm_account" --demo-gm-character "$gm_character" > "$portfile" 2> "$log" &
 server_pid=$!
 cleanup() {
   kill "$server_pid" 2> /dev/null || true
