@@ -56,6 +56,10 @@ bool DevWorld::PrepareDemoTour(const std::string& account, const std::string& fo
       f.body = 3;
       const auto heads = HeadList(1, 1);
       f.head = heads.empty() ? 1 : heads.back();
+      // He waits on the square, off the start where the newcomer appears.
+      f.map = 1;
+      f.x = 54;
+      f.y = 54;
       f.level = kClanFoundLevel;
       f.gold = kTourGold;
       f.skills[static_cast<std::size_t>(kLeadershipSkill - 1)] = kClanFoundLeadership;
