@@ -210,8 +210,9 @@ TEST(DevClans, ApplicationAdmitChatExpelAndTheTagAsOthersSeeIt) {
       << All(panel);
   EXPECT_TRUE(Has(t.Send(ana, [](clsByteQueue& q) { msg::ClanApplicantInfo(q, "beto"); }),
                   "GuildApplicationShow text=\"quiero\xBA" "entrar;ya\""));
-  EXPECT_TRUE(Has(t.Send(ana, [](clsByteQueue& q) { msg::ClanMemberInfo(q, "Beto"); }),
-                  "CharacterSheet name=\"Beto\""));
+  const auto sheet = t.Send(ana, [](clsByteQueue& q) { msg::ClanMemberInfo(q, "Beto"); });
+  EXPECT_TRUE(Has(sheet, "GuildApplicationText text=\"quiero\xBA" "entrar;ya\"")) << All(sheet);
+  EXPECT_TRUE(Has(sheet, "CharacterSheet name=\"Beto\"")) << All(sheet);
 
   const auto admitted = t.Send(ana, [](clsByteQueue& q) { msg::ClanAdmit(q, "Beto"); });
   EXPECT_TRUE(Has(admitted, "name=\"Beto <Lobos>\"")) << All(admitted);

@@ -324,6 +324,10 @@ bool DevWorld::HandleClans(Session& s, Character& own, ClientMessageId id, const
         const auto member = clans_->ClanOf(f[0].text);
         const bool ours = (member && SameName(*member, clan->name)) || clans_->Application(clan->name, f[0].text);
         if (!ours) return Info(s, "Ese personaje no es miembro ni aspirante de tu clan."), true;
+        // An applicant's sheet comes with his application, held by the
+        // request window until the sheet's request button shows it.
+        if (const auto text = clans_->Application(clan->name, f[0].text))
+          Send(s, sm::Message(ServerMessage::GuildApplicationText, {F::String(*text)}));
         SendCharacterSheet(s, f[0].text);
       }
       return true;
