@@ -290,7 +290,10 @@ TEST_F(DemoKit, SettingsTablesSoundsAndMusic) {
   ASSERT_FALSE(settings.sound_folder.empty());
   ASSERT_FALSE(settings.music_folder.empty());
   EXPECT_EQ(LoadSpellTexts(folder_).size(), 8u);
-  EXPECT_EQ(LoadObjectNames(folder_).size(), 22u);
+  const auto objects = LoadObjectNames(folder_);
+  ASSERT_EQ(objects.size(), 23u);
+  // The founding rule's amulets, by the number the development server counts.
+  EXPECT_EQ(objects[22].name, "Amuleto de l\xED" "der");
   const auto npcs = LoadNpcTexts(folder_);
   ASSERT_EQ(npcs.size(), 14u);
   // The keepers the development server serves by these numbers.
