@@ -22,6 +22,7 @@
 #include "e2e/child_process.h"
 #include "e2e/e2e_support.h"
 #include "e2e/seeded_characters.h"
+#include "ui/game_lists.h"
 
 namespace qv {
 namespace {
@@ -115,7 +116,7 @@ class DemoTour : public ::testing::Test {
   std::unique_ptr<VirtualDisplay> display_;
 };
 
-TEST_F(DemoTour, FerryThereAndBackAClanFoundedAndJoinedAndAMarketPurchase) {
+TEST_F(DemoTour, HeadFerryClanMarketAndRelogAsTheReadmeLists) {
   // The founder: "/FUNDARCLAN", the founding and codex windows, the leader
   // window; then, when the newcomer has applied, his sheet and admission,
   // and the clan's sheet with the leader's diplomacy buttons.
@@ -158,12 +159,18 @@ TEST_F(DemoTour, FerryThereAndBackAClanFoundedAndJoinedAndAMarketPurchase) {
           "+0 quit\n");
   ASSERT_TRUE(ServerLogged("Fundador founds the clan Viajeros")) << test::ReadText(kit_.ServerErr());
 
-  // The newcomer, from the start of the village: the ferryman two steps
-  // south-west takes him to the forest for 7.000; the ferryman at the
-  // forest's landing brings him back to the village's dock for 10.000.
+  // The newcomer, from the start of the village: a new face with /ROSTRO;
+  // the ferryman two steps south-west takes him to the forest for 7.000; the
+  // ferryman at the forest's landing brings him back to the village's dock
+  // for 10.000.
   auto demo = Start(
       "demo", "Demo",
-      test::WelcomeLine("Demo") + kClanLinesToConsole +
+      test::WelcomeLine("Demo") + kClanLinesToConsole + Command("/ROSTRO") +
+          "+0 wait window FrmNewCara 20000\n"
+          "+300 press FrmNewCara.DirPJ(1)\n" +
+          Shot(shots_, "00-FrmNewCara") +
+          "+0 press FrmNewCara.Image1\n"
+          "+0 wait text Has cambiado tu rostro 20000\n"
           "+500 dblclick " + test::TilePixel(-2, 2) + "\n"
           "+0 wait window FrmViajes 20000\n"
           "+300 select FrmViajes.lstDestinos 1\n" +
@@ -212,12 +219,22 @@ TEST_F(DemoTour, FerryThereAndBackAClanFoundedAndJoinedAndAMarketPurchase) {
           "+0 wait text Fuiste aceptado 120000\n"
           "+500 press frmMain.imgClanes\n"
           "+0 wait window frmGuildMember 20000\n" +
-          Shot(shots_, "14-frmGuildMember") +
-          // i28a's head change ("/ROSTRO", FrmNewCara) and the relog with the
-          // same health belong here once that branch is merged.
-          "+0 quit\n");
+          Shot(shots_, "14-frmGuildMember") + "+0 quit\n");
 
   const auto demo_dump = Finish("demo", *demo);
+  // Leaving and entering again: the same health, mana and stamina, and the
+  // face chosen.
+  auto again = Start("demo-again", "Demo", test::WelcomeLine("Demo") + Shot(shots_, "15-frmMain-again") + "+0 quit\n");
+  const auto again_dump = Finish("demo-again", *again);
+  for (const char* figure : {"health", "max_health", "mana", "stamina", "gold"})
+    EXPECT_EQ(again_dump["player"][figure], demo_dump["player"][figure]) << figure;
+  const auto head_of = [](const nlohmann::json& dump) {
+    for (const auto& c : dump["characters"])
+      if (c["index"] == dump["player"]["char_index"]) return c["head"].get<int>();
+    return 0;
+  };
+  EXPECT_NE(head_of(demo_dump), HeadList(1, 1).front()) << "the head window chose another face";
+  EXPECT_EQ(head_of(again_dump), head_of(demo_dump)) << "the face chosen is kept";
   const auto founder_dump = Finish("fundador", *founder);
   EXPECT_EQ(demo_dump["map"], 1) << "back in the village";
   EXPECT_EQ(demo_dump["player"]["gold"], 25000 - 7000 - 10000 - 5000);
@@ -231,7 +248,7 @@ TEST_F(DemoTour, FerryThereAndBackAClanFoundedAndJoinedAndAMarketPurchase) {
     ds::ClanStore clans(store.Handle());
     EXPECT_EQ(clans.ClanOf("Demo").value_or(""), "Viajeros");
   }
-  for (const char* shot : {"01-frmGuildFoundation", "02-frmGuildDetails", "03-frmGuildLeader", "04-frmCharInfo",
+  for (const char* shot : {"00-FrmNewCara", "15-frmMain-again", "01-frmGuildFoundation", "02-frmGuildDetails", "03-frmGuildLeader", "04-frmCharInfo",
                            "05-frmGuildBrief-leader", "06-FrmViajes", "07-FrmViajes-vuelta", "08-FrmPjsMkv",
                            "09-FrmInfoMkv", "10-FrmInfoMkvPjs", "11-frmGuildAdm", "12-frmGuildBrief", "13-frmGuildSol",
                            "14-frmGuildMember"}) {

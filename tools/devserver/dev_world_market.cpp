@@ -314,7 +314,7 @@ void DevWorld::MarketAccept(Session& s, Character& own, const std::string& pin, 
 
 // A market keeper's publication is sold to whoever pays its price (or, for
 // one only for exchange, offers a character): nobody is there to accept.
-// The price goes to the keeper's first character.
+// The price goes to the keeper account's first remaining character, if any.
 void DevWorld::SellAtOnce(Session& s, Character& own, const MarketPublicationRecord& p, const MarketOfferRecord& o) {
   if (!store_.CompleteSale(p, o))
     return Info(s, "La compra no pudo hacerse: no tienes lugar en tu cuenta para otro personaje.");
