@@ -1327,7 +1327,13 @@ void DevWorld::Look(Session& s, Character& own, int x, int y) {
   });
   if (c) {
     if (c == &own) return Info(s, "Te ves a ti mismo, " + own.name + ".");
-    if (c->session == 0) return Info(s, "Ves a " + c->name + ".");
+    if (c->session == 0) {
+      Info(s, "Ves a " + c->name + ".");
+      // The client bubbles the creature's own description from its table.
+      if (c->npc_number > 0)
+        Send(s, sm::Message(ServerMessage::DescNpcs, {ServerField::Integer(I(c->index)), ServerField::Integer(I(c->npc_number))}));
+      return;
+    }
     return Info(s, "Ves a " + c->name + ", nivel " + std::to_string(c->record.level) + ".");
   }
   if (auto it = ground_.find({own.map, x, y}); it != ground_.end()) {
