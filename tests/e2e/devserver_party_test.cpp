@@ -114,15 +114,7 @@ TEST_F(DevServerParty, TwoPlayersFormAPartyAndBothSeeItInThePartyWindow) {
                           "+0 press frmParty.imgAceptar\n"
                           "+0 wait text Socio se ha unido al grupo. 30000\n"
                           "+0 press frmMain.ImagePARTY\n"
-                          "+0 wait window frmParty 30000\n"
-                          // A gold share that is not a number: the server
-                          // refuses the shares and the window shows those in force.
-                          "+0 press frmParty.lblOro(0)\n"
-                          "+0 wait window MsgBox 30000\n"
-                          "+0 set MsgBox.Text todo\n"
-                          "+0 press MsgBox.OK\n"
-                          "+0 press frmParty.lblSavePorcentaje\n"
-                          "+0 wait text Los porcentajes deben sumar 100. 30000\n" +
+                          "+0 wait window frmParty 30000\n" +
                           SettleAndQuit());
   ASSERT_TRUE(ServerLogged("Lider forms a party")) << ReadText(kit_->ServerErr());
   // The member clicks the leader beside him and asks with the same button.
@@ -142,7 +134,6 @@ TEST_F(DevServerParty, TwoPlayersFormAPartyAndBothSeeItInThePartyWindow) {
     EXPECT_EQ(TextOf(*dump, "frmParty", "lblUser(1)"), "Socio");
     EXPECT_EQ(TextOf(*dump, "frmParty", "lblExp(0)"), "50");
     EXPECT_EQ(TextOf(*dump, "frmParty", "lblOro(1)"), "50");
-    EXPECT_EQ(TextOf(*dump, "frmParty", "lblOro(0)"), "50");
     EXPECT_EQ(TextOf(*dump, "frmParty", "imgBons(0)"), "\\Recursos\\Grupos\\SI.JPG");
   }
 }

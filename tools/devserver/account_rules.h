@@ -2,6 +2,7 @@
 // What the server asks of a new account beyond the creation window's own
 // checks (which it repeats with the window's texts): a password hard enough
 // to matter, a PIN of digits and an e-mail address that can be one.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>

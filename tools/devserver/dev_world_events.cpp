@@ -50,6 +50,14 @@ std::string Joined(const std::vector<std::string>& items, const char* separator)
   return out;
 }
 
+// What entering an event costs, empty when nothing.
+std::string FeeText(std::int64_t gold, std::int64_t mqp) {
+  std::string fee;
+  if (gold > 0) fee += std::to_string(gold) + " monedas de oro";
+  if (mqp > 0) fee += (fee.empty() ? "" : " y ") + std::to_string(mqp) + " MqP";
+  return fee;
+}
+
 bool IsPanelRequest(ClientMessageId id) {
   using Id = ClientMessageId;
   switch (id) {
@@ -210,9 +218,7 @@ void DevWorld::CreateEvent(Session& s, Character& own, const std::vector<Decoded
   if (cancel_seconds > 0 && now_ms_ >= 0) e.cancel_at_ms = now_ms_ + cancel_seconds * 1000;
   const std::string name(EventKindName(e.kind));
   Log(s, "game master " + own.name + " creates the event " + name + " with " + std::to_string(e.places) + " places");
-  std::string fee;
-  if (e.gold_fee > 0) fee += std::to_string(e.gold_fee) + " monedas de oro";
-  if (e.mqp_fee > 0) fee += (fee.empty() ? "" : " y ") + std::to_string(e.mqp_fee) + " MqP";
+  const std::string fee = FeeText(e.gold_fee, e.mqp_fee);
   *free = std::move(e);
   const EventsState::Event& made = **free;
   Announce("Evento " + name + ": " + std::to_string(made.places) + " cupos, niveles " + std::to_string(made.min_level) +
@@ -250,10 +256,7 @@ void DevWorld::DescribeEvents(Session& s) {
   for (const auto& slot : events_->events) {
     if (!slot) continue;
     const EventsState::Event& e = *slot;
-    const std::string name(EventKindName(e.kind));
-    std::string fee;
-    if (e.gold_fee > 0) fee += std::to_string(e.gold_fee) + " monedas de oro";
-    if (e.mqp_fee > 0) fee += (fee.empty() ? "" : " y ") + std::to_string(e.mqp_fee) + " MqP";
+    const std::string name(EventKindName(e.kind)), fee = FeeText(e.gold_fee, e.mqp_fee);
     Info(s, "Evento " + name + ": " + std::to_string(e.entrants.size()) + "/" + std::to_string(e.places) +
                 " inscriptos, niveles " + std::to_string(e.min_level) + " a " + std::to_string(e.max_level) +
                 ", inscripci\xF3n " + (fee.empty() ? "gratis" : fee) + ", premio " + std::to_string(e.gold_pool) +
