@@ -289,8 +289,8 @@ TEST_F(DemoKit, FloorsPickEveryFootstepAndWaterAnimates) {
 // rewards): its table of pictures covers every object of the names table.
 TEST_F(DemoKit, TheServersObjectTableGivesEveryObjectAPicture) {
   const devserver::WorldMaps world = devserver::LoadWorldMaps(folder_);
-  ASSERT_EQ(world.object_names.size(), 22u);
-  for (int object = 1; object <= 22; ++object) {
+  ASSERT_EQ(world.object_names.size(), 23u);
+  for (int object = 1; object <= static_cast<int>(world.object_names.size()); ++object) {
     const auto g = world.object_graphics.find(object);
     ASSERT_NE(g, world.object_graphics.end()) << world.object_names[static_cast<std::size_t>(object - 1)];
     EXPECT_GE(graphics_.At(g->second).frame_count, 1) << "object " << object;
