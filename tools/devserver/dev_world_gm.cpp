@@ -230,6 +230,19 @@ bool DevWorld::HandleGameMaster(Session& s, Character& own, ClientMessageId id, 
         Teleport(*c, own.map, own.x, own.y);
       }
       break;
+    case Id::WarnUser:
+      // The warned player reads why, and the game's "Advertido" notice
+      // comes with it.
+      if (Character* c = target(0)) {
+        const std::string reason = f[1].text.substr(0, 200);
+        Log(s, "game master " + own.name + " warns " + c->name);
+        if (Session* cs = SessionOf(*c)) {
+          Info(*cs, own.name + " te ha advertido: " + reason);
+          Send(*cs, sm::Message(ServerMessage::ClientCloseOrder, {}));
+        }
+        Info(s, c->name + " fue advertido.");
+      }
+      break;
     case Id::WhereIs:
       if (Character* c = target(0))
         Info(s, "Ubicaci\xF3n de " + c->name + ": mapa " + std::to_string(c->map) + ", " + std::to_string(c->x) + ", " +

@@ -131,6 +131,17 @@ TEST(GameMasterRole, EveryStaffMessageFromAPlayerIsRefusedLoggedOnceAndChangesNo
   EXPECT_EQ(t.world.CharacterCount(), characters);
 }
 
+TEST(GameMasterRole, AWarningReachesThePlayerWithTheAdvertidoNotice) {
+  Staff t;
+  EXPECT_NE(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::WarnUser(q, "aldo", "no insultes"); }),
+                 "ConsoleLine text=\"Aldo fue advertido.\""),
+            "");
+  const auto warned = Described(t.world.TakeOutput(t.player));
+  EXPECT_NE(Find(warned, "ConsoleLine text=\"Guardian te ha advertido: no insultes\""), "");
+  EXPECT_NE(Find(warned, "ClientCloseOrder"), "");
+  EXPECT_NE(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::WarnUser(q, "Nadie", "x"); }), "ConsoleLine"), "");
+}
+
 TEST(GameMasterRole, PanelsAreServed) {
   Staff t;
   EXPECT_NE(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::GMPanelOpen(q); }), "GmPanelShow"), "");
