@@ -243,6 +243,36 @@ bool DevWorld::HandleGameMaster(Session& s, Character& own, ClientMessageId id, 
         Info(s, c->name + " fue advertido.");
       }
       break;
+    case Id::MidiToMap:
+    case Id::WaveToMap:
+    case Id::MidiToAll:
+    case Id::WaveToAll: {
+      // Everyone on the map hears it (map 0 is the game master's own), or
+      // everyone in the world.
+      const bool everywhere = id == Id::MidiToAll || id == Id::WaveToAll;
+      const bool music = id == Id::MidiToMap || id == Id::MidiToAll;
+      const int map = everywhere ? 0 : f[1].number == 0 ? own.map : f[1].number;
+      if (!everywhere && !world_.maps.count(map)) {
+        Info(s, "Ese mapa no existe.");
+        break;
+      }
+      const auto byte = [&](std::size_t i) { return ServerField::Byte(static_cast<std::uint8_t>(f[i].number)); };
+      // A tune loops; a sound for the whole world has no tile to come from.
+      std::vector<ServerField> fields{byte(0)};
+      if (music)
+        fields.push_back(ServerField::Integer(-1));
+      else if (everywhere)
+        fields.insert(fields.end(), {ServerField::Byte(0), ServerField::Byte(0)});
+      else
+        fields.insert(fields.end(), {byte(2), byte(3)});
+      const auto packet = BuildServerMessage(music ? ServerMessage::MusicPlay : ServerMessage::SoundPlay, fields);
+      for (auto& [index, c] : chars_)
+        if (c->session != 0 && (everywhere || c->map == map))
+          if (Session* cs = SessionOf(*c)) Send(*cs, packet);
+      Log(s, "game master " + own.name + (music ? " plays music " : " plays sound ") + std::to_string(f[0].number) +
+                 (everywhere ? " everywhere" : " on map " + std::to_string(map)));
+      break;
+    }
     case Id::WhereIs:
       if (Character* c = target(0))
         Info(s, "Ubicaci\xF3n de " + c->name + ": mapa " + std::to_string(c->map) + ", " + std::to_string(c->x) + ", " +

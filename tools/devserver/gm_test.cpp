@@ -142,6 +142,20 @@ TEST(GameMasterRole, AWarningReachesThePlayerWithTheAdvertidoNotice) {
   EXPECT_NE(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::WarnUser(q, "Nadie", "x"); }), "ConsoleLine"), "");
 }
 
+TEST(GameMasterRole, MusicAndSoundsForAMapReachEveryoneOnIt) {
+  Staff t;
+  EXPECT_NE(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::MidiToMap(q, 3, 0); }), "MusicPlay music=3 loops=-1"), "");
+  EXPECT_NE(Find(Described(t.world.TakeOutput(t.player)), "MusicPlay music=3 loops=-1"), "");
+  t.Ask(t.gm, [](clsByteQueue& q) { msg::WaveToMap(q, 23, 1, 40, 41); });
+  EXPECT_NE(Find(Described(t.world.TakeOutput(t.player)), "SoundPlay sound=23 x=40 y=41"), "");
+  EXPECT_NE(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::MidiToMap(q, 3, 77); }), "ConsoleLine text=\"Ese mapa"), "");
+  t.Ask(t.gm, [](clsByteQueue& q) { msg::MidiToAll(q, 4); });
+  t.Ask(t.gm, [](clsByteQueue& q) { msg::WaveToAll(q, 24); });
+  const auto all = Described(t.world.TakeOutput(t.player));
+  EXPECT_NE(Find(all, "MusicPlay music=4 loops=-1"), "");
+  EXPECT_NE(Find(all, "SoundPlay sound=24 x=0 y=0"), "");
+}
+
 TEST(GameMasterRole, PanelsAreServed) {
   Staff t;
   EXPECT_NE(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::GMPanelOpen(q); }), "GmPanelShow"), "");
