@@ -273,6 +273,29 @@ bool DevWorld::HandleGameMaster(Session& s, Character& own, ClientMessageId id, 
                  (everywhere ? " everywhere" : " on map " + std::to_string(map)));
       break;
     }
+    case Id::StupidOn:
+    case Id::StupidOff:
+      // The client staggers the player's steps while he is dizzy.
+      if (Character* c = target(0)) {
+        const bool on = id == Id::StupidOn;
+        Log(s, "game master " + own.name + (on ? " dizzies " : " steadies ") + c->name);
+        if (Session* cs = SessionOf(*c))
+          Send(*cs, sm::Message(on ? ServerMessage::DizzyStart : ServerMessage::DizzyEnd, {}));
+        Info(s, c->name + (on ? " est\xE1 mareado." : " ya no est\xE1 mareado."));
+      }
+      break;
+    case Id::TileBlockSwitch: {
+      // The tile the game master stands on; he may still step off it.
+      auto m = world_.maps.find(own.map);
+      if (m == world_.maps.end()) break;
+      bool& blocked = m->second.At(own.x, own.y).Blocked;
+      blocked = !blocked;
+      Log(s, "game master " + own.name + (blocked ? " blocks " : " frees ") + "map " + std::to_string(own.map) + " " +
+                 std::to_string(own.x) + "," + std::to_string(own.y));
+      SendToViewers(own, sm::TileBlockSet(static_cast<std::uint8_t>(own.x), static_cast<std::uint8_t>(own.y), blocked),
+                    nullptr);
+      break;
+    }
     case Id::WhereIs:
       if (Character* c = target(0))
         Info(s, "Ubicaci\xF3n de " + c->name + ": mapa " + std::to_string(c->map) + ", " + std::to_string(c->x) + ", " +

@@ -156,6 +156,17 @@ TEST(GameMasterRole, MusicAndSoundsForAMapReachEveryoneOnIt) {
   EXPECT_NE(Find(all, "SoundPlay sound=24 x=0 y=0"), "");
 }
 
+TEST(GameMasterRole, DizzinessAndBlockedTilesAreSentToWhomTheyConcern) {
+  Staff t;
+  t.world.TakeOutput(t.player);
+  t.Ask(t.gm, [](clsByteQueue& q) { msg::StupidOn(q, "Aldo"); });
+  EXPECT_NE(Find(Described(t.world.TakeOutput(t.player)), "DizzyStart"), "");
+  t.Ask(t.gm, [](clsByteQueue& q) { msg::StupidOff(q, "Aldo"); });
+  EXPECT_NE(Find(Described(t.world.TakeOutput(t.player)), "DizzyEnd"), "");
+  EXPECT_NE(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::TileBlockSwitch(q); }), "TileBlockSet x=30 y=30 blocked=1"), "");
+  EXPECT_NE(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::TileBlockSwitch(q); }), "TileBlockSet x=30 y=30 blocked=0"), "");
+}
+
 TEST(GameMasterRole, PanelsAreServed) {
   Staff t;
   EXPECT_NE(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::GMPanelOpen(q); }), "GmPanelShow"), "");
