@@ -90,6 +90,7 @@ fi
 
 echo "demo: server on 127.0.0.1:$port (log in $log)"
 echo "demo: account '$account', password '$password', character '$character'"
+echo "demo: the same account's 'Fundador' can found a clan; README's \"What to try\" has the tour"
 echo "demo: game master account '$gm_account', password '$gm_password', character '$gm_character'"
 
 if [[ "${DEMO_GM:-0}" == 1 ]]; then
