@@ -104,8 +104,12 @@ void DevWorld::SetClan(const std::string& character, const std::string& clan) {
   for (auto& [index, c] : chars_) {
     if (c->session == 0 || !SameName(c->name, character)) continue;
     c->clan = clan;
-    // Everyone in range (the player too) sees the name with its new tag.
-    SendToViewers(*c, CreateMessage(*c), nullptr);
+    // Everyone in range (the player too) sees the name with its new tag;
+    // status 0: the demo has no criminals or factions.
+    SendToViewers(*c,
+                  sm::Message(ServerMessage::CharStatusAndName,
+                              {F::Integer(c->index), F::Byte(0), F::String(ShownName(*c))}),
+                  nullptr);
   }
 }
 
