@@ -369,6 +369,9 @@ bool DevWorld::HandleGameMaster(Session& s, Character& own, ClientMessageId id, 
       SendToViewers(own, sm::Message(ServerMessage::CharInvisibility,
                                      {ServerField::Integer(own.index), ServerField::Boolean(own.invisible)}),
                     nullptr);
+      // What he said before vanishing must not hang over an empty tile.
+      if (own.invisible)
+        SendToViewers(own, sm::Message(ServerMessage::ClearCharBubble, {ServerField::Integer(own.index)}), nullptr);
       Info(s, own.invisible ? "Ahora eres invisible." : "Ya no eres invisible.");
       break;
     case Id::AskCaptions:

@@ -165,6 +165,10 @@ TEST(GameMasterRole, DizzinessAndBlockedTilesAreSentToWhomTheyConcern) {
   EXPECT_NE(Find(Described(t.world.TakeOutput(t.player)), "DizzyEnd"), "");
   EXPECT_NE(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::TileBlockSwitch(q); }), "TileBlockSet x=30 y=30 blocked=1"), "");
   EXPECT_NE(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::TileBlockSwitch(q); }), "TileBlockSet x=30 y=30 blocked=0"), "");
+  // Going invisible takes the game master's last words off the view too.
+  const auto gone = t.Ask(t.gm, [](clsByteQueue& q) { msg::InvisibleSwitch(q); });
+  EXPECT_NE(Find(gone, "ClearCharBubble"), "");
+  EXPECT_EQ(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::InvisibleSwitch(q); }), "ClearCharBubble"), "");
 }
 
 TEST(GameMasterRole, PanelsAreServed) {
