@@ -38,6 +38,19 @@ std::string UnknownSecret(std::size_t length) {
   return out;
 }
 
+// A human of the demo's looks, with the whole starting kit.
+CharacterRecord DemoRecord(const std::string& name, int class_number, int gender, int level) {
+  CharacterRecord r;
+  r.name = name;
+  r.class_number = class_number;
+  r.body = 3;
+  r.gender = gender;
+  const auto heads = HeadList(1, gender);
+  r.head = heads.empty() ? 1 : heads.back();
+  r.level = level;
+  return r;
+}
+
 }  // namespace
 
 bool DevWorld::PrepareDemoTour(const std::string& account, const std::string& founder) {
@@ -50,17 +63,11 @@ bool DevWorld::PrepareDemoTour(const std::string& account, const std::string& fo
         r.gold = std::max(r.gold, kTourGold);
         store_.SaveCharacter(r);
       }
-      CharacterRecord f;
-      f.name = founder;
-      f.class_number = 3;
-      f.body = 3;
-      const auto heads = HeadList(1, 1);
-      f.head = heads.empty() ? 1 : heads.back();
+      CharacterRecord f = DemoRecord(founder, 3, 1, kClanFoundLevel);
       // He waits on the square, off the start where the newcomer appears.
       f.map = 1;
       f.x = 54;
       f.y = 54;
-      f.level = kClanFoundLevel;
       f.gold = kTourGold;
       f.skills[static_cast<std::size_t>(kLeadershipSkill - 1)] = kClanFoundLeadership;
       GiveStartingKit(f, true);
@@ -84,14 +91,7 @@ bool DevWorld::PrepareDemoTour(const std::string& account, const std::string& fo
     if (std::any_of(pubs.begin(), pubs.end(), [](const auto& p) { return p.account == kKeeperAccount; })) return true;
     for (const char* name : kKeeperCharacters) {
       if (store_.CharacterNameTaken(name)) continue;
-      CharacterRecord c;
-      c.name = name;
-      c.class_number = 2;
-      c.body = 3;
-      c.gender = 2;
-      const auto heads = HeadList(1, 2);
-      c.head = heads.empty() ? 1 : heads.front();
-      c.level = 12;
+      CharacterRecord c = DemoRecord(name, 2, 2, 12);
       GiveStartingKit(c, true);
       if (!store_.CreateCharacter(kKeeperAccount, c)) break;
       MarketPublicationRecord p;
