@@ -976,6 +976,9 @@ void DevWorld::ChangeMap(Session& s, Character& c, int map, int x, int y) {
   c.y = fy;
   Place(c);
   Log(s, c.name + " goes to map " + std::to_string(map));
+  // Speech bubbles hang on character numbers, which the new map's
+  // characters take over.
+  Send(s, sm::Message(ServerMessage::ClearAllBubbles, {}));
   ShowWorldTo(s, c);
   AnnounceArrival(c);
 }

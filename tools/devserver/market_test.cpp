@@ -200,6 +200,7 @@ TEST(DevMarket, FerrymanCrierAndProfiles) {
   const std::string trip = m.Ask(rico, [](clsByteQueue& q) { msg::Travel(q, 1); });
   EXPECT_NE(trip.find("SetGold gold=1000"), std::string::npos) << trip;
   EXPECT_NE(trip.find("MapChange map=2"), std::string::npos) << trip;
+  EXPECT_LT(trip.find("ClearAllBubbles"), trip.find("MapChange")) << "the old map's bubbles go first";
 }
 
 TEST(DevMarket, TheDemoTourGivesTheFareAFounderAndAKeeperWhoseCharacterSellsAtItsPrice) {
