@@ -18,13 +18,15 @@ constexpr int kMinTitle = 8, kMaxTitle = 60;
 constexpr int kMaxPublished = 8;
 
 // Where each destination of the travel window leads in the demo world, and
-// what it costs (the prices the window shows).
+// what it costs (the prices the window shows: charging anything else would
+// make the window lie). The village's own dock is the first port, so the way
+// home from the forest's landing costs 10.000 and not the fortress's 350.000.
 struct Destination {
   int map, x, y;
   std::int32_t price;
 };
 constexpr Destination kDestinations[] = {
-    {3, 14, 50, 10000}, {2, 14, 50, 7000}, {3, 30, 30, 15000}, {2, 40, 62, 15000}, {1, 50, 52, 350000},
+    {1, 49, 55, 10000}, {2, 14, 50, 7000}, {3, 30, 30, 15000}, {2, 40, 62, 15000}, {1, 50, 52, 350000},
 };
 
 constexpr const char* kCrierNotice =
@@ -158,6 +160,15 @@ void DevWorld::SendMarketLists(Session& s, Character& own) {
   Send(s, sm::Message(ServerMessage::MarketLists, {F::String(Join(titles, '\0')),
                                                    F::String(offers(store_.OffersBy(account), true)),
                                                    F::String(offers(store_.OffersFor(account), false))}));
+  // The market window's price label tells the player what his own
+  // publication asks; a player with none sees no price.
+  for (const auto& p : store_.MarketPublications()) {
+    if (!SameName(p.account, account)) continue;
+    const bool exchange_only = p.gold == 0 && p.coins == 0;
+    std::vector<ServerField> price{F::Boolean(exchange_only)};
+    if (!exchange_only) price.insert(price.end(), {F::Long(p.gold), F::Long(p.coins)});
+    Send(s, BuildServerMessage(ServerMessage::MarketPrice, price));
+  }
 }
 
 void DevWorld::MarketPublish(Session& s, Character& own, std::int64_t gold, std::int64_t coins,
@@ -239,6 +250,9 @@ void DevWorld::MarketOffer(Session& s, Character& own, int entry, const std::str
   o.account = *account;
   o.payer = own.name;
   o.characters = characters;
+  o.seller = p.account;
+  const bool keeper = std::find(market_keepers_.begin(), market_keepers_.end(), p.account) != market_keepers_.end();
+  if (keeper) return SellAtOnce(s, own, p, o);
   store_.PutOffer(o);
   Log(s, *account + " offers on the publication of " + p.account);
   Info(s, "Tu oferta fue enviada.");
@@ -296,6 +310,26 @@ void DevWorld::MarketAccept(Session& s, Character& own, const std::string& pin, 
         SendMarketLists(s, *own);
       },
       [this](Session& s) { Info(s, "La clave PIN es incorrecta."); });
+}
+
+// A market keeper's publication is sold to whoever pays its price (or, for
+// one only for exchange, offers a character): nobody is there to accept.
+// The price goes to the keeper account's first remaining character, if any.
+void DevWorld::SellAtOnce(Session& s, Character& own, const MarketPublicationRecord& p, const MarketOfferRecord& o) {
+  if (!store_.CompleteSale(p, o))
+    return Info(s, "La compra no pudo hacerse: no tienes lugar en tu cuenta para otro personaje.");
+  own.record.gold -= p.gold;
+  own.record.mqp -= p.coins;
+  Send(s, sm::SetGold(own.record.gold));
+  auto keeper = store_.Characters(p.account);
+  if (!keeper.empty() && (p.gold > 0 || p.coins > 0)) {
+    keeper.front().gold += p.gold;
+    keeper.front().mqp += p.coins;
+    store_.SaveCharacter(keeper.front());
+  }
+  Log(s, o.account + " buys " + Join(p.characters, '-') + " from the market keeper " + p.account);
+  Info(s, "\xA1La compra se realiz\xF3 con \xE9xito! " + Join(p.characters, '-') + " ya es de tu cuenta.");
+  SendMarketLists(s, own);
 }
 
 }  // namespace qv::devserver

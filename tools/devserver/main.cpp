@@ -36,6 +36,9 @@ struct Options {
   bool verbose = false;
   std::string demo_account, demo_character;
   std::string demo_gm_account, demo_gm_character;
+  // The demo's tour: gold for the ferry, a clan founder, a market keeper.
+  bool demo_tour = false;
+  std::string demo_founder = "Fundador";
   std::vector<std::string> game_masters;  // accounts given the role at start
   std::string log_file;  // empty: standard error
   long login_timeout_s = DevWorld::kDefaultLoginTimeoutMs / 1000;
@@ -60,6 +63,11 @@ const char* kUsage =
     "  --demo-account NAME   create this account when missing, with the password in\n"
     "                        QV_DEMO_PASSWORD and one character (--demo-character)\n"
     "  --demo-character NAME the demo account's character (default Demo)\n"
+    "  --demo-tour           ready the demo account for the tour: on the first run its\n"
+    "                        characters get gold for the ferry there and back and a\n"
+    "                        clan founder (--demo-founder) joins them; a market keeper's\n"
+    "                        account keeps a character on the market\n"
+    "  --demo-founder NAME   the tour's founder (default Fundador)\n"
     "  --demo-gm-account NAME as --demo-account, with the password in QV_DEMO_GM_PASSWORD\n"
     "                        and the game-master role\n"
     "  --demo-gm-character NAME the demo game master's character (default Guardian)\n"
@@ -122,6 +130,10 @@ int Run(int argc, char** argv) {
       ok = value(o.demo_account);
     } else if (arg == "--demo-character") {
       ok = value(o.demo_character);
+    } else if (arg == "--demo-tour") {
+      o.demo_tour = true;
+    } else if (arg == "--demo-founder") {
+      ok = value(o.demo_founder);
     } else if (arg == "--demo-gm-account") {
       ok = value(o.demo_gm_account);
     } else if (arg == "--demo-gm-character") {
@@ -181,6 +193,7 @@ int Run(int argc, char** argv) {
         LogLine("demo account " + o.demo_account + " could not be made ready (another password?)");
         return 3;
       }
+      if (o.demo_tour && !world.PrepareDemoTour(o.demo_account, o.demo_founder)) return 3;
     }
     if (!o.demo_gm_account.empty()) {
       const char* password = std::getenv("QV_DEMO_GM_PASSWORD");
