@@ -17,6 +17,7 @@
 #include "app/client_app.h"
 #include "app/command_line.h"
 #include "app/client_session.h"
+#include "app/player_files.h"
 #include "app/screenshots.h"
 #include "app/state_dump.h"
 #include "base/support_log.h"
@@ -39,6 +40,7 @@
 #include "platform/sdl/script_events.h"
 #include "app/window_records.h"
 #include "platform/user_settings.h"
+#include "platform/xdg_folders.h"
 #include "ui/console_model.h"
 #include "ui/script_runner.h"
 
@@ -52,6 +54,8 @@ std::optional<std::filesystem::path> ChooseClientFolder(const std::optional<std:
     folder = *data_dir;
   } else if (auto saved = LoadClientFolderPath(); saved && !saved->empty()) {
     folder = *saved;
+  } else if (auto installed = InstalledGameFolder()) {
+    folder = *installed;
   } else {
     folder = "data";
   }
@@ -72,7 +76,8 @@ std::optional<std::filesystem::path> ChooseClientFolder(const std::optional<std:
 }
 
 int RunClient(int argc, char** argv) {
-  const char* program = argc > 0 ? argv[0] : "quorvane";
+  const std::string program_name = std::filesystem::path(argc > 0 ? argv[0] : "quorvane").filename().string();
+  const char* program = program_name.c_str();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
 
@@ -80,6 +85,9 @@ int RunClient(int argc, char** argv) {
   switch (parsed.action) {
     case CommandLineResult::Action::kShowHelp:
       std::fputs(CommandLineUsage(program).c_str(), stdout);
+      return 0;
+    case CommandLineResult::Action::kShowVersion:
+      std::printf("%s\n", VersionText().c_str());
       return 0;
     case CommandLineResult::Action::kError:
       std::fprintf(stderr, "%s: %s\nTry '%s --help' for the list of options.\n", program, parsed.error.c_str(),
@@ -96,7 +104,14 @@ int RunClient(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", program, error.c_str());
     return 1;
   }
-  const ClientFolder folder(*folder_path);
+  const PlayerFiles player_files = DecidePlayerFiles(PlayerFilesInputsFor(*folder_path));
+  ClientFolder player_folder(*folder_path);
+  player_folder.SetPlayerFileRoutes(player_files.routes);
+  const ClientFolder& folder = player_folder;
+  if (options.paths) {
+    std::fputs(DescribePlayerFiles(folder, player_files).c_str(), stdout);
+    return 0;
+  }
   SetSupportLogFolder(folder);
   const char* trace_variable = std::getenv(kTraceVariable);
   if ((options.trace && TraceRequestsNet(*options.trace)) || (trace_variable && TraceRequestsNet(trace_variable))) {
@@ -120,10 +135,13 @@ int RunClient(int argc, char** argv) {
   std::ofstream record_file;
   std::optional<SessionRecorder> recorder;
   if (options.record) {
-    record_file.open(*options.record, std::ios::binary | std::ios::trunc);
+    const std::filesystem::path record_path = RecordingPath(player_files, *options.record);
+    std::error_code ec;
+    if (record_path.has_parent_path()) std::filesystem::create_directories(record_path.parent_path(), ec);
+    record_file.open(record_path, std::ios::binary | std::ios::trunc);
     if (record_file) recorder.emplace(record_file, SteadyClock());
     if (!recorder || !recorder->ok()) {
-      std::fprintf(stderr, "%s: cannot write %s\n", program, options.record->c_str());
+      std::fprintf(stderr, "%s: cannot write %s\n", program, record_path.c_str());
       return 1;
     }
   }
