@@ -41,7 +41,15 @@ help="$("$program" --help)"
         state = "body"
         next
       }
-      if (description == "") { print name " \\- " roff($0); description = $0 } else description = description "\n" $0
+      if (description == "") {
+        # The page's one-line summary: the first sentence up to its colon.
+        summary = $0
+        sub(/:.*/, "", summary)
+        print name " \\- " roff(summary)
+        description = $0
+      } else {
+        description = description "\n" $0
+      }
       next
     }
     /^[^ ].*:$/ { sub(/:$/, ""); print ".SH " toupper($0); next }

@@ -83,7 +83,7 @@ const std::array<OptionSpec, 17>& Options() {
        [](CommandLineOptions& o, std::string_view v) { return SetText(o.dump, v, "--dump"); }},
       {"script", "FILE", "play the input in FILE once the main window shows",
        [](CommandLineOptions& o, std::string_view v) { return SetText(o.script, v, "--script"); }},
-      {"trace", "AREAS", "trace the areas named (net: every message in and out) to Traza_Red.log in the client folder",
+      {"trace", "AREAS", "trace the areas named (net: every message in and out) to Traza_Red.log (--paths says where)",
        [](CommandLineOptions& o, std::string_view v) -> std::string {
          // Only the network can be traced; a misspelt area would otherwise
          // look like a trace that saw nothing.

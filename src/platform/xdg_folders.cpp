@@ -35,6 +35,9 @@ std::optional<fs::path> UserDirFromDirsFile(std::string_view text, std::string_v
       found = fs::path(value);
     }
   }
+  // "$HOME/" is HOME itself, not a folder below it.
+  if (found) found = found->lexically_normal();
+  if (found && !found->has_filename() && found->has_parent_path()) found = found->parent_path();
   return found;
 }
 
