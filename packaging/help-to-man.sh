@@ -42,7 +42,7 @@ help="$("$program" --help)"
         next
       }
       if (description == "") {
-        # The page's one-line summary: the first sentence up to its colon.
+        # The one-line summary: the first sentence up to its colon.
         summary = $0
         sub(/:.*/, "", summary)
         print name " \\- " roff(summary)

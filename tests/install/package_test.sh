@@ -44,9 +44,13 @@ if ! (cd "$build_dir" && cpack -G DEB -B "$scratch/pkg" > "$scratch/cpack.log" 2
   echo "FAIL the package builds"
   exit 1
 fi
-deb="$(ls "$scratch"/pkg/*.deb | head -1)"
+deb="$(find "$scratch/pkg" -name "*.deb" | head -1)"
 root="$scratch/root"
-check "the package unpacks" dpkg-deb -x "$deb" "$root"
+if [[ -z "$deb" ]] || ! dpkg-deb -x "$deb" "$root"; then
+  cat "$scratch/cpack.log"
+  echo "FAIL the package is built and unpacks"
+  exit 1
+fi
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
 check "its dependencies name the SDL, SQLite and sodium libraries" \
@@ -64,13 +68,14 @@ done
 for size in 16 24 32 48 64 128 256; do
   check "an icon of ${size}x${size}" bash -c \
     'file=$1/share/icons/hicolor/$2x$2/apps/quorvane.png; [[ $(head -c 8 "$file" | od -An -tx1 | tr -d " \n") == 89504e470d0a1a0a ]] &&
-     [[ $(od -An -tu1 -j16 -N8 "$file" | tr -s " " | sed "s/^ //") == "0 0 0 $2 0 0 0 $2" ]]' _ "$usr" "$size"
+     [[ $(od -An -tx1 -j16 -N8 "$file" | tr -d " \n") == $(printf "%08x%08x" "$2" "$2") ]]' _ "$usr" "$size"
 done
 check "the version is the build's" bash -c '[[ $("$1/bin/quorvane" --version) == "quorvane $2" ]]' _ "$usr" \
   "$(sed -n 's/^project(quorvane VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")"
 # The manual page lists every option --help does.
 check "the client's manual page has every option of its --help" bash -c '
-  for option in $("$1/bin/quorvane" --help | grep -o "^  --[a-z-]*"); do
+  options="$("$1/bin/quorvane" --help | grep -o "^  --[a-z-]*")" && [[ -n $options ]] || exit 1
+  for option in $options; do
     grep -q -- "${option//-/\\\\-}" "$1/share/man/man6/quorvane.6" || { echo "missing $option"; exit 1; }
   done' _ "$usr"
 if command -v desktop-file-validate > /dev/null; then
