@@ -47,7 +47,7 @@ PlayerFilesInputs PlayerFilesInputsFor(const std::filesystem::path& game_folder)
 std::filesystem::path RecordingPath(const PlayerFiles& files, const std::filesystem::path& asked);
 
 // For --paths: one line per kind of file, "kind: real path", and the reason.
-// Reads nothing and writes nothing.
+// Writes nothing.
 std::string DescribePlayerFiles(const ClientFolder& folder, const PlayerFiles& files);
 
 }  // namespace qv

@@ -76,8 +76,7 @@ std::optional<std::filesystem::path> ChooseClientFolder(const std::optional<std:
 }
 
 int RunClient(int argc, char** argv) {
-  const std::string program_name = std::filesystem::path(argc > 0 ? argv[0] : "quorvane").filename().string();
-  const char* program = program_name.c_str();
+  const char* program = argc > 0 ? argv[0] : "quorvane";
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
 
@@ -136,8 +135,10 @@ int RunClient(int argc, char** argv) {
   std::optional<SessionRecorder> recorder;
   if (options.record) {
     const std::filesystem::path record_path = RecordingPath(player_files, *options.record);
+    // The per-user data folder may not exist yet; a folder the player named must.
     std::error_code ec;
-    if (record_path.has_parent_path()) std::filesystem::create_directories(record_path.parent_path(), ec);
+    if (player_files.recordings && record_path.parent_path() == *player_files.recordings)
+      std::filesystem::create_directories(record_path.parent_path(), ec);
     record_file.open(record_path, std::ios::binary | std::ios::trunc);
     if (record_file) recorder.emplace(record_file, SteadyClock());
     if (!recorder || !recorder->ok()) {
