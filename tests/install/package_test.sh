@@ -61,7 +61,7 @@ for file in bin/quorvane bin/quorvane-devserver bin/quorvane-demodata bin/kvpack
             share/quorvane/INIT/Graficos.ind share/quorvane/RECURSOS/Graficos.KV \
             share/applications/example.quorvane.Quorvane.desktop \
             share/metainfo/example.quorvane.Quorvane.metainfo.xml \
-            share/man/man6/quorvane.6 share/man/man6/quorvane-devserver.6 \
+            share/man/man6/quorvane.6.gz share/man/man6/quorvane-devserver.6.gz \
             lib/systemd/system/quorvane-devserver.service lib/sysusers.d/quorvane.conf; do
   check "installs $file" test -s "$usr/$file"
 done
@@ -76,7 +76,7 @@ check "the version is the build's" bash -c '[[ $("$1/bin/quorvane" --version) ==
 check "the client's manual page has every option of its --help" bash -c '
   options="$("$1/bin/quorvane" --help | grep -o "^  --[a-z-]*")" && [[ -n $options ]] || exit 1
   for option in $options; do
-    grep -q -- "${option//-/\\\\-}" "$1/share/man/man6/quorvane.6" || { echo "missing $option"; exit 1; }
+    zgrep -q -- "${option//-/\\\\-}" "$1/share/man/man6/quorvane.6.gz" || { echo "missing $option"; exit 1; }
   done' _ "$usr"
 if command -v desktop-file-validate > /dev/null; then
   check "the desktop entry validates" desktop-file-validate "$usr/share/applications/example.quorvane.Quorvane.desktop"
