@@ -145,10 +145,12 @@ play() {  # play HOME [client options...]; the client's status
 }
 listing() { find "$1" -printf '%p %s %T@ %m\n' | sort; }
 
-# The installed, shared, read-only folder: found beside the program.
+# The installed, shared, read-only folder: found beside the program, also when
+# the folder used last is gone.
 home="$scratch/home-installed"
-mkdir -p "$home/.config"
+mkdir -p "$home/.config/quorvane"
 echo 'XDG_PICTURES_DIR="$HOME/Bilder"' > "$home/.config/user-dirs.dirs"
+printf '[CorvalisOnlineCliente\\Init]\nPath=%s/gone/\n' "$scratch" > "$home/.config/quorvane/settings.ini"
 listing "$usr/share/quorvane" > "$scratch/before"
 play "$home"; status=$?
 check "the installed client enters the world" bash -c '[[ $1 -eq 0 ]] && grep -q "\"name\": \"Demo\"" "$2"' _ \
@@ -160,6 +162,8 @@ check "its net trace is in XDG_DATA_HOME" test -s "$home/.local/share/quorvane/T
 check "its screenshot is in the pictures folder" bash -c 'ls "$1"/Bilder/quorvane/*.jpg > /dev/null' _ "$home"
 player env -i HOME="$home" "$usr/bin/quorvane" --paths > "$scratch/paths" 2>&1
 check "--paths says so" grep -qx "screenshots: $home/Bilder/quorvane" "$scratch/paths"
+check "the game folder was the installed one" grep -qx "game folder: $usr/share/quorvane" "$scratch/paths"
+check "and the gone folder was not made again" test ! -e "$scratch/gone"
 
 # A writable game folder of the player's own keeps today's layout.
 own="$scratch/own-folder"

@@ -50,16 +50,20 @@ std::optional<std::filesystem::path> ChooseClientFolder(const std::optional<std:
                                                         std::string* error) {
   namespace fs = std::filesystem;
   fs::path folder;
+  std::error_code ec;
+  const std::optional<fs::path> installed = InstalledGameFolder();
+  const std::optional<fs::path> saved = data_dir ? std::nullopt : LoadClientFolderPath();
+  // A folder used before that is gone no longer hides the installed game.
+  const bool saved_usable = saved && !saved->empty() && (!installed || fs::is_directory(*saved, ec));
   if (data_dir) {
     folder = *data_dir;
-  } else if (auto saved = LoadClientFolderPath(); saved && !saved->empty()) {
+  } else if (saved_usable) {
     folder = *saved;
-  } else if (auto installed = InstalledGameFolder()) {
+  } else if (installed) {
     folder = *installed;
   } else {
     folder = "data";
   }
-  std::error_code ec;
   folder = fs::absolute(folder, ec).lexically_normal();
   if (ec) {
     if (error) *error = "cannot use the client folder " + folder.string() + ": " + ec.message();
