@@ -28,9 +28,17 @@ for program in "$client" "$server"; do
 done
 mkdir -p "$data"
 
-# The demo world: written by the generator when missing or older than it.
+# The demo world: a copy of the one the build wrote (the pristine one stays
+# for installing), or written by the generator, when missing or older.
 generator="$build/tools/demodata/quorvane-demodata"
-if [[ -x "$generator" && ( ! -f "$data/INIT/Graficos.ind" || "$generator" -nt "$data/INIT/Graficos.ind" ) ]]; then
+built_world="$build/share/quorvane"
+built_stamp="$build/demo-world.stamp"
+if [[ -f "$built_stamp" && -d "$built_world" ]]; then
+  if [[ ! -f "$data/INIT/Graficos.ind" || "$built_stamp" -nt "$data/INIT/Graficos.ind" ]]; then
+    cp -a "$built_world/." "$data/"
+    touch "$data/INIT/Graficos.ind"
+  fi
+elif [[ -x "$generator" && ( ! -f "$data/INIT/Graficos.ind" || "$generator" -nt "$data/INIT/Graficos.ind" ) ]]; then
   "$generator" "$data"
 fi
 
