@@ -163,6 +163,8 @@ class frmMain final : public Form {
   void Form_Load() override;
   void DrawBody(FormCanvas& ui) override;
   bool PaintsOwnPlainLook() const override { return true; }
+  // Both names answer at the shared place; this says which face is drawn.
+  bool ShowsCoordinates() const { return show_coord_; }
 
  private:
   void DrawConsoleAndLines(FormCanvas& ui);

@@ -238,7 +238,11 @@ TEST_F(MainWindowEvents, HoverTextsFollowThePointer) {
     const ImGuiWindow* w = ImGui::FindWindowByName("##Tooltip_00");
     return w && w->Active ? std::string(w->DrawList->CmdBuffer.empty() ? "" : "shown") : std::string();
   };
-  const auto coordinates_shown = [&] { return windows.Controls().Find(ui::kMainWindow, "Coord") != nullptr; };
+  // Coord answers by name either way; what the pointer changes is the face drawn.
+  const auto coordinates_shown = [&] {
+    const auto* main_form = windows.Find<ui::frmMain>(ui::kMainWindow);
+    return main_form && main_form->ShowsCoordinates();
+  };
   const ui::UiRect& grid = ui::kPicInv;
   move(static_cast<int>(grid.x) + 16, static_cast<int>(grid.y) + 16);  // cell 1
   EXPECT_EQ(tooltip(), "shown");
