@@ -207,6 +207,7 @@ void DevWorld::FoundClan(Session& s, Character& own, const std::vector<DecodedFi
   if (!clans_->Found(c)) return Info(s, "Ya existe un clan con ese nombre.");
   foundings_.erase(founding);
   own.record.gold -= kClanFoundGold;
+  MarkHoldings(own);
   Send(s, sm::SetGold(own.record.gold));
   Log(s, own.name + " founds the clan " + c.name);
   Info(s, "\xA1Has fundado el clan " + name + "!");

@@ -130,6 +130,7 @@ void DevWorld::Travel(Session& s, Character& own, int destination) {
   if (!world_.maps.count(d.map)) return Info(s, "Ese puerto no existe en este mundo.");
   if (own.record.gold < d.price) return Info(s, "No tienes suficiente oro para el viaje.");
   own.record.gold -= d.price;
+  MarkHoldings(own);
   Send(s, sm::SetGold(own.record.gold));
   Info(s, "El barquero te lleva a " + MapName(d.map) + ".");
   ChangeMap(s, own, d.map, d.x, d.y);
@@ -277,19 +278,51 @@ void DevWorld::MarketAccept(Session& s, Character& own, const std::string& pin, 
         const CharacterRecord* payer = payer_live ? &payer_live->record : payer_saved ? &*payer_saved : nullptr;
         if ((p->gold > 0 || p->coins > 0) && (!payer || payer->gold < p->gold || payer->mqp < p->coins))
           return Info(s, "El comprador ya no tiene el oro y las MqP del precio.");
-        if (!store_.CompleteSale(*p, chosen))
-          return Info(s, "La venta no pudo hacerse: falta lugar en una cuenta o un personaje ya no est\xE1.");
-        if (payer_live) {
-          payer_live->record.gold -= p->gold;
-          payer_live->record.mqp -= p->coins;
-          if (Session* ps = SessionOf(*payer_live)) Send(*ps, sm::SetGold(payer_live->record.gold));
-        } else if (payer_saved && (p->gold > 0 || p->coins > 0)) {
-          payer_saved->gold -= p->gold;
-          payer_saved->mqp -= p->coins;
-          store_.SaveCharacter(*payer_saved);
+        if (!GoldSumFits(own->record.gold, p->gold) || !GoldSumFits(own->record.mqp, p->coins))
+          return Info(s, "No puedes cargar tanto oro.");
+        // The price moves in the sale's own transaction, with whatever else
+        // is marked: the characters never change owner without it.
+        const CharacterRecord own_before = own->record;
+        const std::optional<CharacterRecord> payer_before =
+            payer_live ? std::optional<CharacterRecord>(payer_live->record) : std::nullopt;
+        CharacterRecord* paying = payer_live ? &payer_live->record : payer_saved ? &*payer_saved : nullptr;
+        if (paying) {
+          paying->gold -= p->gold;
+          paying->mqp -= p->coins;
         }
         own->record.gold += p->gold;
         own->record.mqp += p->coins;
+        MarkHoldings(*own);
+        if (payer_live) MarkHoldings(*payer_live);
+        std::vector<CharacterRecord> records;
+        std::vector<Character*> written;
+        for (int index : holdings_dirty_) {
+          auto c = chars_.find(index);
+          if (c == chars_.end()) continue;
+          SyncRecord(*c->second);
+          records.push_back(c->second->record);
+          written.push_back(c->second.get());
+        }
+        if (payer_saved && !payer_live) records.push_back(*payer_saved);
+        bool sold = false;
+        try {
+          sold = store_.CompleteSale(*p, chosen, records, PendingGround());
+        } catch (const std::exception& e) {
+          Log(s, std::string("market sale could not be saved: ") + e.what());
+        }
+        if (!sold) {
+          own->record.gold = own_before.gold;
+          own->record.mqp = own_before.mqp;
+          if (payer_before) {
+            payer_live->record.gold = payer_before->gold;
+            payer_live->record.mqp = payer_before->mqp;
+          }
+          return Info(s, "La venta no pudo hacerse: falta lugar en una cuenta o un personaje ya no est\xE1.");
+        }
+        for (Character* c : written) c->saved = c->record;
+        HoldingsSaved();
+        if (payer_live)
+          if (Session* ps = SessionOf(*payer_live)) Send(*ps, sm::SetGold(payer_live->record.gold));
         Send(s, sm::SetGold(own->record.gold));
         Log(s, seller + " sold to " + chosen.account);
         Info(s, "\xA1La venta se realiz\xF3 con \xE9xito!");
