@@ -81,6 +81,9 @@ class Bot {
       at += static_cast<std::size_t>(n);
     }
   }
+  // Reads what the server sent until it is gone (killed): everything that
+  // left it counts as told.
+  void Drain() { WaitFor(std::string(1, '\0'), 1, 10s); }
   // Messages seen so far holding `text`.
   int Count(const std::string& text) const {
     int n = 0;
@@ -189,6 +192,29 @@ class DevServerCrash : public ::testing::Test {
   // A random number of answers in 0..most to wait for before the kill.
   int KillAfter(int most) { return std::uniform_int_distribution<int>(0, most)(rng_); }
 
+  struct Step {
+    Bot* bot;
+    Write request;
+    std::string answer;  // a text of the message that answers it
+  };
+  // Runs the steps in order, each once the one before was answered, and
+  // kills the server at a random step: as soon as it is sent, or once it is
+  // answered. Then reads what the server sent before it died. The number of
+  // steps run (the last one included).
+  int RunAndKill(const std::vector<Step>& steps, const std::vector<Bot*>& bots) {
+    const int stop = KillAfter(static_cast<int>(steps.size()) - 1);
+    const bool after_answer = KillAfter(1) == 1;
+    for (int i = 0; i <= stop; ++i) {
+      const Step& st = steps[static_cast<std::size_t>(i)];
+      const int answered = st.bot->Count(st.answer);
+      st.bot->Send(st.request);
+      if (i < stop || after_answer) EXPECT_TRUE(st.bot->WaitFor(st.answer, answered + 1)) << "step " << i << "\n" << st.bot->Seen();
+    }
+    server_->Kill();
+    for (Bot* b : bots) b->Drain();
+    return stop + 1;
+  }
+
   // A keeper's request sent `count` times in one burst; the server is killed
   // once a random number of its answers (`ack`) have come. The player's
   // figures must then have moved by whole requests (`delta` each), at least
@@ -206,10 +232,7 @@ class DevServerCrash : public ::testing::Test {
       // Read once the server has laid the ground in the database.
       const Ledger before = Read(Db(), {&who});
       for (const Write& w : setup) bot.Send(w);
-      for (int i = 0; i < count; ++i) bot.Send(request);
-      const int wanted = KillAfter(count);
-      bot.WaitFor(ack, wanted, 10s);
-      server_->Kill();
+      const int sent = RunAndKill(std::vector<Step>(static_cast<std::size_t>(count), Step{&bot, request, ack}), {&bot});
       const int answered = bot.Count(ack);
       const Ledger after = Read(Db(), {&who});
       // How many requests the database holds, read off the first figure they move.
@@ -217,7 +240,7 @@ class DevServerCrash : public ::testing::Test {
       const auto at = [](const Ledger& l, const std::string& k) { return l.count(k) ? l.at(k) : 0; };
       const std::int64_t done = (at(after, key) - at(before, key)) / step;
       EXPECT_GE(done, answered) << "answered requests lost: " << Show(before) << "-> " << Show(after);
-      EXPECT_LE(done, count);
+      EXPECT_LE(done, sent);
       Ledger expected = before;
       for (const auto& [k, d] : delta) expected[k] += d * done;
       std::erase_if(expected, [](const auto& e) { return e.second == 0; });
@@ -251,14 +274,23 @@ TEST_F(DevServerCrash, TheGroundBetweenTwoPlayersNeitherDuplicatesNorLoses) {
     ASSERT_TRUE(a.InWorld() && b.InWorld()) << a.Seen() << "\n" << b.Seen() << "\n" << Diagnostics();
     // The first start lays the maps' ground in the database: count from there.
     if (!totals) totals = Totals(Read(Db(), {&ana, &beto}));
-    for (int i = 0; i < 20; ++i) {
-      a.Send([](clsByteQueue& q) { msg::DropItemAt(q, 61, 56, 1, 1); });
-      b.Send([](clsByteQueue& q) { msg::PickUpItem(q); });
-      b.Send([](clsByteQueue& q) { msg::DropItemAt(q, 60, 56, 1, 1); });
-      a.Send([](clsByteQueue& q) { msg::PickUpItem(q); });
-    }
-    b.WaitFor("InventorySlot", KillAfter(6), 10s);
-    server_->Kill();
+    // The round starts wherever the last kill left the sword; every step is
+    // answered with the actor's inventory slot.
+    const Ledger now = Read(Db(), {&ana, &beto});
+    const std::string sword = std::to_string(ds::kSwordObject);
+    int start = now.count("inv:Ana:" + sword) ? 0 : now.count("inv:Beto:" + sword) ? 2 : -1;
+    for (const auto& g : ds::AccountStore(Db().string(), ds::CheapestCost()).Ground().value_or(std::vector<ds::GroundRecord>{}))
+      if (g.object == ds::kSwordObject && g.y == 56 && (g.x == 60 || g.x == 61)) start = g.x == 61 ? 1 : 3;
+    ASSERT_NE(start, -1) << "the sword is lost: " << Show(now);
+    const Write pick = [](clsByteQueue& q) { msg::PickUpItem(q); };
+    const Step to_beto{&a, [](clsByteQueue& q) { msg::DropItemAt(q, 61, 56, 1, 1); }, "InventorySlot"};
+    const Step beto_picks{&b, pick, "InventorySlot"};
+    const Step to_ana{&b, [](clsByteQueue& q) { msg::DropItemAt(q, 60, 56, 1, 1); }, "InventorySlot"};
+    const Step ana_picks{&a, pick, "InventorySlot"};
+    std::vector<Step> steps;
+    const Step* cycle[] = {&to_beto, &beto_picks, &to_ana, &ana_picks};
+    for (int i = 0; i < 16; ++i) steps.push_back(*cycle[(start + i) % 4]);
+    RunAndKill(steps, {&a, &b});
     EXPECT_EQ(Show(Totals(Read(Db(), {&ana, &beto}))), Show(*totals));
   }
 }
@@ -307,12 +339,15 @@ TEST_F(DevServerCrash, APlayerTradeIsWholeOrNotAtAll) {
         },
         [&] {
           b.Send([](clsByteQueue& q) { msg::PlayerTradeAccept(q); });
-          return a.WaitFor("El comercio se ha realizado", 1);
+          return true;  // killed at once, or once both are told
         },
+        [&] { return a.WaitFor("El comercio se ha realizado", 1) && b.WaitFor("El comercio se ha realizado", 1); },
     };
     for (int i = 0; i < static_cast<int>(steps.size()) && i <= stop; ++i) ASSERT_TRUE(steps[static_cast<std::size_t>(i)]()) << i;
     server_->Kill();
-    const bool told = a.Count("El comercio se ha realizado") > 0;
+    a.Drain();
+    b.Drain();
+    const bool told = a.Count("El comercio se ha realizado") + b.Count("El comercio se ha realizado") > 0;
     const Ledger after = Read(Db(), {&ana, &beto});
     EXPECT_EQ(Show(Totals(after)), Show(*totals));
     const bool swapped = after != before;
@@ -421,8 +456,9 @@ TEST_F(DevServerCrash, AMarketSaleMovesThePriceWithTheCharacters) {
     Bot bot(port, seller);
     ASSERT_TRUE(bot.InWorld()) << bot.Seen() << "\n" << Diagnostics();
     bot.Send([](clsByteQueue& q) { msg::MarketAcceptOffer(q, kPassword, 0); });
-    bot.WaitFor("La venta se realiz", KillAfter(1), 10s);
+    bot.WaitFor("La venta se realiz", KillAfter(1));
     server_->Kill();
+    bot.Drain();
     const bool told = bot.Count("La venta se realiz") > 0;
     ds::AccountStore store(Db().string(), ds::CheapestCost());
     const bool moved = store.AccountOf("Bruno").value_or("") == "compradora";
