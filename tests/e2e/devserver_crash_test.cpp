@@ -257,7 +257,7 @@ class DevServerCrash : public ::testing::Test {
 
 std::unique_ptr<TempDir> DevServerCrash::kit_;
 
-// The duplication: a sword dropped by one player and picked up by the
+// The duplication through the ground: a sword dropped by one player and picked up by the
 // other, back and forth through the ground, killed anywhere: the sword is
 // in the database once, and so is every other object and coin.
 TEST_F(DevServerCrash, TheGroundBetweenTwoPlayersNeitherDuplicatesNorLoses) {
@@ -266,7 +266,7 @@ TEST_F(DevServerCrash, TheGroundBetweenTwoPlayersNeitherDuplicatesNorLoses) {
   SeedCharacters(Db(), kPassword, {&ana, &beto});
   std::optional<Ledger> totals;
   const auto deadline = Clock::now() + 3min;
-  for (int run = 0; run < 6 && Clock::now() < deadline; ++run) {
+  for (int run = 0; run < 16 && Clock::now() < deadline; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     const std::uint16_t port = Start();
     ASSERT_NE(port, 0) << Diagnostics();
@@ -278,18 +278,22 @@ TEST_F(DevServerCrash, TheGroundBetweenTwoPlayersNeitherDuplicatesNorLoses) {
     // answered with the actor's inventory slot.
     const Ledger now = Read(Db(), {&ana, &beto});
     const std::string sword = std::to_string(ds::kSwordObject);
-    int start = now.count("inv:Ana:" + sword) ? 0 : now.count("inv:Beto:" + sword) ? 2 : -1;
+    int start = now.count("inv:Ana:" + sword) ? 0 : now.count("inv:Beto:" + sword) ? 3 : -1;
     for (const auto& g : ds::AccountStore(Db().string(), ds::CheapestCost()).Ground().value_or(std::vector<ds::GroundRecord>{}))
-      if (g.object == ds::kSwordObject && g.y == 56 && (g.x == 60 || g.x == 61)) start = g.x == 61 ? 1 : 3;
+      if (g.object == ds::kSwordObject && g.y == 56 && (g.x == 60 || g.x == 61)) start = g.x == 61 ? 1 : 4;
     ASSERT_NE(start, -1) << "the sword is lost: " << Show(now);
     const Write pick = [](clsByteQueue& q) { msg::PickUpItem(q); };
     const Step to_beto{&a, [](clsByteQueue& q) { msg::DropItemAt(q, 61, 56, 1, 1); }, "InventorySlot"};
     const Step beto_picks{&b, pick, "InventorySlot"};
     const Step to_ana{&b, [](clsByteQueue& q) { msg::DropItemAt(q, 60, 56, 1, 1); }, "InventorySlot"};
     const Step ana_picks{&a, pick, "InventorySlot"};
+    // The picker then leaves, which writes it at once: the way a pick-up
+    // could reach the database before the drop it took from.
+    const Write quit = [](clsByteQueue& q) { msg::QuitGame(q); };
+    const Step beto_quits{&b, quit, "ForceDisconnect"}, ana_quits{&a, quit, "ForceDisconnect"};
+    const Step* cycle[] = {&to_beto, &beto_picks, &beto_quits, &to_ana, &ana_picks, &ana_quits};
     std::vector<Step> steps;
-    const Step* cycle[] = {&to_beto, &beto_picks, &to_ana, &ana_picks};
-    for (int i = 0; i < 16; ++i) steps.push_back(*cycle[(start + i) % 4]);
+    for (int i = start; steps.empty() || steps.back().answer != "ForceDisconnect"; ++i) steps.push_back(*cycle[i]);
     RunAndKill(steps, {&a, &b});
     EXPECT_EQ(Show(Totals(Read(Db(), {&ana, &beto}))), Show(*totals));
   }
@@ -435,7 +439,7 @@ TEST_F(DevServerCrash, KeepersAnswerOnlyWhatTheDatabaseHolds) {
   }
 }
 
-// The market sale: the seller in the world accepts an offer whose
+// A market sale: the seller in the world accepts an offer whose
 // price the buyer (out of the world) pays; killed at once or after the
 // answer, the characters and the price change owners together.
 TEST_F(DevServerCrash, AMarketSaleMovesThePriceWithTheCharacters) {
