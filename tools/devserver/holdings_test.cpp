@@ -3,8 +3,11 @@
 // between) already holds the change, and holds what the next full save
 // writes. The ground is kept there too, and gold sums stay within a Long.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "account_store.h"
@@ -199,6 +202,35 @@ TEST(Holdings, TheGroundOutlivesARestart) {
   again.Ask(ana, Walk(1));
   EXPECT_EQ(Find(again.Ask(ana, [](clsByteQueue& q) { msg::PickUpItem(q); }), "ConsoleLine"), "ConsoleLine text=\"No hay nada aqu\xED.\" style=3")
       << "the sword taken before the restart is not laid again";
+}
+
+// While the database refuses the commit, the player who dropped something
+// hears nothing; the answer goes out with the next save that succeeds.
+TEST(Holdings, AnAnswerWaitsWhileTheDatabaseRefusesItsCommit) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("holdings_" + std::to_string(::getpid()) + ".db");
+  std::filesystem::remove(path);
+  {
+    AccountStore store(path.string(), CheapestCost(), 50);
+    Village v(store);
+    v.Make("Ana", 50, 50, 0, {{1, kAppleObject, 3, false}});
+    const SessionId ana = v.Enter("Ana");
+    v.world.Tick(1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(v.Ask(ana, [](clsByteQueue& q) { msg::DropItemAt(q, 50, 51, 1, 3); }).empty());
+    EXPECT_TRUE(v.world.TakeOutput(ana).empty()) << "not tried again before the next save";
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    v.world.TakeReady();  // what was marked before; the save must mark the player again
+    v.world.Tick(1 + DevWorld::kSaveIntervalMs);
+    const auto ready = v.world.TakeReady();
+    EXPECT_NE(std::find(ready.begin(), ready.end(), ana), ready.end());
+    EXPECT_NE(Find(Described(v.world.TakeOutput(ana)), "InventorySlot"), "");
+    EXPECT_TRUE(v.Stored("Ana").inventory.empty());
+  }
+  std::filesystem::remove(path);
 }
 
 TEST(Holdings, GoldSumsStayWithinALong) {
