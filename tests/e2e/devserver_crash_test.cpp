@@ -32,6 +32,7 @@
 #include "net/client_messages.h"
 #include "net/server_message_table.h"
 #include "object_catalogue.h"
+#include "social_data.h"
 #include "trade.h"
 
 namespace qv::test {
@@ -436,6 +437,49 @@ TEST_F(DevServerCrash, KeepersAnswerOnlyWhatTheDatabaseHolds) {
                                      static_cast<msg::Integer>(o.number));
                },
                "Has canjeado", recipe_delta("Canje", o.required, o.prize, o.prize_amount), 3, 10);
+  }
+}
+
+// A quest handed in (three apples for gold and a potion) and a duel given
+// up (the stake goes to the winner), killed at a random step.
+TEST_F(DevServerCrash, QuestRewardsAndDuelStakesAreWholeWhenAnswered) {
+  const ds::QuestDefinition& q = ds::kQuests[1];
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE("quest run " + std::to_string(run));
+    fs::remove(Db());
+    const Placed p{"Recado", ds::kQuestGiverX - 1, ds::kQuestGiverY, 5, {{1, {q.item, q.item_amount * 2}}}, {{q.number, ds::kQuestActive, 0}}};
+    KeeperRuns(p, {Click(ds::kQuestGiverX, ds::kQuestGiverY)}, [](clsByteQueue& out) { msg::QuestRequest(out); },
+               "Has completado la misi",
+               {{"gold:Recado", q.gold}, {"inv:Recado:" + std::to_string(q.item), -q.item_amount},
+                {"inv:Recado:" + std::to_string(q.reward_item), q.reward_amount}},
+               1, 1);
+  }
+  fs::remove(Db());
+  const Placed ana{"Ana", 60, 56, 500, {}};
+  const Placed beto{"Beto", 61, 56, 500, {}};
+  SeedCharacters(Db(), kPassword, {&ana, &beto});
+  for (int run = 0; run < 4; ++run) {  // Ana's purse pays four stakes at most
+    SCOPED_TRACE("duel run " + std::to_string(run));
+    const std::uint16_t port = Start();
+    ASSERT_NE(port, 0) << Diagnostics();
+    Bot a(port, ana), b(port, beto);
+    ASSERT_TRUE(a.InWorld() && b.InWorld()) << a.Seen() << "\n" << b.Seen() << "\n" << Diagnostics();
+    const Ledger before = Read(Db(), {&ana, &beto});
+    RunAndKill({{&a, [](clsByteQueue& out) { msg::DuelChallenge(out, 100, 0, 0, "Beto"); }, "Has desafiado a Beto"},
+                {&b, [](clsByteQueue& out) { msg::DuelAccept(out, "Ana"); }, "Comienza el duelo"},
+                {&a, [](clsByteQueue& out) { msg::DuelLeave(out); }, "Te has rendido"}},
+               {&a, &b});
+    const bool told = a.Count("Te has rendido") + b.Count("Ganas el duelo") > 0;
+    const Ledger after = Read(Db(), {&ana, &beto});
+    EXPECT_EQ(Show(Totals(after)), Show(Totals(before)));
+    const bool paid = after != before;
+    EXPECT_TRUE(!told || paid) << "a duel both were told of is unpaid";
+    if (paid) {
+      Ledger expected = before;
+      expected["gold:Ana"] -= 100;
+      expected["gold:Beto"] += 100;
+      EXPECT_EQ(Show(after), Show(expected));
+    }
   }
 }
 
