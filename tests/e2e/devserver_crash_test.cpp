@@ -209,7 +209,9 @@ class DevServerCrash : public ::testing::Test {
       const Step& st = steps[static_cast<std::size_t>(i)];
       const int answered = st.bot->Count(st.answer);
       st.bot->Send(st.request);
-      if (i < stop || after_answer) EXPECT_TRUE(st.bot->WaitFor(st.answer, answered + 1)) << "step " << i << "\n" << st.bot->Seen();
+      if (i < stop || after_answer) {
+        EXPECT_TRUE(st.bot->WaitFor(st.answer, answered + 1)) << "step " << i << "\n" << st.bot->Seen();
+      }
     }
     server_->Kill();
     for (Bot* b : bots) b->Drain();
@@ -296,7 +298,13 @@ TEST_F(DevServerCrash, TheGroundBetweenTwoPlayersNeitherDuplicatesNorLoses) {
     std::vector<Step> steps;
     for (int i = start; steps.empty() || steps.back().answer != "ForceDisconnect"; ++i) steps.push_back(*cycle[i]);
     RunAndKill(steps, {&a, &b});
-    EXPECT_EQ(Show(Totals(Read(Db(), {&ana, &beto}))), Show(*totals));
+    const Ledger after = Read(Db(), {&ana, &beto});
+    EXPECT_EQ(Show(Totals(after)), Show(*totals));
+    // A picker who was let go holds the sword he picked up.
+    for (const auto& [bot, name] : {std::pair{&a, "Ana"}, std::pair{&b, "Beto"}})
+      if (bot->Count("ForceDisconnect") > 0) {
+        EXPECT_EQ(after.count("inv:" + std::string(name) + ":" + sword), 1u) << Show(after);
+      }
   }
 }
 
@@ -407,10 +415,11 @@ TEST_F(DevServerCrash, KeepersAnswerOnlyWhatTheDatabaseHolds) {
     for (const ds::Material& m : used) d["inv:" + name + ":" + std::to_string(m.object)] -= m.amount;
     return d;
   };
+  // Materials for 40 requests: three runs of at most ten.
   const auto pack = [](int tool, const std::vector<ds::Material>& used) {
     std::map<int, std::pair<int, int>> inventory;
     if (tool) inventory[1] = {tool, 1};
-    for (const ds::Material& m : used) inventory[static_cast<int>(inventory.size()) + 1] = {m.object, m.amount * 20};
+    for (const ds::Material& m : used) inventory[static_cast<int>(inventory.size()) + 1] = {m.object, m.amount * 40};
     return inventory;
   };
   {
