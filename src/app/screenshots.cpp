@@ -12,9 +12,13 @@
 #include <system_error>
 
 #include "base/client_folder.h"
+#include "base/text_encoding.h"
 
 namespace qv {
 namespace {
+
+// Names one second may take before the last is reused.
+constexpr int kMaxShotsPerSecond = 99;
 
 struct JpegErrors {
   jpeg_error_mgr base;
@@ -46,9 +50,12 @@ RgbImage TopLeft(const RgbImage& frame, int width, int height) {
 
 }  // namespace
 
-std::string ScreenshotFileName(const std::tm& local) {
+std::string ScreenshotFileName(const std::tm& local) { return ScreenshotFileName(local, 1); }
+
+std::string ScreenshotFileName(const std::tm& local, int n) {
   return TwoDigits(local.tm_mday) + "-" + TwoDigits(local.tm_mon + 1) + "-" + std::to_string(local.tm_year + 1900) +
-         " " + TwoDigits(local.tm_hour) + "-" + TwoDigits(local.tm_min) + "-" + TwoDigits(local.tm_sec) + ".jpg";
+         " " + TwoDigits(local.tm_hour) + "-" + TwoDigits(local.tm_min) + "-" + TwoDigits(local.tm_sec) +
+         (n > 1 ? " (" + std::to_string(n) + ")" : std::string()) + ".jpg";
 }
 
 std::vector<std::uint8_t> EncodeJpeg(const RgbImage& image, int quality, ScreenshotError* error) {
@@ -99,18 +106,37 @@ std::string TakeScreenshot(const ClientFolder& folder, const RgbImage& frame, co
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec || !std::filesystem::is_directory(dir))
-    return failed({kFolderErrorNumber, "No se pudo crear la carpeta " + dir.string()});
+    return failed({kFolderErrorNumber, "No se pudo crear la carpeta " + Utf8ToCp1252(dir.string())});
 
   ScreenshotError error;
   const std::vector<std::uint8_t> jpeg =
       EncodeJpeg(TopLeft(frame, kScreenshotWidth, kScreenshotHeight), kScreenshotQuality, &error);
   if (jpeg.empty()) return failed(error);
-  const std::filesystem::path file = dir / ScreenshotFileName(local);
+  // A player who presses the key again within the second wants both
+  // pictures. Past kMaxShotsPerSecond the last name is written over, so a
+  // stuck key cannot fill the disk with one second's names.
+  std::filesystem::path file = dir / ScreenshotFileName(local);
+  for (int n = 2; n <= kMaxShotsPerSecond && std::filesystem::exists(file, ec); ++n)
+    file = dir / ScreenshotFileName(local, n);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
   out.close();
-  if (!out) return failed({kJpegErrorNumber, "No se pudo escribir " + file.string()});
+  if (!out) return failed({kJpegErrorNumber, "No se pudo escribir " + Utf8ToCp1252(file.string())});
   return std::string(kScreenshotTaken);
+}
+
+std::string ScreenshotFolderLine(const ClientFolder& folder) {
+  return "Las capturas de pantalla se guardan en la carpeta " +
+         Utf8ToCp1252(folder.Resolve(kScreenshotsFolder).string()) + ".";
+}
+
+std::vector<std::string> ScreenshotSession::Take(const RgbImage& frame, const std::tm& local) {
+  std::vector<std::string> lines{TakeScreenshot(folder_, frame, local)};
+  if (!folder_told_ && lines.front() == kScreenshotTaken) {
+    folder_told_ = true;
+    lines.push_back(ScreenshotFolderLine(folder_));
+  }
+  return lines;
 }
 
 }  // namespace qv

@@ -165,8 +165,10 @@ class TileEngine final : public EngineEvents {
 
   clsDialogs& dialogs() { return dialogs_; }
   clsGuildDlg& guild() { return guild_; }
-  bool screenshot_pending() const { return screenshot_pending_; }
-  void ClearScreenshotRequest() { screenshot_pending_ = false; }
+  // Shots asked for since the last frame: each key press is a shot of its
+  // own, even when several come before a frame is drawn.
+  int screenshots_pending() const { return screenshots_pending_; }
+  void ClearScreenshotRequests() { screenshots_pending_ = 0; }
 
   // EngineEvents: what the message handlers ask of the engine.
   void ShowDamage(int x, int y, int colour, int amount, int kind) override;
@@ -181,7 +183,7 @@ class TileEngine final : public EngineEvents {
   }
   bool ClanMessagesActive() const override { return guild_.Activo; }
   void PushBackClanText(std::string_view text) override { guild_.PushBackText(text, text_); }
-  void RequestScreenshot() override { screenshot_pending_ = true; }
+  void RequestScreenshot() override { ++screenshots_pending_; }
   bool CombatEffectsOn() const override { return options_.combat_effects; }
 
  private:
@@ -228,7 +230,7 @@ class TileEngine final : public EngineEvents {
   std::vector<PendingName> pending_names_;
   clsDialogs dialogs_;
   clsGuildDlg guild_;
-  bool screenshot_pending_ = false;
+  int screenshots_pending_ = 0;
 
   CampFireSound fire_;
 };

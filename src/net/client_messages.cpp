@@ -1,7 +1,6 @@
 #include "net/client_messages.h"
 
 #include <array>
-#include <numeric>
 #include <string>
 #include <utility>
 
@@ -165,10 +164,6 @@ void PanelTabSwitch(clsByteQueue& out, Byte tab, Byte selected_slot, Long cursor
 
 void PartyShare(clsByteQueue& out, const std::array<Byte, 5>& experience_percent,
                 const std::array<Byte, 5>& gold_percent) {
-  const auto sum = [](const std::array<Byte, 5>& column) {
-    return std::accumulate(column.begin(), column.end(), 0);
-  };
-  if (sum(experience_percent) != 100 || sum(gold_percent) != 100) return;
   const auto& e = experience_percent;
   const auto& g = gold_percent;
   Emit<Id::PartyShare>(out, e[0], g[0], e[1], g[1], e[2], g[2], e[3], g[3], e[4], g[4]);

@@ -226,8 +226,8 @@ std::string JoinClanCodex(std::span<const std::string> lines);
 // --- Party --------------------------------------------------------------------
 void PartyCommand(clsByteQueue& out, Byte command);
 void PartyReply(clsByteQueue& out, Byte reply, Text requester);
-// Percents of members 0..4; writes nothing unless each column sums to
-// exactly 100.
+// Percents of members 0..4, written as given: the server refuses columns
+// that do not sum to 100 and answers with the shares in force.
 void PartyShare(clsByteQueue& out, const std::array<Byte, 5>& experience_percent,
                 const std::array<Byte, 5>& gold_percent);
 void PartyChat(clsByteQueue& out, Text text);

@@ -6,6 +6,7 @@
 #include <cfloat>
 
 #include "base/text_encoding.h"
+#include "ui/escape_controls.h"
 #include "ui/window_manager.h"
 
 namespace qv::ui {
@@ -168,6 +169,8 @@ Form::Form(std::string name, UiRect rect, std::string background, std::string ca
   if (background_.empty()) background_ = "\\RECURSOS\\" + name_ + ".bmp";
 }
 
+std::string_view Form::EscapeControl() const { return EscapeControlOf(name_); }
+
 void Form::PointerOver(float, float, bool over_control) {
   if (!over_control && LastPressed) LastPressed->ToggleToNormal();
 }
@@ -226,7 +229,8 @@ void FormCanvas::Label(std::string_view name, UiRect rect, std::string_view text
 
 bool FormCanvas::ClickLabel(std::string_view name, UiRect rect, std::string_view text, Colour colour) {
   Place(rect);
-  const bool clicked = ImGui::InvisibleButton(std::string(name).c_str(), ImVec2(rect.w, rect.h));
+  const bool clicked = ImGui::InvisibleButton(std::string(name).c_str(), ImVec2(rect.w, rect.h)) ||
+                       (!blocked_ && manager_.TakeEscapePress(form_.Name(), name));
   Label(name, rect, text, ImGui::IsItemHovered() ? Colour{255, 230, 150} : colour);
   Register(name, rect, std::string(text), ControlKind::ClickLabel);
   return clicked;
@@ -278,20 +282,23 @@ void FormCanvas::ReadOnlyText(std::string_view name, UiRect rect, std::string_vi
 
 bool FormCanvas::Button(clsGraphicalButton& button) {
   const UiRect rect = button.Rect();
-  Register(button.Name(), rect, button.Caption(), ControlKind::Button, button.IsEnabled());
+  button.SeeWindows(manager_.Revision());
+  const bool waiting = button.AwaitingAnswer();
+  Register(button.Name(), rect, button.Caption(), ControlKind::Button, button.IsEnabled() && !waiting);
   Place(rect);
-  const bool clicked = ImGui::InvisibleButton(button.Name().c_str(), ImVec2(rect.w, rect.h));
+  const bool clicked = ImGui::InvisibleButton(button.Name().c_str(), ImVec2(rect.w, rect.h)) ||
+                       (!blocked_ && manager_.TakeEscapePress(form_.Name(), button.Name()));
   if (ImGui::IsItemHovered()) {
     button.MouseMove();
-    if (button.IsEnabled()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    if (button.IsEnabled() && !waiting) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   }
   if (ImGui::IsItemActivated()) button.MouseDown();
   if (ImGui::IsItemDeactivated()) button.MouseUp();
-  const bool acted = clicked && button.Click(manager_.Sound());
+  const bool acted = clicked && !waiting && button.Click(manager_.Sound());
 
   const UiRect r = OnScreen(rect);
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  const auto look = button.CurrentLook();
+  const auto look = waiting ? clsGraphicalButton::Look::Disabled : button.CurrentLook();
   if (const Picture picture = manager_.Pictures().Load(button.PicturePath(look))) {
     dl->AddImage(picture.texture, ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h));
   } else {
@@ -430,7 +437,8 @@ void FormCanvas::PictureBox(std::string_view name, UiRect rect, std::string_view
 void FormCanvas::Panel(UiRect rect) { DrawFrame(ImGui::GetWindowDrawList(), OnScreen(rect)); }
 
 bool FormCanvas::EscapePressed() const {
-  return ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
+  // An Esc the windows took for a close control is not this window's too.
+  return !manager_.EscapeTaken() && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
          ImGui::IsKeyPressed(ImGui::GetIO().KeyMap[ImGuiKey_Escape], false);
 }
 

@@ -64,6 +64,13 @@ class Form : public ButtonOwner {
   // back to its normal picture.
   virtual void PointerOver(float x, float y, bool over_control);
 
+  // The control Esc acts as, named as drawn: the window's close, cancel or
+  // exit control, so the server hears what that control would send. Empty
+  // when Esc leaves the window alone; kEscapeUnloads when the window has no
+  // such control and Esc just closes it, sending nothing.
+  virtual std::string_view EscapeControl() const;
+  static constexpr std::string_view kEscapeUnloads = "*";
+
   // While open, the window takes the focus back whenever it loses it.
   bool KeepsFocus() const { return keeps_focus_; }
   // The window paints its own plain look around an area it leaves clear

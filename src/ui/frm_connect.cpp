@@ -108,6 +108,8 @@ void frmConnect::DrawBody(FormCanvas& ui) {
 }
 
 void frmConnect::Conectar() {
+  // Enter in the password box asks as the button does, and as seldom.
+  if (imgConectar.AwaitingAnswer()) return;
   UserState& user = *s_.ctx.user;
   if (s_.link.IsConnected()) s_.link.Disconnect();
   user.AccountData.Name = txtNombre.text;
@@ -115,6 +117,7 @@ void frmConnect::Conectar() {
   user.LoginState = LoginRequest::AccountLogin;
   s_.link.OpenConnection();
   s_.link.SendLoginRequest();
+  imgConectar.AwaitAnswer(Windows().Revision());
   SaveRememberedAccount(s_.folder, s_.secrets, txtNombre.text, txtPasswd.text, checkrecu);
 }
 

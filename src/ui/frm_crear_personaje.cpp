@@ -197,6 +197,7 @@ void frmCrearPersonaje::Crear() {
   // The rolled values are the server's own; they are not sent back.
   user.LoginState = LoginRequest::AccountCreateChar;
   s_.link.SendLoginRequest();
+  imgCrear.AwaitAnswer(Windows().Revision());
 }
 
 void frmCrearPersonaje::PointerOver(float x, float y, bool over_control) {

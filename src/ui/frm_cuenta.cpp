@@ -134,6 +134,7 @@ void FrmCuenta::AddCharacter() {
   user.AddCharPassword = txtPassword.text;
   user.LoginState = LoginRequest::AccountAddTemporal;
   s_.link.SendLoginRequest();
+  confirmAddButton.AwaitAnswer(Windows().Revision());
 }
 
 }  // namespace qv::ui

@@ -19,10 +19,11 @@ constexpr std::array<std::string_view, clsCustomKeys::kCount> kActionNames = {
 
 }  // namespace
 
-frmCustomKeys::frmCustomKeys(clsCustomKeys& keys, std::function<void()> beep)
+frmCustomKeys::frmCustomKeys(clsCustomKeys& keys, std::function<void()> beep, std::function<void()> save)
     : Form(std::string(kCustomKeysWindow), UiRect{150, 40, 500, 520}, {}, std::string(CustomKeysEditor::kCaption)),
       editor_(keys),
-      beep_(std::move(beep)) {}
+      beep_(std::move(beep)),
+      save_(std::move(save)) {}
 
 void frmCustomKeys::Form_Load() {
   EnableDragging();
@@ -59,6 +60,7 @@ void frmCustomKeys::Guardar() {
                      MessageIcon::Error);
     return;
   }
+  if (save_) save_();
   Windows().Unload(kCustomKeysWindow);
 }
 

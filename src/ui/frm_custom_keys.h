@@ -1,6 +1,8 @@
 #pragma once
 // The key-binding window: one box per game action showing its key; the
-// player picks a box and presses the key it should have.
+// player picks a box and presses the key it should have. "Guardar" keeps the
+// table in "\init\BindKeys.bin" as it closes the window, so a crash or a
+// killed client later does not take the player's keys with it.
 #include <array>
 #include <functional>
 #include <string_view>
@@ -14,7 +16,8 @@ inline constexpr std::string_view kCustomKeysWindow = "frmCustomKeys";
 
 class frmCustomKeys final : public Form {
  public:
-  frmCustomKeys(clsCustomKeys& keys, std::function<void()> beep);
+  // `save` writes the table to its file.
+  frmCustomKeys(clsCustomKeys& keys, std::function<void()> beep, std::function<void()> save);
   void Form_Load() override;
   void DrawBody(FormCanvas& ui) override;
 
@@ -28,6 +31,7 @@ class frmCustomKeys final : public Form {
 
   CustomKeysEditor editor_;
   std::function<void()> beep_;
+  std::function<void()> save_;
   int selected_ = 0;  // 1..29, 0 when none
   clsGraphicalButton imgDefaultKeys, imgGuardar;
 };

@@ -108,9 +108,14 @@ MainWindow::MainWindow(WindowManager& windows, MainWindowServices services)
   windows_.Register(std::string(kMessageTxtWindow),
                     [this] { return std::make_unique<frmMessageTxt>(s_.messages); });
   windows_.Register(std::string(kCustomKeysWindow), [this] {
-    return std::make_unique<frmCustomKeys>(*s_.input.keys, [this] {
-      if (s_.input.host) s_.input.host->Beep();
-    });
+    return std::make_unique<frmCustomKeys>(
+        *s_.input.keys,
+        [this] {
+          if (s_.input.host) s_.input.host->Beep();
+        },
+        [this] {
+          if (s_.options_window.folder) s_.input.keys->SaveCustomKeys(*s_.options_window.folder);
+        });
   });
 }
 
@@ -130,12 +135,23 @@ bool MainWindow::AnotherTextBoxHasKeys() const {
 
 void MainWindow::KeyDown(int vk, bool physically_down) {
   if (KeyForBindingWindow(vk)) return;
+  // Esc closes the topmost window or answers the message box (the windows
+  // see it in their next frame); only with nothing of that open is it a key
+  // of the game.
+  if (vk == vk::kEscape) {
+    escape_for_windows_ = windows_.EscapeHasATarget();
+    if (escape_for_windows_) return;
+  }
   if (AnotherTextBoxHasKeys()) return;
   s_.keyboard.KeyDown(vk, physically_down);
 }
 
 void MainWindow::KeyUp(int vk, int modifiers) {
   if (KeyForBindingWindow(vk)) return;
+  if (vk == vk::kEscape && escape_for_windows_) {
+    escape_for_windows_ = false;
+    return;
+  }
   if (AnotherTextBoxHasKeys()) return;
   KeyboardInput& kb = s_.keyboard;
   const bool line_has_keys = (kb.Focus() == InputFocus::ChatLine && kb.SendTxt().visible) ||
@@ -323,6 +339,9 @@ void frmMain::DrawConsoleAndLines(FormCanvas& ui) {
     if (!text.visible) return;
     TextBox box;
     box.text = text.text;
+    // The box stops at what the line may hold, so nothing typed past it is
+    // lost on Enter without a word.
+    box.max_length = KeyboardInput::kChatLineMax;
     if (kb.Focus() == focus && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
     const TextBoxEvents ev = ui.TextBox(name, rect, box);
     ids[index] = ImGui::GetItemID();

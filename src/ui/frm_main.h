@@ -133,6 +133,8 @@ class MainWindow final {
   StatusPanel panel_;
   ConsoleView console_view_;
   std::array<unsigned, 3> line_box_ids_{};
+  // The Esc being held went to a window or a message box, not to the keys.
+  bool escape_for_windows_ = false;
   std::array<ItemSlot, kInventorySlotCount + 1> inventory_seen_{};
   std::vector<std::string> spell_rows_seen_;
 };

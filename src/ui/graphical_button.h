@@ -5,6 +5,8 @@
 // it the mouse; the button only keeps which picture shows and plays the
 // click. clsFormMovementManager lets the player drag a frameless window by
 // its body.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +60,18 @@ class clsGraphicalButton {
   // Plays "click.Wav" when asked to; true when the window should act.
   bool Click(SoundSink& sound);
 
+  // A button whose click sent a request to the server acts once until the
+  // answer shows: until the windows move on from `windows_revision`
+  // (WindowManager::Revision: a message box, a window shown or closed) it
+  // counts as disabled, so a double click asks once. The wait goes with the
+  // window when it closes.
+  void AwaitAnswer(std::uint64_t windows_revision) { awaiting_ = windows_revision; }
+  // The windows' revision as the button is drawn: a new one is the answer.
+  void SeeWindows(std::uint64_t windows_revision) {
+    if (awaiting_ && *awaiting_ != windows_revision) awaiting_.reset();
+  }
+  bool AwaitingAnswer() const { return awaiting_.has_value(); }
+
   Look CurrentLook() const { return look_; }
   bool RolledOver() const { return rolled_over_; }
   const std::string& Name() const { return name_; }
@@ -75,6 +89,7 @@ class clsGraphicalButton {
   bool make_click_sound_ = true;
   bool rolled_over_ = false;
   bool disabled_ = false;
+  std::optional<std::uint64_t> awaiting_;
   Look look_ = Look::Normal;
 };
 

@@ -51,7 +51,7 @@ enum class BoundAction : int {
 
 // Virtual-key codes the input code names.
 namespace vk {
-inline constexpr int kBackspace = 8, kEnter = 13, kShift = 16, kControl = 17, kAlt = 18;
+inline constexpr int kBackspace = 8, kEnter = 13, kShift = 16, kControl = 17, kAlt = 18, kEscape = 27;
 inline constexpr int kEnd = 35, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kDelete = 46;
 inline constexpr int kDigit0 = 48, kDigit9 = 57;
 inline constexpr int kNumpadMultiply = 106;

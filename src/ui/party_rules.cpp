@@ -35,20 +35,15 @@ std::int64_t LeadingNumber(std::string_view text) {
   return value;
 }
 
-std::optional<std::array<std::uint8_t, 10>> PartySharesToSend(const std::array<std::string, 5>& experience,
-                                                               const std::array<std::string, 5>& gold) {
+std::array<std::uint8_t, 10> PartySharesToSend(const std::array<std::string, 5>& experience,
+                                               const std::array<std::string, 5>& gold) {
   std::array<std::uint8_t, 10> bytes{};
-  std::int64_t experience_sum = 0, gold_sum = 0;
   for (std::size_t i = 0; i < 5; ++i) {
-    const std::int64_t e = LeadingNumber(experience[i]), g = LeadingNumber(gold[i]);
-    // Every share is a Byte on the wire; none can be above 100 in a column
-    // that sums to 100, so a larger one fails the sums below.
-    experience_sum += e;
-    gold_sum += g;
-    bytes[2 * i] = static_cast<std::uint8_t>(std::min<std::int64_t>(e, 255));
-    bytes[2 * i + 1] = static_cast<std::uint8_t>(std::min<std::int64_t>(g, 255));
+    // A share above 100 cannot be right; held at a Byte's top it still sums
+    // past 100, so the server refuses it as it is.
+    bytes[2 * i] = static_cast<std::uint8_t>(std::min<std::int64_t>(LeadingNumber(experience[i]), 255));
+    bytes[2 * i + 1] = static_cast<std::uint8_t>(std::min<std::int64_t>(LeadingNumber(gold[i]), 255));
   }
-  if (experience_sum != 100 || gold_sum != 100) return std::nullopt;
   return bytes;
 }
 

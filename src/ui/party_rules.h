@@ -4,7 +4,6 @@
 // over what the boxes hold, so the tests run them as tables.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,9 +16,12 @@ namespace qv::ui {
 std::int64_t LeadingNumber(std::string_view text);
 
 // The ten Bytes of PartyShare (experience then gold of each member, members
-// 0 to 4) when both columns sum to exactly 100; nothing otherwise.
-std::optional<std::array<std::uint8_t, 10>> PartySharesToSend(const std::array<std::string, 5>& experience,
-                                                               const std::array<std::string, 5>& gold);
+// 0 to 4), a share above 255 held at 255. They go whatever their sums: the
+// server is the one judge of the shares, and its refusal comes with the
+// shares in force, which the window then shows again; a window that kept a
+// wrong column to itself showed it as if it had been saved.
+std::array<std::uint8_t, 10> PartySharesToSend(const std::array<std::string, 5>& experience,
+                                               const std::array<std::string, 5>& gold);
 
 // What the duel window holds when the player sends the challenge.
 struct DuelForm {

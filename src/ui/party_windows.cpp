@@ -87,11 +87,10 @@ void PartyWindow::EditShare(int member, bool gold) {
 
 void PartyWindow::SaveShares() {
   const auto bytes = PartySharesToSend(lblExp, lblOro);
-  if (!bytes) return;
   std::array<msg::Byte, 5> experience{}, gold{};
   for (std::size_t i = 0; i < 5; ++i) {
-    experience[i] = (*bytes)[2 * i];
-    gold[i] = (*bytes)[2 * i + 1];
+    experience[i] = bytes[2 * i];
+    gold[i] = bytes[2 * i + 1];
   }
   msg::PartyShare(Out(), experience, gold);
 }

@@ -221,7 +221,11 @@ void MerchantWindow::DrawBody(FormCanvas& ui) {
   if (ui.TextBox("cantidad", R(l.amount), cantidad).changed) AmountChanged();
   if (ui.Button(imgComprar)) Buy("Se necesita m\xE1s oro.");
   if (ui.Button(imgVender)) Sell();
-  if (ui.Button(imgCross)) msg::NpcTradeClose(Out());
+  // The server closes the window; one request is enough.
+  if (ui.Button(imgCross)) {
+    msg::NpcTradeClose(Out());
+    imgCross.AwaitAnswer(Windows().Revision());
+  }
 }
 
 // ---- frmBancoObj -----------------------------------------------------------
@@ -374,7 +378,10 @@ void BankWindow::DrawBody(FormCanvas& ui) {
   const std::int64_t gold = ReadAmount(CantidadOro.text).value_or(0);
   if (ui.Button(imgDepositarOro)) msg::BankDepositGold(Out(), static_cast<msg::Long>(gold));
   if (ui.Button(imgRetirarOro)) msg::BankWithdrawGold(Out(), static_cast<msg::Long>(gold));
-  if (ui.Button(imgCerrar)) msg::BankClose(Out());
+  if (ui.Button(imgCerrar)) {
+    msg::BankClose(Out());
+    imgCerrar.AwaitAnswer(Windows().Revision());
+  }
 }
 
 // ---- frmComerciarUsu -------------------------------------------------------
@@ -569,13 +576,21 @@ void PlayerTradeWindow::DrawBody(FormCanvas& ui) {
     msg::PlayerTradeAccept(Out());
     t.AcceptEnabled = t.RejectEnabled = false;
   }
-  if (ui.Button(imgRechazar) && t.RejectEnabled) msg::PlayerTradeReject(Out());
+  // Rejecting or cancelling ends the trade: the server's answer closes the
+  // window, and until then a second click would ask again.
+  if (ui.Button(imgRechazar) && t.RejectEnabled) {
+    msg::PlayerTradeReject(Out());
+    imgRechazar.AwaitAnswer(Windows().Revision());
+  }
   console_view_.Draw(Windows(), *this, "CommerceConsole", R(l.console));
   if (ui.TextBox("SendTxt", R(l.chat), SendTxt).enter && !SendTxt.text.empty()) {
     msg::PlayerTradeChat(Out(), SendTxt.text);
     SendTxt.text.clear();
   }
-  if (ui.Button(imgCancelar)) msg::PlayerTradeCancel(Out());
+  if (ui.Button(imgCancelar)) {
+    msg::PlayerTradeCancel(Out());
+    imgCancelar.AwaitAnswer(Windows().Revision());
+  }
 }
 
 // ---- frmHerrero and frmCarp -------------------------------------------------

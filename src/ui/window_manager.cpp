@@ -168,7 +168,47 @@ void WindowManager::InputBox(std::string_view prompt, std::string_view caption, 
 
 std::string WindowManager::MessageBoxText() const { return boxes_.empty() ? std::string() : boxes_.front().text; }
 
+std::optional<std::pair<std::string, std::string>> WindowManager::EscapeTarget() const {
+  // Topmost first; a modal window is the only one the player reaches.
+  const bool any_modal = std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) {
+    return s.form && s.visible && s.mode == ShowMode::Modal;
+  });
+  for (auto it = slots_.rbegin(); it != slots_.rend(); ++it) {
+    if (!it->form || !it->visible || (any_modal && it->mode != ShowMode::Modal)) continue;
+    const std::string_view control = it->form->EscapeControl();
+    if (control == Form::kEscapeUnloads) return std::pair{it->name, std::string(control)};
+    // A control drawn disabled (a close that waits for the server) still
+    // takes the Esc: it does nothing then, as a click on it would.
+    if (!control.empty() && controls_.Find(it->name, control)) return std::pair{it->name, std::string(control)};
+    if (any_modal) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool WindowManager::EscapeHasATarget() const { return MessageBoxOpen() || EscapeTarget().has_value(); }
+
+bool WindowManager::TakeEscapePress(std::string_view window, std::string_view control) {
+  if (!escape_press_ || escape_press_->first != window || escape_press_->second != control) return false;
+  escape_press_.reset();
+  return true;
+}
+
 void WindowManager::Draw() {
+  // Esc goes to the open message box (which answers it itself) or to the
+  // escape control of the topmost window, found as the last frame drew it.
+  escape_press_.reset();
+  escape_taken_ = false;
+  if (ImGui::IsKeyPressed(ImGui::GetIO().KeyMap[ImGuiKey_Escape], false)) {
+    if (MessageBoxOpen()) {
+      escape_taken_ = true;
+    } else if (auto target = EscapeTarget()) {
+      escape_taken_ = true;
+      if (target->second == Form::kEscapeUnloads)
+        Unload(target->first);
+      else
+        escape_press_ = std::move(target);
+    }
+  }
   controls_.BeginFrame();
   // The topmost visible modal window, if any, is the only one the player reaches.
   const Slot* modal = nullptr;
@@ -185,6 +225,7 @@ void WindowManager::Draw() {
     DrawForm(name, blocked);
   }
   DrawMessageBox();
+  escape_press_.reset();
   freed_.clear();
   // What an unloaded window or an answered box drew goes with it.
   controls_.KeepOnly([this](std::string_view window) {
@@ -321,7 +362,7 @@ void WindowManager::DrawMessageBox() {
     ImGui::SetCursorPosX(x);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     add(name, UiRect{at.x, at.y, kBoxButtonWidth, 24}, caption, ControlKind::Button);
-    const bool pressed = ImGui::Button(caption, ImVec2(kBoxButtonWidth, 24));
+    const bool pressed = ImGui::Button(Cp1252ToUtf8(caption).c_str(), ImVec2(kBoxButtonWidth, 24));
     ImGui::SameLine();
     return pressed;
   };
@@ -330,7 +371,7 @@ void WindowManager::DrawMessageBox() {
       if (button("OK", "Aceptar", (kBoxWidth - kBoxButtonWidth) / 2) || enter || escape) answer = true;
       break;
     case BoxKind::YesNo:
-      if (button("Yes", "S\xC3\xAD", kBoxWidth / 2 - kBoxButtonWidth - 8) || enter) answer = true;
+      if (button("Yes", "S\xED", kBoxWidth / 2 - kBoxButtonWidth - 8) || enter) answer = true;
       if (button("No", "No", kBoxWidth / 2 + 8) || escape) answer = false;
       break;
     case BoxKind::Input:

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/form.h"
@@ -83,6 +84,17 @@ class WindowManager {
   // the UI's frame start and its rendering.
   void Draw();
 
+  // Esc answers the open message box as its Cancel or No would, else acts
+  // as the escape control (Form::EscapeControl) of the topmost window that
+  // has one, as the last frame drew it; a modal window keeps it from
+  // the windows below. Whether Esc would act on anything now: the main
+  // window's key bindings get only an Esc that does not.
+  bool EscapeHasATarget() const;
+  // Whether Esc presses this control in the frame being drawn (FormCanvas).
+  bool TakeEscapePress(std::string_view window, std::string_view control);
+  // Esc acted on a box or a window in the frame being drawn.
+  bool EscapeTaken() const { return escape_taken_; }
+
   ControlRegistry& Controls() { return controls_; }
   const ControlRegistry& Controls() const { return controls_; }
   SoundSink& Sound() { return sound_; }
@@ -118,6 +130,8 @@ class WindowManager {
   void DrawBodyGuarded(Form& form, bool blocked);
   void DrawMessageBox();
   void Answer(PendingBox box, bool positive);
+  // The window and control Esc would act on, from the last frame drawn.
+  std::optional<std::pair<std::string, std::string>> EscapeTarget() const;
 
   SoundSink& sound_;
   PictureSource& pictures_;
@@ -126,6 +140,8 @@ class WindowManager {
   std::vector<std::unique_ptr<Form>> freed_;  // unloaded while drawing
   std::deque<PendingBox> boxes_;
   std::uint64_t revision_ = 0;
+  std::optional<std::pair<std::string, std::string>> escape_press_;
+  bool escape_taken_ = false;
 };
 
 }  // namespace qv::ui

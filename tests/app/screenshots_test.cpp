@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "base/client_folder.h"
 #include "base/temp_dir.h"
@@ -72,6 +74,8 @@ TEST(Screenshots, FileNameIsTheLocalDateAndTimeWithTwoDigitFields) {
                         Case{At(31, 12, 1999, 23, 59, 59), "31-12-1999 23-59-59.jpg"},
                         Case{At(1, 1, 2030, 0, 0, 0), "01-01-2030 00-00-00.jpg"}})
     EXPECT_EQ(ScreenshotFileName(c.when), c.name);
+  EXPECT_EQ(ScreenshotFileName(At(4, 3, 2026, 9, 5, 7), 2), "04-03-2026 09-05-07 (2).jpg");
+  EXPECT_EQ(ScreenshotFileName(At(4, 3, 2026, 9, 5, 7), 12), "04-03-2026 09-05-07 (12).jpg");
 }
 
 TEST(Screenshots, FirstShotCreatesTheFolderAndWritesABaselineJpegOfTheFrame) {
@@ -93,14 +97,44 @@ TEST(Screenshots, FirstShotCreatesTheFolderAndWritesABaselineJpegOfTheFrame) {
   EXPECT_NEAR(pixel(100, 300)[2], 10, 8);
   EXPECT_NEAR(pixel(700, 300)[2], 220, 8);
 
-  // The same second again replaces the file; a larger frame is cut to 800x600.
+  // The same second again keeps the first file; a larger frame is cut to 800x600.
   EXPECT_EQ(TakeScreenshot(folder, TwoColours(1000, 700), when), "Screen Capturada!");
-  const RgbImage cut = DecodeJpeg(Bytes(dir.Read("Screenshots/24-03-2026 18-30-02.jpg")), &progressive);
+  const RgbImage cut = DecodeJpeg(Bytes(dir.Read("Screenshots/24-03-2026 18-30-02 (2).jpg")), &progressive);
   EXPECT_EQ(cut.Width, 800);
   EXPECT_EQ(cut.Height, 600);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "Screenshots"),
                           std::filesystem::directory_iterator()),
-            1);
+            2);
+}
+
+// Three shots in one second are three files; the session names the folder
+// once, after its first shot.
+TEST(Screenshots, ShotsOfOneSecondGetNumberedNamesAndTheFolderIsToldOnce) {
+  test::TempDir dir;
+  const ClientFolder folder(dir.path());
+  ScreenshotSession session(folder);
+  const std::tm when = At(24, 3, 2026, 18, 30, 2);
+  const std::string told = ScreenshotFolderLine(folder);
+  EXPECT_NE(told.find((dir.path() / "Screenshots").string()), std::string::npos) << told;
+  EXPECT_EQ(session.Take(TwoColours(800, 600), when), (std::vector<std::string>{"Screen Capturada!", told}));
+  EXPECT_EQ(session.Take(TwoColours(800, 600), when), std::vector<std::string>{"Screen Capturada!"});
+  EXPECT_EQ(session.Take(TwoColours(800, 600), At(24, 3, 2026, 18, 30, 3)),
+            std::vector<std::string>{"Screen Capturada!"});
+  EXPECT_EQ(session.Take(TwoColours(800, 600), when), std::vector<std::string>{"Screen Capturada!"});
+  for (const char* name : {"24-03-2026 18-30-02.jpg", "24-03-2026 18-30-02 (2).jpg", "24-03-2026 18-30-02 (3).jpg",
+                           "24-03-2026 18-30-03.jpg"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "Screenshots" / name)) << name;
+}
+
+TEST(Screenshots, AFailedFirstShotLeavesTheFolderLineForTheFirstGoodOne) {
+  test::TempDir dir;
+  dir.Write("Screenshots", std::string_view("x"));  // a file where the folder should be
+  ScreenshotSession session{ClientFolder(dir.path())};
+  const std::vector<std::string> failed = session.Take(TwoColours(800, 600), At(1, 1, 2026, 0, 0, 0));
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].rfind("75-", 0), 0u) << failed[0];
+  std::filesystem::remove(dir.path() / "Screenshots");
+  EXPECT_EQ(session.Take(TwoColours(800, 600), At(1, 1, 2026, 0, 0, 1)).size(), 2u);
 }
 
 TEST(Screenshots, FailuresAreTheNumberADashAndTheDescription) {

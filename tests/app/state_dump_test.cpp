@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string>
 
+#include "app/window_records.h"
+#include "ui/ui_test_driver.h"
+#include "ui/window_manager.h"
 #include "world/char_list.h"
 #include "world/user_state.h"
+#include "world/world_events.h"
 
 namespace qv {
 namespace {
@@ -57,6 +63,26 @@ TEST(StateDump, WritesTheWorldInUtf8WithTheLastConsoleLines) {
                             {"equipped", true}}));
   EXPECT_EQ(window["controls"][2]["visible"], false);
   EXPECT_FALSE(window["controls"][2].contains("rows"));
+}
+
+// The message box's buttons are Windows-1252 like every other control, so
+// the dump turns "S\xED" into UTF-8 once, not twice.
+TEST(StateDump, AMessageBoxsButtonsAreEncodedOnce) {
+  NullSoundSink sound;
+  ui::NullPictureSource pictures;
+  ui::WindowManager windows(sound, pictures);
+  ui::UiTestDriver driver(windows);
+  windows.AskYesNo("\xBF" "Seguro?", "", [](bool) {});
+  driver.Frame();
+  UserState user;
+  CharList chars;
+  const auto json = nlohmann::json::parse(StateDumpJson(WorldPicture{user, chars, {}, sdl::DescribeWindows(windows)}));
+  ASSERT_EQ(json["windows"].size(), 1u);
+  std::map<std::string, std::string> texts;
+  for (const auto& control : json["windows"][0]["controls"]) texts[control["name"]] = control["text"];
+  EXPECT_EQ(texts["Yes"], "S\xC3\xAD");
+  EXPECT_EQ(texts["No"], "No");
+  EXPECT_EQ(texts["Prompt"], "\xC2\xBF" "Seguro?");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "engine/map_writer.h"
 #include "packs/resource_pack.h"
 #include "base/client_folder.h"
+#include "dev_world.h"
 
 namespace qv {
 namespace {
@@ -282,6 +283,18 @@ TEST_F(DemoKit, FloorsPickEveryFootstepAndWaterAnimates) {
   }
   EXPECT_GT(water, 20);
   for (int bitmap : {6000, 10139, 7500, 6021}) EXPECT_TRUE(floor_bitmaps.count(bitmap)) << "floor bitmap " << bitmap;
+}
+
+// The development server names objects no map shows (prizes, goods,
+// rewards): its table of pictures covers every object of the names table.
+TEST_F(DemoKit, TheServersObjectTableGivesEveryObjectAPicture) {
+  const devserver::WorldMaps world = devserver::LoadWorldMaps(folder_);
+  ASSERT_EQ(world.object_names.size(), 22u);
+  for (int object = 1; object <= 22; ++object) {
+    const auto g = world.object_graphics.find(object);
+    ASSERT_NE(g, world.object_graphics.end()) << world.object_names[static_cast<std::size_t>(object - 1)];
+    EXPECT_GE(graphics_.At(g->second).frame_count, 1) << "object " << object;
+  }
 }
 
 TEST_F(DemoKit, SettingsTablesSoundsAndMusic) {

@@ -513,6 +513,15 @@ TEST(MessagesWriters, LayoutTableIsConsistent) {
   }
 }
 
+// The server judges the party's shares and answers a refusal with those in
+// force, so columns that do not sum to 100 are written as they are.
+TEST(MessagesWriters, PartySharesAreWrittenWhateverTheirSums) {
+  clsByteQueue q;
+  msg::PartyShare(q, {60, 50, 0, 0, 0}, {90, 0, 0, 0, 0});
+  const std::vector<std::uint8_t> expected{117, 60, 90, 50, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::vector<std::uint8_t>(q.Bytes().begin(), q.Bytes().end()), expected);
+}
+
 TEST(MessagesWriters, RefusedArgumentsWriteNothing) {
   const std::vector<std::pair<std::string, std::function<void(clsByteQueue&)>>> cases = {
       {"UseItem on the gold marker", [](clsByteQueue& q) { msg::UseItem(q, 26, 0, 0); }},
@@ -523,10 +532,6 @@ TEST(MessagesWriters, RefusedArgumentsWriteNothing) {
       {"BanIP by a short address",
        [](clsByteQueue& q) { msg::BanIP(q, true, std::array<std::uint8_t, 3>{1, 2, 3}, "x", "r"); }},
       {"TeleportUser by a player", [](clsByteQueue& q) { msg::TeleportUser(q, false, "YO", 1, 50, 50); }},
-      {"PartyShare with gold summing to 90",
-       [](clsByteQueue& q) { msg::PartyShare(q, {50, 50, 0, 0, 0}, {90, 0, 0, 0, 0}); }},
-      {"PartyShare with experience summing to 110",
-       [](clsByteQueue& q) { msg::PartyShare(q, {60, 50, 0, 0, 0}, {100, 0, 0, 0, 0}); }},
   };
   for (const auto& [what, write] : cases) {
     clsByteQueue q;

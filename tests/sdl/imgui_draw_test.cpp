@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_impl_sdlrenderer.h>
+#include <imgui_internal.h>
 
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "base/text_encoding.h"
+#include "platform/sdl/imgui_layer.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/text_cache.h"
 #include "ui/ui_style.h"
@@ -150,8 +153,7 @@ class ImGuiDrawTest : public ::testing::Test {
     io.IniFilename = nullptr;
     io.DisplaySize = ImVec2(kWidth, kHeight);
     ui::ApplyGameStyle(ImGui::GetStyle());
-    if (std::filesystem::exists(kRegularFontFile))
-      io.Fonts->AddFontFromFileTTF(kRegularFontFile, 15.0f, nullptr, io.Fonts->GetGlyphRangesDefault());
+    AddGameFont(io);
     ASSERT_TRUE(ImGui_ImplSDLRenderer_Init(renderer_));
     ImGui_ImplSDLRenderer_NewFrame();
     picture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 8, 8));
@@ -259,6 +261,34 @@ TEST_F(ImGuiDrawTest, RendererStateIsKept) {
   SDL_BlendMode blend;
   SDL_GetRenderDrawBlendMode(renderer_, &blend);
   EXPECT_EQ(blend, SDL_BLENDMODE_ADD);
+}
+
+// Every character of the game's encoding is in the UI font and draws as
+// itself: the euro sign and the long dash as well as the letters, none as
+// the "?" that stands in for a character the font lacks.
+TEST_F(ImGuiDrawTest, EveryWindows1252CharacterDrawsAsItself) {
+  if (!std::filesystem::exists(kRegularFontFile)) GTEST_SKIP() << "no " << kRegularFontFile;
+  ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+  const auto drawn = [&](const std::string& cp1252) {
+    ImGui::NewFrame();
+    ImGui::GetForegroundDrawList()->AddText(font, 30.0f, ImVec2(10, 10), IM_COL32(255, 255, 255, 255),
+                                            Cp1252ToUtf8(cp1252).c_str());
+    ImGui::Render();
+    Ground();
+    DrawImGuiData(renderer_, ImGui::GetDrawData());
+    return Pixels();
+  };
+  const std::vector<Uint32> question = drawn("?");
+  for (int b = 0x21; b <= 0xFF; ++b) {
+    // DEL, the no-break space and the five bytes the encoding leaves undefined draw nothing.
+    if (b == 0x7F || b == 0xA0 || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) continue;
+    const std::string one(1, static_cast<char>(b));
+    unsigned int code = 0;
+    ImTextCharFromUtf8(&code, Cp1252ToUtf8(one).c_str(), nullptr);
+    SCOPED_TRACE(code);
+    EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(code)), nullptr);
+    if (b != '?') EXPECT_NE(drawn(one), question);
+  }
 }
 
 }  // namespace

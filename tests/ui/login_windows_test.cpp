@@ -5,6 +5,7 @@
 
 #include "platform/remembered_account.h"
 #include "login_fixture.h"
+#include "ui/escape_controls.h"
 #include "ui/game_lists.h"
 
 namespace qv::ui::test {
@@ -55,6 +56,16 @@ TEST_F(ConnectWindow, LogInOpensAFreshConnectionEachTime) {
   EXPECT_EQ(game.last_port, 7666);
   EXPECT_EQ(Sent(), Rows{"AccountLogin Pepe secreta"});
   EXPECT_EQ(sound.played.front(), "click.Wav");
+
+  // Until the server answers, asking again sends nothing.
+  driver->Click(kConnectWindow, "txtPasswd");
+  driver->Press(TestKey::Enter);
+  EXPECT_TRUE(Sent().empty());
+  clsByteQueue notice;
+  notice.WriteByte(66);
+  notice.WriteASCIIString("Clave incorrecta.");
+  ServerSends(notice);
+  driver->AnswerMessageBox("OK");
 
   driver->Click(kConnectWindow, "txtPasswd");
   driver->Press(TestKey::Enter);  // Enter in the password box logs in too
@@ -331,6 +342,53 @@ TEST_F(CreationWindow, CreatesWithTheNameRulesAndTheChoices) {
   driver->Click(kCreationWindow, "imgCrear");
   EXPECT_FALSE(windows.MessageBoxOpen());
   EXPECT_EQ(Sent(), Rows{"AccountCreateChar Cuenta clave Analuz 9 4 2"});
+}
+
+// A double click creates once; the server's answer lets the button ask again.
+TEST_F(CreationWindow, DoubleClickOnCrearAsksOnceUntilTheAnswer) {
+  Sent();
+  ServerSends(Bytes({78, 18, 17, 16, 15, 14}));
+  driver->Type(kCreationWindow, "txtNombre", "Analuz");
+  driver->Choose(kCreationWindow, "lstRaza", 0);
+  driver->Choose(kCreationWindow, "lstGenero", 0);
+  ASSERT_TRUE(driver->DoubleClick("frmCrearPersonaje.imgCrear"));
+  EXPECT_EQ(Sent(), Rows{"AccountCreateChar Cuenta clave Analuz 2 1 1"});
+  EXPECT_FALSE(driver->Find(kCreationWindow, "imgCrear")->enabled) << "it waits for the answer";
+  driver->Click(kCreationWindow, "imgCrear");
+  EXPECT_TRUE(Sent().empty());
+
+  clsByteQueue notice;
+  notice.WriteByte(66);
+  notice.WriteASCIIString("Ya existe un personaje con ese nombre.");
+  ServerSends(notice);
+  driver->AnswerMessageBox("OK");
+  driver->Type(kCreationWindow, "txtNombre", "Analucia");
+  driver->Click(kCreationWindow, "imgCrear");
+  EXPECT_EQ(Sent(), Rows{"AccountCreateChar Cuenta clave Analucia 2 1 1"});
+}
+
+// Esc is "Volver": back to the account window.
+TEST_F(CreationWindow, EscapeGoesBackAsVolverDoes) {
+  driver->Press(TestKey::Escape);
+  driver->Frame(2);
+  EXPECT_FALSE(windows.IsLoaded(kCreationWindow));
+  EXPECT_TRUE(windows.IsVisible(kAccountWindow));
+}
+
+// The windows before the game draw the controls Esc acts as.
+TEST_F(LoginFixture, EscapeControlsOfTheLoginWindowsAreDrawn) {
+  int checked = 0;
+  for (const auto& [window, control] : EscapeControls()) {
+    if (!windows.IsRegistered(window)) continue;
+    SCOPED_TRACE(std::string(window));
+    windows.Show(window);
+    driver->Frame(2);
+    EXPECT_TRUE(driver->Drawn(window, control)) << control;
+    windows.Unload(window);
+    driver->Frame();
+    ++checked;
+  }
+  EXPECT_EQ(checked, 7);
 }
 
 TEST_F(CreationWindow, HelpTextFollowsThePointer) {

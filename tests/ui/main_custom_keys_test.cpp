@@ -55,5 +55,34 @@ TEST_F(CustomKeysWindowTest, ChosenBoxTakesTheKeyAndRefusesOneInUse) {
   input.host = &host;
 }
 
+// "Guardar" writes the table as it closes the window; a refused close
+// writes nothing.
+TEST_F(CustomKeysWindowTest, GuardarKeepsTheKeysInTheirFile) {
+  main.Services().options_window.folder = &folder;
+  windows.Show(kCustomKeysWindow);
+  driver.Frame();
+  const int pick_up = static_cast<int>(BoundAction::PickUp);
+  ASSERT_TRUE(driver.Click(kCustomKeysWindow, Indexed("Text1", pick_up)));
+  main.KeyDown('G', true);
+  driver.Frame();
+  const int shot = static_cast<int>(BoundAction::Screenshot);
+  ASSERT_TRUE(driver.Click(kCustomKeysWindow, Indexed("Text1", shot)));
+  main.KeyDown(vk::kF5, true);  // held by two other actions: the box empties
+  driver.Frame();
+  ASSERT_TRUE(driver.Click(kCustomKeysWindow, "imgGuardar"));
+  ASSERT_TRUE(driver.AnswerMessageBox("OK"));
+  EXPECT_FALSE(folder.Exists(clsCustomKeys::kFilePath));
+
+  ASSERT_TRUE(driver.Click(kCustomKeysWindow, Indexed("Text1", shot)));
+  main.KeyDown(vk::kF1 + 10, true);  // F11
+  driver.Frame();
+  ASSERT_TRUE(driver.Click(kCustomKeysWindow, "imgGuardar"));
+  EXPECT_FALSE(windows.IsLoaded(kCustomKeysWindow));
+  clsCustomKeys stored;
+  ASSERT_TRUE(stored.LoadCustomKeys(folder));
+  EXPECT_EQ(stored.BindedKey(BoundAction::PickUp), 'G');
+  EXPECT_EQ(stored.BindedKey(BoundAction::Screenshot), vk::kF1 + 10);
+}
+
 }  // namespace
 }  // namespace qv::ui::main_test

@@ -116,6 +116,28 @@ TEST_F(MainWindowTest, TypingInTheChatLineNeverActsAndEnterSpeaks) {
   EXPECT_EQ(keyboard.Focus(), InputFocus::InventoryOrSpells);
 }
 
+// Each line stops at 160 characters as the player types: Enter says what
+// the box shows instead of nothing at all.
+TEST_F(MainWindowTest, ChatAndGameMasterLinesStopAt160Characters) {
+  const std::string typed(200, 'x'), kept(KeyboardInput::kChatLineMax, 'x');
+  Key(vk::kEnter);
+  ASSERT_TRUE(driver.Type(kMainWindow, "SendTxt", typed));
+  EXPECT_EQ(Shown("SendTxt"), kept);
+  main.KeyUp(vk::kEnter, 0);
+  GameContext expected_ctx = game;
+  clsByteQueue expected;
+  expected_ctx.outgoing = &expected;
+  ParseChatLine(expected_ctx, kept);
+  EXPECT_EQ(Sent(), Drain(expected));
+
+  driver.Frame(2);  // the closed line's box lets the keyboard go
+  chars.At(kOwn).Rank = 1;  // a game master
+  Key('G');
+  ASSERT_TRUE(driver.Type(kMainWindow, "SendGms", typed));
+  EXPECT_EQ(Shown("SendGms"), kept);
+  EXPECT_EQ(keyboard.PendingGmText(), kept);
+}
+
 TEST_F(MainWindowTest, ConsoleChangeSendsTheKeyboardToTheOpenLine) {
   Key(vk::kEnter);
   keyboard.SetFocus(InputFocus::World);

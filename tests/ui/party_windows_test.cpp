@@ -15,23 +15,18 @@ namespace {
 
 using F = ServerField;
 
-TEST(PartyRules, SharesAreSentOnlyWhenEachColumnSumsToExactlyAHundred) {
+TEST(PartyRules, SharesAreSentAsTheBoxesReadThemWhateverTheirSums) {
   using Column = std::array<std::string, 5>;
   struct Row {
     Column e, g;
-    bool sent;
+    std::array<std::uint8_t, 10> bytes;
   } rows[] = {
-      {{"50", "50", "0", "0", "0"}, {"100", "0", "0", "0", "0"}, true},
-      {{"100", "0", "0", "0", "0"}, {"20", "20", "20", "20", "20"}, true},
-      {{"60", "50", "0", "0", "0"}, {"100", "0", "0", "0", "0"}, false},
-      {{"50", "50", "0", "0", "0"}, {"90", "0", "0", "0", "0"}, false},
-      {{"50", "50", "0", "0", "0"}, {"300", "0", "0", "0", "0"}, false},
-      {{"50abc", "50", "", "x", "0"}, {"100", "0", "0", "0", "0"}, true},  // read as 50, 50, 0, 0, 0
+      {{"50", "50", "0", "0", "0"}, {"100", "0", "0", "0", "0"}, {50, 100, 50, 0, 0, 0, 0, 0, 0, 0}},
+      {{"60", "50", "0", "0", "0"}, {"90", "0", "0", "0", "0"}, {60, 90, 50, 0, 0, 0, 0, 0, 0, 0}},
+      {{"50", "50", "0", "0", "0"}, {"300", "0", "0", "0", "0"}, {50, 255, 50, 0, 0, 0, 0, 0, 0, 0}},
+      {{"50abc", "50", "", "x", "0"}, {"100", "0", "0", "0", "0"}, {50, 100, 50, 0, 0, 0, 0, 0, 0, 0}},
   };
-  for (const Row& r : rows) EXPECT_EQ(PartySharesToSend(r.e, r.g).has_value(), r.sent) << r.e[0] << "/" << r.g[0];
-  const auto bytes = PartySharesToSend({"50", "50", "0", "0", "0"}, {"100", "0", "0", "0", "0"});
-  ASSERT_TRUE(bytes);
-  EXPECT_EQ(*bytes, (std::array<std::uint8_t, 10>{50, 100, 50, 0, 0, 0, 0, 0, 0, 0}));
+  for (const Row& r : rows) EXPECT_EQ(PartySharesToSend(r.e, r.g), r.bytes) << r.e[0] << "/" << r.g[0];
   EXPECT_EQ(LeadingNumber("  12abc"), 12);
   EXPECT_EQ(LeadingNumber("99999999999999"), 2147483647);
 }
@@ -95,11 +90,16 @@ TEST_F(PartyWindowTest, PartyShowsMembersAndBonusesAndSendsTheSharesTheLeaderTyp
   Sent();
   ASSERT_TRUE(driver.Press("frmParty.lblSavePorcentaje"));
   EXPECT_EQ(Sent(), Expect([](clsByteQueue& q) { msg::PartyShare(q, {70, 30, 0, 0, 0}, {100, 0, 0, 0, 0}); }));
-  // Text that is not a number reads as 0: the column no longer makes 100.
+  // Text that is not a number reads as 0: the column no longer makes 100,
+  // and the server is asked all the same; its refusal and the shares in
+  // force put the window back as it was saved.
   EditShare("lblOro(0)", "todo");
   EXPECT_EQ(Text("frmParty.lblOro(0)"), "0");
   ASSERT_TRUE(driver.Press("frmParty.lblSavePorcentaje"));
-  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(Sent(), Expect([](clsByteQueue& q) { msg::PartyShare(q, {70, 30, 0, 0, 0}, {0, 0, 0, 0, 0}); }));
+  Members();
+  EXPECT_EQ(Text("frmParty.lblOro(0)"), "100");
+  EXPECT_EQ(Text("frmParty.lblExp(0)"), "50");
 }
 
 TEST_F(PartyWindowTest, PartyRequestsEarningsAndLeaving) {

@@ -76,6 +76,15 @@ void WriteMp3(const ClientFolder& folder) {
   }
 }
 
+// The development server's object table: the picture of every object, also
+// of those no map shows (the client's "\INIT\Obj.dat" holds names only).
+std::string ObjectGraphicsTable(const ObjectArt& objects) {
+  std::string text;
+  for (std::size_t i = 0; i < objects.items.size(); ++i)
+    text += "[OBJ" + std::to_string(i + 1) + "]\r\nGrhIndex=" + std::to_string(objects.items[i]) + "\r\n";
+  return text;
+}
+
 bool WriteKit(const std::filesystem::path& root) {
   const ClientFolder folder(root);
   Kit kit;
@@ -118,6 +127,7 @@ bool WriteKit(const std::filesystem::path& root) {
   const auto creatures = DemoCreatures();
   ok = Write(folder, kSpellTextsFile, EncodeSpellTexts(spells)) && ok;
   ok = Write(folder, kObjectNamesFile, EncodeObjectNames(objects_table)) && ok;
+  ok = Write(folder, "\\INIT\\ObjGraficos.ini", Bytes(ObjectGraphicsTable(objects))) && ok;
   ok = Write(folder, kNpcTextsFile, EncodeNpcTexts(creatures)) && ok;
   ok = Write(folder, kGameSettingsFile, EncodeGameSettings(DemoGameSettings())) && ok;
   DisplaySwitches display;

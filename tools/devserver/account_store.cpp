@@ -23,7 +23,7 @@ void CreatePrivateFile(const std::string& path) {
 constexpr const char* kCharacterColumns =
     "name, slot, class, race, gender, level, body, head, map, x, y, heading, gold, experience,"
     " strength, agility, intelligence, charisma, constitution, hunger, thirst, mana, bank_gold, mqp,"
-    " free_points, skills, creatures_killed, users_killed";
+    " free_points, skills, creatures_killed, users_killed, health, stamina, combat";
 
 // Columns added after the first databases were made, with the values their
 // characters had before: every character was shown 18 in each attribute,
@@ -39,6 +39,10 @@ constexpr struct {
     {"bank_gold", "INTEGER NOT NULL DEFAULT 0"},     {"mqp", "INTEGER NOT NULL DEFAULT 0"},
     {"free_points", "INTEGER NOT NULL DEFAULT 0"},   {"skills", "TEXT NOT NULL DEFAULT ''"},
     {"creatures_killed", "INTEGER NOT NULL DEFAULT 0"}, {"users_killed", "INTEGER NOT NULL DEFAULT 0"},
+    // Characters saved before health and stamina were kept entered with both
+    // full, and out of combat mode.
+    {"health", "INTEGER NOT NULL DEFAULT -1"}, {"stamina", "INTEGER NOT NULL DEFAULT -1"},
+    {"combat", "INTEGER NOT NULL DEFAULT 0"},
 };
 
 // Skills are kept as one text of 22 numbers separated by commas; a missing,
@@ -97,6 +101,9 @@ CharacterRecord ReadCharacter(Statement& s) {
   r.skills = SkillsFromText(s.Text(25));
   r.creatures_killed = s.Int(26);
   r.users_killed = s.Int(27);
+  r.health = s.Int(28);
+  r.stamina = s.Int(29);
+  r.combat = s.Int(30) != 0;
   return r;
 }
 
@@ -316,7 +323,7 @@ bool AccountStore::CreateCharacter(std::string_view account, CharacterRecord& r)
   if (r.slot == 0) return false;
   Transaction t(*this, &AccountStore::Exec);
   Statement s(db_, (std::string("INSERT INTO characters (") + kCharacterColumns +
-                    ", account) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    ", account) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                        .c_str());
   s.Bind(1, r.name).Bind(2, r.slot).Bind(3, r.class_number).Bind(4, r.race).Bind(5, r.gender).Bind(6, r.level);
   s.Bind(7, r.body).Bind(8, r.head).Bind(9, r.map).Bind(10, r.x).Bind(11, r.y).Bind(12, r.heading);
@@ -324,7 +331,7 @@ bool AccountStore::CreateCharacter(std::string_view account, CharacterRecord& r)
   for (int a = 0; a < kAttributeCount; ++a) s.Bind(15 + a, r.attributes[static_cast<std::size_t>(a)]);
   s.Bind(20, r.hunger).Bind(21, r.thirst).Bind(22, r.mana).Bind(23, r.bank_gold).Bind(24, r.mqp);
   s.Bind(25, r.free_skill_points).Bind(26, SkillsText(r.skills)).Bind(27, r.creatures_killed);
-  s.Bind(28, r.users_killed).Bind(29, account);
+  s.Bind(28, r.users_killed).Bind(29, r.health).Bind(30, r.stamina).Bind(31, r.combat ? 1 : 0).Bind(32, account);
   if (!s.Insert()) return false;
   PartWriters parts(db_);
   WriteInventory(parts, r);
@@ -367,13 +374,14 @@ void AccountStore::WriteCharacters(const std::vector<CharacterRecord>& records, 
   Statement s(db_,
               "UPDATE characters SET map = ?, x = ?, y = ?, heading = ?, gold = ?, experience = ?, hunger = ?,"
               " thirst = ?, mana = ?, bank_gold = ?, mqp = ?, level = ?, free_points = ?, skills = ?,"
-              " creatures_killed = ?, users_killed = ? WHERE name = ?");
+              " creatures_killed = ?, users_killed = ?, head = ?, health = ?, stamina = ?, combat = ? WHERE name = ?");
   PartWriters parts(db_);
   for (const auto& r : records) {
     s.Reset().Bind(1, r.map).Bind(2, r.x).Bind(3, r.y).Bind(4, r.heading).Bind(5, r.gold).Bind(6, r.experience);
     s.Bind(7, r.hunger).Bind(8, r.thirst).Bind(9, r.mana).Bind(10, r.bank_gold).Bind(11, r.mqp);
     s.Bind(12, r.level).Bind(13, r.free_skill_points).Bind(14, SkillsText(r.skills));
-    s.Bind(15, r.creatures_killed).Bind(16, r.users_killed).Bind(17, r.name);
+    s.Bind(15, r.creatures_killed).Bind(16, r.users_killed).Bind(17, r.head).Bind(18, r.health).Bind(19, r.stamina);
+    s.Bind(20, r.combat ? 1 : 0).Bind(21, r.name);
     s.Run();
     WriteInventory(parts, r);
     WriteQuests(parts, r);

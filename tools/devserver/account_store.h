@@ -53,6 +53,9 @@ struct CharacterRecord {
   std::array<int, kAttributeCount> attributes{18, 18, 18, 18, 18};
   int hunger = 100, thirst = 100;
   int mana = -1;  // -1: full (characters saved before mana was kept)
+  int health = -1, stamina = -1;  // -1: full, as for mana
+  // The combat mode the player left in; the client is told it on entering.
+  bool combat = false;
   std::vector<InventoryRecord> inventory;  // by slot
   // The banker's vault (slots 1..40, never equipped) and its gold.
   std::int32_t bank_gold = 0;
@@ -151,11 +154,12 @@ class AccountStore {
   bool DeleteCharacter(std::string_view account, int slot);
   // The `limit` characters with the highest figures, best first.
   std::vector<RankingRow> Ranking(RankingKind kind, int limit);
-  // Writes the place, gold, level, experience, hunger, thirst, mana, skills,
-  // free skill points, kill counts, the inventory, the bank, the MqP points
-  // and the quests back, all of them in one transaction.
-  // The ground tiles given are written (or emptied) in the same transaction,
-  // so an item is never both carried and lying on the ground, or neither.
+  // Writes the place, head, gold, level, experience, health, mana, stamina,
+  // hunger, thirst, combat mode, skills, free skill points, kill counts, the
+  // inventory, the bank, the MqP points and the quests back, all of them in
+  // one transaction. The ground tiles given are written (or emptied) in the
+  // same transaction, so an item is never both carried and lying on the
+  // ground, or neither.
   void SaveCharacters(const std::vector<CharacterRecord>& records, const std::vector<GroundRecord>& ground = {});
   void SaveCharacter(const CharacterRecord& record) { SaveCharacters({record}); }
 

@@ -277,5 +277,21 @@ TEST(DevWorldCombat, TheRankingListsTheTopTenAndLeavesTheRestEmpty) {
   EXPECT_EQ(std::count(top.begin(), top.end(), '-'), 18) << top;
 }
 
+TEST(DevWorldCombat, TheSkillsWindowsFiguresComeFromTheCharacter) {
+  Arena f;
+  CharacterRecord r = Fighter("Bruto");
+  r.users_killed = 2;
+  r.creatures_killed = 3;
+  const SessionId id = f.Enter(r);
+  EXPECT_EQ(f.Ask(id, [](clsByteQueue& q) { msg::AskReputation(q); }),
+            std::vector<std::string>{"ReputationPoints assassin=60 bandit=0 burgher=0 thief=0 noble=30 plebeian=30 average=0"});
+  EXPECT_EQ(f.Ask(id, [](clsByteQueue& q) { msg::AskKillCounts(q); }),
+            std::vector<std::string>{"KillCounts citizens=2 criminals=0 users=2 creatures=3 class=3 jail=0"});
+  // A new character has skill points to place at once.
+  const SessionId fresh = f.world.Open("nuevo");
+  const auto entered = f.Ask(fresh, [](clsByteQueue& q) { msg::AccountCreateChar(q, "cuenta", "clave", "Novato", 3, 1, 1); });
+  EXPECT_NE(Find(entered, "SkillPointsGained points=10"), "") << ::testing::PrintToString(entered);
+}
+
 }  // namespace
 }  // namespace qv::devserver

@@ -7,6 +7,7 @@
 #include <exception>
 #include <utility>
 
+#include "account_rules.h"
 #include "dev_world_state.h"
 #include "social_data.h"
 #include "message_framer.h"
@@ -117,6 +118,7 @@ std::string AddressOf(const std::string& peer) {
 bool Unchanged(const CharacterRecord& a, const CharacterRecord& b) {
   return a.map == b.map && a.x == b.x && a.y == b.y && a.heading == b.heading && a.gold == b.gold &&
          a.experience == b.experience && a.hunger == b.hunger && a.thirst == b.thirst && a.mana == b.mana &&
+         a.health == b.health && a.stamina == b.stamina && a.combat == b.combat && a.head == b.head &&
          a.inventory == b.inventory && a.bank_gold == b.bank_gold && a.bank == b.bank && a.mqp == b.mqp &&
          a.level == b.level && a.free_skill_points == b.free_skill_points && a.skills == b.skills &&
          a.creatures_killed == b.creatures_killed && a.users_killed == b.users_killed && a.quests == b.quests;
@@ -140,6 +142,16 @@ WorldMaps LoadWorldMaps(const ClientFolder& folder) {
     w.maps.emplace(n, std::move(*map));
   }
   for (const auto& o : LoadObjectNames(folder)) w.object_names.push_back(o.name);
+  // The client's object table has names only; the pictures of objects no map
+  // shows (prizes, goods, rewards) come from the server's own table, written
+  // with the client folder: "[OBJn]" sections with a "GrhIndex" key each.
+  if (const auto table = folder.ReadFile(kObjectGraphicsFile)) {
+    const std::string_view text(reinterpret_cast<const char*>(table->data()), table->size());
+    for (std::size_t n = 1; n <= w.object_names.size(); ++n) {
+      const long graphic = std::strtol(IniLookup(text, "OBJ" + std::to_string(n), "GrhIndex").c_str(), nullptr, 10);
+      if (graphic > 0 && graphic <= 32767) w.object_graphics[static_cast<int>(n)] = static_cast<std::int16_t>(graphic);
+    }
+  }
   static constexpr const char* kAttributeKeys[] = {"Fuerza", "Agilidad", "Inteligencia", "Carisma", "Constitucion"};
   for (std::size_t race = 1; race <= 5 && race <= RaceNames.size(); ++race) {
     std::string key(RaceNames[race - 1]);
@@ -578,6 +590,7 @@ void DevWorld::HandleAccount(Session& s, ClientMessageId id, const std::vector<D
       const std::string &password = f[5].text, &pin = f[6].text, &email = f[7].text;
       auto problem = ValidateNewAccount(account, email, password, password, pin);
       if (!problem) problem = CheckLegalText(account, "Nombre");
+      if (!problem) problem = CheckAccountSecrets(password, pin, email);
       if (problem) return Send(s, sm::ErrorNotice(*problem));
       return CreateAccount(s, account, password, pin, email);
     }
@@ -825,9 +838,19 @@ void DevWorld::EnterWorld(Session& s, CharacterRecord record) {
             g == world_.object_graphics.end() ? std::int16_t{0} : g->second,
             item.equipped && IsEquipment(ObjectInfoOf(item.object).use)};
   }
-  own.max_health = own.health = MaxHealthAt(own.record.level);
+  // Leaving and coming back heals nothing: the figures are those the
+  // character left with (full for characters saved before they were kept).
+  const auto kept = [](int saved, int most) { return saved < 0 ? most : std::min(saved, most); };
+  own.max_health = MaxHealthAt(own.record.level);
+  own.health = kept(own.record.health, own.max_health);
+  own.dead = own.health == 0;
   own.max_mana = MaxManaAt(own.record.level);
-  own.mana = own.record.mana < 0 ? own.max_mana : std::min(own.record.mana, own.max_mana);
+  own.mana = kept(own.record.mana, own.max_mana);
+  own.max_stamina = kMaxStamina;
+  own.stamina = kept(own.record.stamina, own.max_stamina);
+  // The client takes its combat mode from the entry's figures, so the mode
+  // the player left in holds for his first spell.
+  own.combat = own.record.combat;
   own.hunger = std::clamp(own.record.hunger, 0, kMaxHunger);
   own.thirst = std::clamp(own.record.thirst, 0, kMaxThirst);
   own.saved = own.record;
@@ -850,18 +873,7 @@ void DevWorld::EnterWorld(Session& s, CharacterRecord record) {
     Send(s, sm::LoggedIn());
     ShowWorldTo(s, own);
   }
-  sm::UserStats stats;
-  stats.max_health = I(own.max_health);
-  stats.health = I(own.health);
-  stats.max_mana = I(own.max_mana);
-  stats.mana = I(own.mana);
-  stats.max_stamina = stats.stamina = 60;
-  stats.gold = own.record.gold;
-  stats.level = B(own.record.level);
-  stats.exp_to_next = ExperienceToNext(own.record.level);
-  stats.experience = own.record.experience;
-  stats.char_index = I(index);
-  Send(s, sm::UpdateUserStats(stats));
+  SendWholeStats(s, own);
   Send(s, sm::HungerThirst(kMaxThirst, B(own.thirst), kMaxHunger, B(own.hunger)));
   Send(s, sm::StrengthAgility(B(own.record.attributes[0]), B(own.record.attributes[1])));
   Send(s, Notice(own.safety ? 6 : 7));
@@ -1194,6 +1206,10 @@ void DevWorld::SyncRecord(Character& c) {
   c.record.hunger = c.hunger;
   c.record.thirst = c.thirst;
   c.record.mana = c.mana;
+  c.record.health = c.health;
+  c.record.stamina = c.stamina;
+  c.record.combat = c.combat;
+  c.record.head = c.head;
   c.record.inventory.clear();
   for (int slot = 1; slot <= kInventorySlots; ++slot) {
     const Item& item = c.inventory[static_cast<std::size_t>(slot)];
@@ -1205,6 +1221,8 @@ void DevWorld::GiveStartingKit(CharacterRecord& r, bool whole_kit) {
   r.hunger = kStartHunger;
   r.thirst = kStartThirst;
   r.mana = 0;  // gained by meditating
+  // A newcomer places a few skill points at once, as levels give more later.
+  r.free_skill_points = kStartSkillPoints;
   std::vector<std::pair<int, int>> kit = {
       {kAppleObject, 5}, {kWaterObject, 5}, {kRedPotionObject, 2}, {kBluePotionObject, 2}, {kSwordObject, 1}};
   if (whole_kit)
@@ -1373,6 +1391,7 @@ void DevWorld::HandlePlay(Session& s, Character& own, ClientMessageId id, const 
       own.resting = !own.resting;
       Send(s, sm::Message(ServerMessage::RestingSwitch, {}));
       return Info(s, own.resting ? "Te acomodas y comienzas a descansar." : "Te levantas.");
+    case ClientMessageId::ChangeHead: return ChangeHead(s, own, f[0].number);
     case ClientMessageId::CombatStanceSwitch:
       own.combat = !own.combat;
       return Info(s, own.combat ? "Has pasado al modo combate." : "Has salido del modo combate.");

@@ -37,10 +37,15 @@ namespace qv::devserver {
 using SessionId = std::uint32_t;
 using LogLine = std::function<void(const std::string&)>;
 
+// Where the demo folder keeps each object's picture for the server (see
+// LoadWorldMaps); the demo data generator writes it.
+inline constexpr std::string_view kObjectGraphicsFile = "\\INIT\\ObjGraficos.ini";
+
 // The maps of a client folder, read once.
 struct WorldMaps {
   std::map<int, MapFileData> maps;
-  // Object number -> graphic, from the objects lying on the maps.
+  // Object number -> graphic, from the objects lying on the maps and the
+  // server's object table.
   std::map<int, std::int16_t> object_graphics;
   // The client's object names ("\INIT\Obj.dat"), object 1 first.
   std::vector<std::string> object_names;
@@ -80,6 +85,8 @@ class DevWorld {
   static constexpr int kMaxHunger = 100, kMaxThirst = 100;
   // New characters start somewhat hungry and thirsty, with no mana.
   static constexpr int kStartHunger = 70, kStartThirst = 70;
+  // ...and with skill points to place in the skills window.
+  static constexpr int kStartSkillPoints = 10;
 
   DevWorld(AccountStore& store, WorldMaps maps, LogLine log, bool verbose, std::uint32_t seed = std::random_device{}());
   ~DevWorld();
@@ -222,6 +229,9 @@ class DevWorld {
   void StopMeditating(Session& s, Character& own, const std::string& why, bool tell_client);
   void Look(Session& s, Character& own, int x, int y);
   void SendLooks(Character& c);
+  // "/ROSTRO" (head -1) opens the head window; a number from it changes the
+  // face when the race and gender have that head (dev_world_heads.cpp).
+  void ChangeHead(Session& s, Character& own, int head);
   void OnlineList(Session& s);
   void Info(Session& s, const std::string& text);
   std::string ObjectName(int object) const;
@@ -284,6 +294,8 @@ class DevWorld {
   void SendHelpRequests(Session& s);
   void SearchCatalogue(Session& s, const std::string& text, bool objects);
   void Follow(Session& s, Character& own, const std::string& name);
+  // Lays `amount` of the object on the ground at the game master's feet.
+  void CreateObjectAt(Session& s, Character& own, int object, int amount);
   // The followers' panels take the figures of whom they follow.
   void UpdateFollowers();
   // The player leaves: help requests, follows and captions asked about it go.
@@ -329,6 +341,8 @@ class DevWorld {
   void EventsTick(std::int64_t now_ms);
   void CreateEvent(Session& s, Character& own, const std::vector<DecodedField>& f);
   void JoinEvent(Session& s, Character& own, const std::string& name);
+  // "/INFOEVENTO": what every running event asks and offers, for any player.
+  void DescribeEvents(Session& s);
   // Removes the event in the slot (0-based), giving every entrant his fee back.
   void DropEvent(std::size_t slot, const std::string& why);
   void SendEventSlots(Session& s);

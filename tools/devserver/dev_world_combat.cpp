@@ -25,6 +25,9 @@ constexpr std::uint8_t kInfoStyle = 3;
 constexpr int kMaxLevel = 47;
 constexpr int kPointsPerLevel = 5;
 constexpr int kMagicSkill = 1;
+// Reputation: a creature killed adds to nobility, a player killed to the
+// assassin's points; everybody starts with the plebeian's.
+constexpr std::int32_t kNoblePoints = 10, kMurderPoints = 30, kPlebeianPoints = 30;
 // A creature killed comes back at its home tile after this long.
 constexpr std::int64_t kRespawnMs = 15000;
 // The village's guard (creature 6) keeps the peace and cannot be fought.
@@ -95,6 +98,12 @@ std::pair<int, int> Ahead(int x, int y, int heading) {
   }
 }
 
+// A creature's blow reaches the four tiles beside it, no further.
+template <class Placed>
+bool WithinReach(const Placed& a, const Placed& b) {
+  return a.map == b.map && std::abs(a.x - b.x) + std::abs(a.y - b.y) == 1;
+}
+
 }  // namespace
 
 bool CreatureStaysPut(int npc_number) { return npc_number == kDummyNpc; }
@@ -130,17 +139,23 @@ bool DevWorld::HandleCombat(Session& s, Character& own, ClientMessageId id, cons
     case ClientMessageId::ResurrectRequest: Resurrect(s, own); return true;
     case ClientMessageId::AskSkillValues: SendSkills(s, own); return true;
     case ClientMessageId::AskReputation: {
-      // Nobility grows with the creatures a character has rid the land of.
-      const std::int32_t noble = 10 * own.record.creatures_killed, plebeian = 30;
+      // Nobility grows with the creatures a character has rid the land of;
+      // every player here is a citizen, so each one killed is a murder. The
+      // average weighs the good against the bad, and below 0 the window
+      // calls the character a criminal.
+      const std::int32_t assassin = kMurderPoints * own.record.users_killed, bandit = 0, burgher = 0, thief = 0;
+      const std::int32_t noble = kNoblePoints * own.record.creatures_killed, plebeian = kPlebeianPoints;
       Send(s, sm::Message(ServerMessage::ReputationPoints,
-                          {ServerField::Long(0), ServerField::Long(0), ServerField::Long(0), ServerField::Long(0),
-                           ServerField::Long(noble), ServerField::Long(plebeian),
-                           ServerField::Long((noble + plebeian) / 6)}));
+                          {ServerField::Long(assassin), ServerField::Long(bandit), ServerField::Long(burgher),
+                           ServerField::Long(thief), ServerField::Long(noble), ServerField::Long(plebeian),
+                           ServerField::Long((-assassin - bandit + burgher - thief + noble + plebeian) / 6)}));
       return true;
     }
     case ClientMessageId::AskKillCounts:
+      // Every player killed was a citizen: there are no criminals here.
       Send(s, sm::Message(ServerMessage::KillCounts,
-                          {ServerField::Long(0), ServerField::Long(0), ServerField::Long(own.record.users_killed),
+                          {ServerField::Long(own.record.users_killed), ServerField::Long(0),
+                           ServerField::Long(own.record.users_killed),
                            ServerField::Integer(std::min<std::int32_t>(own.record.creatures_killed, 32767)),
                            ServerField::Byte(own.record.class_number), ServerField::Long(0)}));
       return true;
@@ -230,7 +245,8 @@ void DevWorld::Wound(Character& attacker, Character& victim, int amount, int par
   if (victim.health > 0) {
     // A creature hit by a player hits back now and then.
     std::uniform_int_distribution<int> chance(1, 100);
-    if (victim.session == 0 && attacker.session != 0 && KindOf(victim.npc_number).max_hit > 0 && chance(rng_) <= 60)
+    if (victim.session == 0 && attacker.session != 0 && KindOf(victim.npc_number).max_hit > 0 &&
+        WithinReach(victim, attacker) && chance(rng_) <= 60)
       CreatureStrikes(victim, attacker);
     return;
   }
@@ -239,13 +255,14 @@ void DevWorld::Wound(Character& attacker, Character& victim, int amount, int par
     return Die(victim, &attacker);
   }
   // A creature: its killer is rewarded while the client still knows its
-  // name, then it leaves until its time to come back.
+  // name, then it leaves until its time to come back (a summoned one for good).
   AwardKill(attacker, victim);
   SendToViewers(victim, sm::Message(ServerMessage::CharEffect, {ServerField::Integer(victim.index),
                                                                 ServerField::Integer(kBloodEffect), ServerField::Integer(0)}),
                 nullptr);
-  respawns_.push_back({victim.npc_number, {victim.name, victim.body, victim.head, 3}, victim.map, victim.home_x,
-                       victim.home_y, std::max<std::int64_t>(now_ms_, 0) + kRespawnMs});
+  if (!victim.summoned)
+    respawns_.push_back({victim.npc_number, {victim.name, victim.body, victim.head, 3}, victim.map, victim.home_x,
+                         victim.home_y, std::max<std::int64_t>(now_ms_, 0) + kRespawnMs});
   AnnounceDeparture(victim);
   Unplace(victim);
   chars_.erase(victim.index);
@@ -330,7 +347,8 @@ void DevWorld::SendWholeStats(Session& s, const Character& own) {
   stats.health = I(own.health);
   stats.max_mana = I(own.max_mana);
   stats.mana = I(own.mana);
-  stats.max_stamina = stats.stamina = 60;
+  stats.max_stamina = I(own.max_stamina);
+  stats.stamina = I(own.stamina);
   stats.gold = own.record.gold;
   stats.level = B(own.record.level);
   stats.exp_to_next = ExperienceToNext(own.record.level);

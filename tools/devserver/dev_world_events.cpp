@@ -50,6 +50,14 @@ std::string Joined(const std::vector<std::string>& items, const char* separator)
   return out;
 }
 
+// What entering an event costs, empty when nothing.
+std::string FeeText(std::int64_t gold, std::int64_t mqp) {
+  std::string fee;
+  if (gold > 0) fee += std::to_string(gold) + " monedas de oro";
+  if (mqp > 0) fee += (fee.empty() ? "" : " y ") + std::to_string(mqp) + " MqP";
+  return fee;
+}
+
 bool IsPanelRequest(ClientMessageId id) {
   using Id = ClientMessageId;
   switch (id) {
@@ -150,6 +158,7 @@ bool DevWorld::HandleEvents(Session& s, Character& own, ClientMessageId id, cons
       return true;
     }
     case Id::EventJoin: JoinEvent(s, own, f[0].text); return true;
+    case Id::EventInfo: DescribeEvents(s); return true;
     case Id::EventLeave: {
       const auto slot = events_->SlotOf(own.index);
       if (!slot) return Info(s, "No est\xE1s en ning\xFAn evento."), true;
@@ -210,9 +219,7 @@ void DevWorld::CreateEvent(Session& s, Character& own, const std::vector<Decoded
   if (cancel_seconds > 0 && now_ms_ >= 0) e.cancel_at_ms = now_ms_ + cancel_seconds * 1000;
   const std::string name(EventKindName(e.kind));
   Log(s, "game master " + own.name + " creates the event " + name + " with " + std::to_string(e.places) + " places");
-  std::string fee;
-  if (e.gold_fee > 0) fee += std::to_string(e.gold_fee) + " monedas de oro";
-  if (e.mqp_fee > 0) fee += (fee.empty() ? "" : " y ") + std::to_string(e.mqp_fee) + " MqP";
+  const std::string fee = FeeText(e.gold_fee, e.mqp_fee);
   *free = std::move(e);
   const EventsState::Event& made = **free;
   Announce("Evento " + name + ": " + std::to_string(made.places) + " cupos, niveles " + std::to_string(made.min_level) +
@@ -243,6 +250,22 @@ void DevWorld::SendEventInfo(Session& s, int slot) {
                        ServerField::Long(static_cast<std::int32_t>(e.mqp_pool)), ServerField::String(Joined(names, "-"))}));
   Info(s, "Evento " + std::string(EventKindName(e.kind)) + ": " + std::to_string(e.entrants.size()) + "/" +
               std::to_string(e.places) + " inscriptos.");
+}
+
+void DevWorld::DescribeEvents(Session& s) {
+  bool any = false;
+  for (const auto& slot : events_->events) {
+    if (!slot) continue;
+    const EventsState::Event& e = *slot;
+    const std::string name(EventKindName(e.kind)), fee = FeeText(e.gold_fee, e.mqp_fee);
+    Info(s, "Evento " + name + ": " + std::to_string(e.entrants.size()) + "/" + std::to_string(e.places) +
+                " inscriptos, niveles " + std::to_string(e.min_level) + " a " + std::to_string(e.max_level) +
+                ", inscripci\xF3n " + (fee.empty() ? "gratis" : fee) + ", premio " + std::to_string(e.gold_pool) +
+                " monedas de oro y " + std::to_string(e.mqp_pool) + " MqP. Escribe /INGRESAR " + name +
+                " para participar.");
+    any = true;
+  }
+  if (!any) Info(s, "No hay eventos en curso.");
 }
 
 void DevWorld::JoinEvent(Session& s, Character& own, const std::string& name) {

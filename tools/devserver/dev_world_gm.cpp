@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "dev_world_state.h"
+#include "world/map_size.h"
 
 namespace qv::devserver {
 namespace {
@@ -21,6 +22,8 @@ constexpr std::uint8_t kInfoStyle = 3;
 constexpr int kMaxSearchLines = 100;
 constexpr const char* kNotOnline = "El usuario no est\xE1 online.";
 constexpr const char* kNotStaff = "Ese comando es solo para los Game Masters.";
+// The most units of one object a game master creates at once: one stack.
+constexpr int kMaxCreatedAmount = 10000;
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -142,6 +145,31 @@ void DevWorld::EndGameMaster(Character& own) {
   captions_asked_.erase(own.index);
 }
 
+void DevWorld::CreateObjectAt(Session& s, Character& own, int object, int amount) {
+  if (object < 1 || object > static_cast<int>(world_.object_names.size()) ||
+      world_.object_names[static_cast<std::size_t>(object) - 1].empty())
+    return Info(s, "No existe ese objeto.");
+  if (amount < 1 || amount > kMaxCreatedAmount)
+    return Info(s, "La cantidad debe ser entre 1 y " + std::to_string(kMaxCreatedAmount) + ".");
+  // On the game master's tile, or the nearest one beside it with nothing on it.
+  const auto& map = world_.maps.at(own.map);
+  for (int r = 0; r <= 1; ++r)
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx) {
+        const int x = own.x + dx, y = own.y + dy;
+        if (!IsOnMap(x, y) || ground_.count({own.map, x, y}) || map.At(x, y).Blocked) continue;
+        const std::int16_t graphic = GraphicOf(object);
+        ground_[{own.map, x, y}] = {object, amount, graphic, false};
+        MarkGround(own.map, x, y);
+        const auto set = sm::GroundObjectSet(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), graphic);
+        Send(s, set);
+        SendToViewers(own, set, &own);
+        Log(s, "game master " + own.name + " creates " + std::to_string(amount) + " of object " + std::to_string(object));
+        return Info(s, "Has creado " + std::to_string(amount) + " " + ObjectName(object) + ".");
+      }
+  Info(s, "No hay lugar en el suelo para el objeto.");
+}
+
 bool DevWorld::HandleGameMaster(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f) {
   using Id = ClientMessageId;
   // Messages every player sends that the game masters' windows read.
@@ -248,6 +276,8 @@ bool DevWorld::HandleGameMaster(Session& s, Character& own, ClientMessageId id, 
         Info(s, "No hay lugar para la criatura.");
         break;
       }
+      // Only the spawn that asks for it comes back after a death.
+      c->summoned = id != Id::CreateNpcRespawn;
       Log(s, "game master " + own.name + " summons " + c->name + " at " + std::to_string(x) + "," + std::to_string(y));
       Info(s, "Has invocado a " + c->name + ".");
       break;
@@ -290,6 +320,7 @@ bool DevWorld::HandleGameMaster(Session& s, Character& own, ClientMessageId id, 
       break;
     }
     case Id::ServerTime: Info(s, "Hora del servidor: " + ClockStamp()); break;
+    case Id::CreateObject: CreateObjectAt(s, own, f[0].number, f[1].number); break;
     default: Info(s, "Este servidor no atiende ese comando."); break;
   }
   return true;

@@ -171,6 +171,7 @@ bool DevWorld::HandleParty(Session& s, Character& own, ClientMessageId id, const
     case Id::BetRefresh:
     case Id::BetResolve:
     case Id::EventJoin:
+    case Id::EventInfo:
     case Id::EventLeave:
     case Id::BetList:
     case Id::BetPlace: return HandleEvents(s, own, id, f);
@@ -333,6 +334,12 @@ void DevWorld::PartyShareRequest(Session& s, Character& own, const std::vector<D
   auto* party = social_->PartyOf(own.index);
   if (!party) return Info(s, kNotInParty);
   if (party->members.front() != own.index) return Info(s, kNotLeader);
+  // A refusal comes with the shares in force, so the window stops showing
+  // the ones refused as if they had been saved.
+  const auto refuse = [&](const char* why) {
+    Info(s, why);
+    SendPartyMembers(own);
+  };
   std::array<int, kMaxMembers> experience{}, gold{};
   int experience_sum = 0, gold_sum = 0;
   for (std::size_t i = 0; i < kMaxMembers; ++i) {
@@ -340,11 +347,11 @@ void DevWorld::PartyShareRequest(Session& s, Character& own, const std::vector<D
     gold[i] = f[2 * i + 1].number;
     // A share for an empty row would go to nobody.
     if (i >= party->members.size() && (experience[i] != 0 || gold[i] != 0))
-      return Info(s, "No puedes dar porcentajes a un lugar vac\xEDo del grupo.");
+      return refuse("No puedes dar porcentajes a un lugar vac\xEDo del grupo.");
     experience_sum += experience[i];
     gold_sum += gold[i];
   }
-  if (experience_sum != 100 || gold_sum != 100) return Info(s, "Los porcentajes deben sumar 100.");
+  if (experience_sum != 100 || gold_sum != 100) return refuse("Los porcentajes deben sumar 100.");
   party->experience_share = experience;
   party->gold_share = gold;
   Info(s, "Porcentajes del grupo guardados.");
@@ -557,6 +564,7 @@ void DevWorld::TrainerPick(Session& s, Character& own, int position) {
   Character* called = AddCreature(npc, CreatureLooks{look.name, look.body, look.head, 3}, trainer.map, x, y);
   if (!called) return Info(s, "No hay lugar para otra criatura.");
   called->holds_ground = true;
+  called->summoned = true;
   social_->summoned.insert(called->index);
   Info(s, "El entrenador invoca: " + called->name + ".");
 }

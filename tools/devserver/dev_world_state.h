@@ -16,6 +16,8 @@ namespace qv::devserver {
 constexpr std::int32_t ExperienceToNext(int level) { return 300 * level; }
 constexpr int MaxHealthAt(int level) { return 15 + 5 * level; }
 constexpr int MaxManaAt(int level) { return 10 * level; }
+// Nothing tires a character on this server yet; the figure is kept all the same.
+constexpr int kMaxStamina = 60;
 // Creatures that never leave their tile (the village's practice dummy).
 bool CreatureStaysPut(int npc_number);
 // How a dead player looks (the client folder's ghost body and head).
@@ -38,7 +40,7 @@ struct DevWorld::Character {
   CharacterRecord record;  // players only
   CharacterRecord saved;   // as last written to the database
   std::array<Item, kPackSlots + 1> inventory{};
-  int max_health = 0, health = 0, max_mana = 0, mana = 0;
+  int max_health = 0, health = 0, max_mana = 0, mana = 0, max_stamina = 0, stamina = 0;
   int hunger = 0, thirst = 0;
   bool meditating = false, resting = false, combat = false;
   bool safety = true, second_safety = false, drag_lock = false;
@@ -46,6 +48,9 @@ struct DevWorld::Character {
   int npc_number = 0;  // creatures: their number in "\INIT\NPC.dat"
   // A creature called up to practise on waits where it was put.
   bool holds_ground = false;
+  // A creature called up by the trainer or a game master: once killed it is
+  // gone, while the maps' own creatures come back.
+  bool summoned = false;
   bool game_master = false;  // the account has the role (players only)
   bool invisible = false;
   // The character the player last clicked, whom /COMERCIAR and /BOVEDA address.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include <random>
 
 #include "account_store.h"
+#include "base/client_folder.h"
+#include "base/settings_files.h"
 #include "dev_world.h"
 #include "net/byte_queue.h"
 #include "net/client_messages.h"
@@ -530,7 +533,10 @@ TEST(ServerLog, ControlCharactersAreEscapedAndLongTextIsCut) {
        "admin\\x0d\\x0a12:00:00 [1 x] logged in to account admin"},
       {"tab\there\x1b[2J", 100, "tab\\x09here\\x1b[2J"},
       {"a\\x0a", 100, "a\\x5cx0a"},  // a backslash cannot fake an escape
-      {"Contrase\xF1" "a \x85", 100, "Contrase\xF1" "a \\x85"},
+      // Windows-1252 in, UTF-8 out; an undefined byte is escaped.
+      {"Contrase\xF1" "a \x85 Murci\xE9lago \x80", 100, "Contrase\xC3\xB1" "a \xE2\x80\xA6 Murci\xC3\xA9lago \xE2\x82\xAC"},
+      {"a\x81" "b\x9D", 100, "a\\x81b\\x9d"},
+      {"\xE9\xE9\xE9", 5, "\xC3\xA9\xC3\xA9 [cut: 1 more bytes]"},  // never half a character
       {"abcdefghij", 4, "abcd [cut: 6 more bytes]"},
       {"ab\ncd", 4, "ab [cut: 3 more bytes]"},
   };
@@ -946,6 +952,60 @@ TEST(DevWorld, DenounceIsAcknowledgedAndLoggedAsOneSafeLine) {
     EXPECT_EQ(l.find('\r'), std::string::npos);
   }
   EXPECT_EQ(lines, 1);
+}
+
+TEST(DevWorld, NewAccountsFollowTheGamesOwnRulesAndAServersLeast) {
+  Fixture f;
+  struct Case {
+    const char *account, *password, *pin, *email;
+    std::string answer;  // the first message's start
+  } cases[] = {
+      // The creation window's own rules and texts.
+      {"", "clave-larga", "1234", "a@b.com", "ErrorNotice text=\"Nombre nulo o supera los caracteres permitidos (15)\""},
+      {"nueva", "clave-larga", "1234", "", "ErrorNotice text=\"Email nulo o supera los caracteres permitidos (30)\""},
+      {"nueva", "clave-muy-larga-de-mas-de-veinte", "1234", "a@b.com",
+       "ErrorNotice text=\"Contrase\xF1" "a nula o supera los caracteres permitidos (20)\""},
+      {"nueva", "clave-larga", "", "a@b.com", "ErrorNotice text=\"Pin nulo o supera los caracteres permitidos (30)\""},
+      {"nueva", "clave|larga", "1234", "a@b.com",
+       "ErrorNotice text=\"Password inv\xE1lido. El caract\xE9r | no est\xE1 permitido.\""},
+      // What the game leaves open.
+      {"nueva", "abc", "1234", "a@b.com", "ErrorNotice text=\"La contrase\xF1" "a debe tener al menos 8 caracteres.\""},
+      {"nueva", "clave-larga", "12", "a@b.com", "ErrorNotice text=\"El PIN debe tener de 4 a 8 n\xFAmeros.\""},
+      {"nueva", "clave-larga", "12a4", "a@b.com", "ErrorNotice text=\"El PIN debe tener de 4 a 8 n\xFAmeros.\""},
+      {"nueva", "clave-larga", "123456789", "a@b.com", "ErrorNotice text=\"El PIN debe tener de 4 a 8 n\xFAmeros.\""},
+      {"nueva", "clave-larga", "1234", "noesunmail", "ErrorNotice text=\"Email inv\xE1lido.\""},
+      {"nueva", "clave-larga", "1234", "a@@b", "ErrorNotice text=\"Email inv\xE1lido.\""},
+      {"nueva", "clave-larga", "1234", "a b@c.d", "ErrorNotice text=\"Email inv\xE1lido.\""},
+      {"nueva", "clave-larga", "1234", "a@b..c", "ErrorNotice text=\"Email inv\xE1lido.\""},
+      {"nueva", "clave-larga", "1234", "@b.c", "ErrorNotice text=\"Email inv\xE1lido.\""},
+      // Taken: eight characters, four to eight digits, a local address too.
+      {"nueva", "clave123", "1234", "n@localhost", "AccountCharacterList"},
+      {"otra", "clave-larga", "12345678", "otra@correo.com.ar", "AccountCharacterList"},
+  };
+  for (const Case& c : cases) {
+    const SessionId id = f.world.Open("creador");
+    const auto answer = Described(f.Send(id, [&](clsByteQueue& q) { msg::AccountCreate(q, c.account, c.password, c.pin, c.email); }));
+    ASSERT_FALSE(answer.empty()) << c.password << " " << c.pin << " " << c.email;
+    EXPECT_TRUE(answer[0].starts_with(c.answer)) << answer[0] << "\n" << c.answer;
+    EXPECT_EQ(f.store.AccountExists(c.account), c.answer == "AccountCharacterList") << c.account;
+    f.world.Close(id);
+  }
+}
+
+TEST(DevWorld, TheObjectTableGivesEveryObjectItsPictureAlsoThoseNoMapShows) {
+  const fs::path root = fs::temp_directory_path() / ("qv_object_table_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  const ClientFolder folder(root);
+  const std::vector<ObjectNames> names = {{"Monedas de oro"}, {"Manzana roja"}, {"Bolsa"}, {"Llave"}};
+  ASSERT_TRUE(WriteObjectNames(folder, names));
+  const std::string table = "[OBJ1]\r\nGrhIndex=501\r\n[obj3]\r\nGrhIndex=503\r\n[OBJ4]\r\nGrhIndex=basura\r\n"
+                            "[OBJ9]\r\nGrhIndex=509\r\n";
+  ASSERT_TRUE(folder.WriteFile("\\INIT\\ObjGraficos.ini", std::vector<std::uint8_t>(table.begin(), table.end())));
+  const WorldMaps w = LoadWorldMaps(folder);
+  fs::remove_all(root);
+  EXPECT_EQ(w.object_graphics, (std::map<int, std::int16_t>{{1, 501}, {3, 503}}))
+      << "a bad number and an object the names do not list are left out";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "net/client_messages.h"
 #include "net/server_message_table.h"
 #include "server_output.h"
+#include "world/events.h"
 
 namespace qv::devserver {
 namespace {
@@ -297,6 +298,20 @@ TEST(Bets, CancellingLeavingOrAPoolNobodyWonGivesTheStakesBack) {
   // The time to bet runs out.
   t.world.Tick(5 * 60 * 1000);
   EXPECT_TRUE(Has(t.As("Ana", Bet(0, 1, 0)), "El tiempo para apostar termin\xF3."));
+}
+
+std::string InfoLine(const std::string& text) { return "ConsoleLine text=\"" + text + "\" style=3"; }
+
+TEST(Events, InfoEventoTellsAnyPlayerWhatTheRunningEventsAsk) {
+  Arena t;
+  const W info = [](clsByteQueue& q) { msg::EventInfo(q); };
+  EXPECT_EQ(t.As("Ana", info), std::vector<std::string>{InfoLine("No hay eventos en curso.")});
+  t.As("Guardian", Create(Event(3, 8, 1, 20, 100, 0)));
+  t.world.TakeOutput(t.ids.at("Ana"));  // the announcement
+  const std::string name(EventKindName(3));
+  EXPECT_EQ(t.As("Ana", info),
+            std::vector<std::string>{InfoLine("Evento " + name + ": 0/8 inscriptos, niveles 1 a 20, inscripci\xF3n 100 monedas de oro, "
+                                          "premio 0 monedas de oro y 0 MqP. Escribe /INGRESAR " + name + " para participar.")});
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ WorldMaps SmallWorld() {
   w.maps.emplace(1, map);
   w.maps.emplace(2, map);
   w.object_names = {"Manzana roja", "Espada larga", "Espada corta"};
+  w.object_graphics = {{1, 101}, {3, 103}};
   return w;
 }
 
@@ -180,6 +181,26 @@ TEST(GameMasterRole, HelpRequestsAreListedAndRemovedAndFollowedFiguresSent) {
   EXPECT_EQ(Find(follow, "FollowedStats"), "FollowedStats max_health=20 health=20 max_mana=10 mana=10");
   t.world.Close(t.player);
   EXPECT_EQ(Find(Described(t.world.TakeOutput(t.gm)), "FollowPanel"), "FollowPanel show=0");
+}
+
+std::string StaffLine(const std::string& text) { return "ConsoleLine text=\"" + text + "\" style=3"; }
+
+TEST(GameMasterRole, ObjectsAreCreatedAtTheGameMastersFeetAndAPlayerCannot) {
+  Staff f;
+  const auto create = [](int object, int amount) {
+    return [=](clsByteQueue& q) { msg::CreateObject(q, static_cast<msg::Integer>(object), static_cast<msg::Integer>(amount)); };
+  };
+  EXPECT_EQ(f.Ask(f.player, create(2, 1)), std::vector<std::string>{StaffLine("Ese comando es solo para los Game Masters.")});
+  EXPECT_EQ(f.Ask(f.gm, create(3, 3)),
+            (std::vector<std::string>{"GroundObjectSet x=30 y=30 graphic=103", StaffLine("Has creado 3 Espada corta.")}));
+  EXPECT_EQ(f.Ask(f.gm, create(1, 1))[0], "GroundObjectSet x=29 y=29 graphic=101") << "the next free tile beside";
+  for (const auto& [object, amount, why] : {std::tuple{4, 1, "No existe ese objeto."},
+                                            std::tuple{0, 1, "No existe ese objeto."},
+                                            std::tuple{2, 0, "La cantidad debe ser entre 1 y 10000."},
+                                            std::tuple{2, 10001, "La cantidad debe ser entre 1 y 10000."}})
+    EXPECT_EQ(f.Ask(f.gm, create(object, amount)), std::vector<std::string>{StaffLine(why)}) << object << " x" << amount;
+  // What lies there is what was made.
+  EXPECT_EQ(f.Ask(f.gm, [](clsByteQueue& q) { msg::ClickTile(q, 29, 29); }), std::vector<std::string>{StaffLine("Ves Manzana roja.")});
 }
 
 }  // namespace

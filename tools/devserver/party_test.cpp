@@ -125,20 +125,31 @@ TEST(Party, TheLeadersSharesAreKeptOnlyWhenEachColumnMakesAHundredAmongTheMember
   PartyOfTwo v;
   struct Case {
     std::array<msg::Byte, 5> e, g;
-    bool kept;
+    const char* refusal;  // null: kept
   } cases[] = {
-      {{50, 50, 0, 0, 0}, {100, 0, 0, 0, 0}, true},
-      {{100, 0, 0, 0, 0}, {0, 100, 0, 0, 0}, true},
-      {{60, 50, 0, 0, 0}, {50, 50, 0, 0, 0}, false},
-      {{50, 50, 0, 0, 0}, {50, 40, 0, 0, 0}, false},
-      {{50, 40, 10, 0, 0}, {50, 50, 0, 0, 0}, false},  // a share for the empty third row
+      {{50, 50, 0, 0, 0}, {100, 0, 0, 0, 0}, nullptr},
+      {{100, 0, 0, 0, 0}, {0, 100, 0, 0, 0}, nullptr},
+      {{60, 50, 0, 0, 0}, {50, 50, 0, 0, 0}, "Los porcentajes deben sumar 100."},
+      {{50, 50, 0, 0, 0}, {50, 40, 0, 0, 0}, "Los porcentajes deben sumar 100."},
+      {{50, 50, 0, 0, 0}, {255, 0, 0, 0, 0}, "Los porcentajes deben sumar 100."},  // a box's text past a Byte
+      {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, "Los porcentajes deben sumar 100."},      // boxes of text, read as 0
+      {{50, 40, 10, 0, 0}, {50, 50, 0, 0, 0}, "No puedes dar porcentajes a un lugar vac\xEDo del grupo."},
   };
+  std::array<msg::Byte, 5> e_in_force{}, g_in_force{};
   for (const Case& c : cases) {
     const auto answer = v.Send(v.ana, Shares(c.e, c.g));
-    EXPECT_EQ(Find(answer, "PartyMemberInfo") != "", c.kept) << int(c.e[0]) << "/" << int(c.e[1]);
-    if (c.kept) {
-      EXPECT_EQ(Find(answer, "PartyMemberInfo"), Members({{"Ana", c.e[0], c.g[0]}, {"Leo", c.e[1], c.g[1]}}, {1, 0, 0, 0}));
+    if (!c.refusal) {
+      e_in_force = c.e;
+      g_in_force = c.g;
     }
+    EXPECT_EQ(Find(answer, "ConsoleLine"),
+              std::string("ConsoleLine text=\"") + (c.refusal ? c.refusal : "Porcentajes del grupo guardados.") +
+                  "\" style=3")
+        << int(c.e[0]) << "/" << int(c.e[1]);
+    // Kept or refused, the window is told the shares in force.
+    EXPECT_EQ(Find(answer, "PartyMemberInfo"),
+              Members({{"Ana", e_in_force[0], g_in_force[0]}, {"Leo", e_in_force[1], g_in_force[1]}}, {1, 0, 0, 0}))
+        << int(c.e[0]) << "/" << int(c.e[1]);
   }
 }
 

@@ -10,6 +10,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "base/text_encoding.h"
+
 namespace qv::devserver {
 
 std::string EscapeLogText(std::string_view text, std::size_t max_bytes) {
@@ -18,14 +20,20 @@ std::string EscapeLogText(std::string_view text, std::size_t max_bytes) {
   std::size_t i = 0;
   for (; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    const bool escape = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == '\\';
-    if (out.size() + (escape ? 4 : 1) > max_bytes) break;
+    // The world's texts are Windows-1252; the log is read as UTF-8. The few
+    // bytes that code page leaves undefined stand for C1 controls, escaped
+    // like the others.
+    const std::string shown = Cp1252ToUtf8(text.substr(i, 1));
+    const bool c1_control = shown.size() == 2 && static_cast<unsigned char>(shown[0]) == 0xC2 &&
+                            static_cast<unsigned char>(shown[1]) < 0xA0;
+    const bool escape = c < 0x20 || c == 0x7F || c == '\\' || c1_control;
+    if (out.size() + (escape ? 4 : shown.size()) > max_bytes) break;
     if (escape) {
       out += "\\x";
       out.push_back(kDigits[c >> 4]);
       out.push_back(kDigits[c & 15]);
     } else {
-      out.push_back(static_cast<char>(c));
+      out += shown;
     }
   }
   if (i < text.size()) out += " [cut: " + std::to_string(text.size() - i) + " more bytes]";

@@ -1,11 +1,11 @@
 #pragma once
-// The development server's log. Text from clients (account and character
-// names, chat) ends up in its lines, so every line is made safe here: control
-// characters and backslashes are escaped, so no client can start a line of its
-// own or move a terminal's cursor, and a long line is cut. A flood of lines is
-// thinned to a rate, with a count of what was left out, and a log file is
-// rotated to one older file at a size cap; it is made readable by its owner
-// only.
+// The development server's log, in UTF-8. Text from clients (account and
+// character names, chat) ends up in its lines, so every line is made safe
+// here: control characters and backslashes are escaped, so no client can
+// start a line of its own or move a terminal's cursor, and a long line is
+// cut. A flood of lines is thinned to a rate, with a count of what was left
+// out, and a log file is rotated to one older file at a size cap; it is made
+// readable by its owner only.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -13,8 +13,9 @@
 
 namespace qv::devserver {
 
-// `text` with bytes 0x00-0x1F, 0x7F-0x9F and the backslash written as \xHH,
-// cut after `max_bytes` of output with a note of how much was left out.
+// `text` (Windows-1252) in UTF-8, with the control bytes 0x00-0x1F and 0x7F,
+// the bytes that code page leaves undefined and the backslash written as
+// \xHH, cut after `max_bytes` of output with a note of how much was left out.
 std::string EscapeLogText(std::string_view text, std::size_t max_bytes);
 
 class ServerLog {

@@ -280,18 +280,23 @@ int RunClient(int argc, char** argv) {
   main_input = std::make_unique<MainWindowInput>(std::move(main_setup));
   // A screenshot asked for (the key, a kill or a death) is taken from the
   // next frame drawn, the picture the player sees.
-  host.SetAfterDraw([&host, &engine, &folder, &session] {
+  ScreenshotSession screenshots(folder);
+  host.SetAfterDraw([&host, &engine, &screenshots, &session] {
     TileEngine* e = engine.engine();
-    if (!e || !e->screenshot_pending()) return;
-    e->ClearScreenshotRequest();
+    const int shots = e ? e->screenshots_pending() : 0;
+    if (shots == 0) return;
+    e->ClearScreenshotRequests();
     std::string why;
     const std::optional<RgbImage> frame = host.ReadFrame(&why);
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const std::string line = frame ? TakeScreenshot(folder, *frame, local)
-                                   : std::to_string(kJpegErrorNumber) + "-" + Utf8ToCp1252(why);
-    session.Context().console->ConsoleAppend(line, 200, 200, 200, false, false);
+    for (int shot = 0; shot < shots; ++shot) {
+      const std::vector<std::string> lines =
+          frame ? screenshots.Take(*frame, local)
+                : std::vector<std::string>{std::to_string(kJpegErrorNumber) + "-" + Utf8ToCp1252(why)};
+      for (const std::string& line : lines) session.Context().console->ConsoleAppend(line, 200, 200, 200, false, false);
+    }
   });
   host.SetEventObserver([&main_input](const SDL_Event& event) { main_input->OnEvent(event); });
   windows.poll_movement_keys = [&main_input] { main_input->PollMovementKeys(); };

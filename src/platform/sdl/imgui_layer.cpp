@@ -9,7 +9,9 @@
 #include <cfloat>
 #include <filesystem>
 #include <iterator>
+#include <string>
 
+#include "base/text_encoding.h"
 #include "platform/sdl/imgui_draw.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/text_cache.h"
@@ -20,6 +22,24 @@ namespace {
 // How many further frames typed characters wait for a text box to take them.
 constexpr int kUnclaimedCharFrames = 3;
 }  // namespace
+
+const ImWchar* GameGlyphRanges() {
+  static const ImVector<ImWchar> ranges = [] {
+    std::string all;
+    for (int b = 0x20; b <= 0xFF; ++b) all.push_back(static_cast<char>(b));
+    ImFontGlyphRangesBuilder builder;
+    builder.AddText(Cp1252ToUtf8(all).c_str());
+    ImVector<ImWchar> built;
+    builder.BuildRanges(&built);
+    return built;
+  }();
+  return ranges.Data;
+}
+
+void AddGameFont(ImGuiIO& io) {
+  if (std::filesystem::exists(kRegularFontFile))
+    io.Fonts->AddFontFromFileTTF(kRegularFontFile, 15.0f, nullptr, GameGlyphRanges());
+}
 
 ImGuiLayer::ImGuiLayer() = default;
 ImGuiLayer::~ImGuiLayer() { Shutdown(); }
@@ -32,10 +52,7 @@ bool ImGuiLayer::Init(SDL_Window* window, SDL_Renderer* renderer) {
   io.IniFilename = nullptr;  // window places are the game's, not remembered by the UI
   io.LogFilename = nullptr;
   ui::ApplyGameStyle(ImGui::GetStyle());
-  // The default range is Basic Latin plus Latin-1, enough for every letter
-  // of the game's texts; without the file the built-in font shows ASCII only.
-  if (std::filesystem::exists(kRegularFontFile))
-    io.Fonts->AddFontFromFileTTF(kRegularFontFile, 15.0f, nullptr, io.Fonts->GetGlyphRangesDefault());
+  AddGameFont(io);
   if (!ImGui_ImplSDL2_InitForSDLRenderer(window) || !ImGui_ImplSDLRenderer_Init(renderer)) {
     ImGui::DestroyContext();
     return false;

@@ -1,6 +1,6 @@
 #pragma once
 // Dear ImGui on the SDL renderer: the context, the two back ends and a font
-// that holds the Latin-1 letters the game's Spanish texts need. The windows
+// that holds every character of the game's encoding. The windows
 // of the game add themselves as UiLayer objects and draw between BeginFrame
 // and EndFrame.
 #include <SDL.h>
@@ -16,6 +16,14 @@
 namespace qv::sdl {
 
 class PointerShapes;
+
+// The UI font's characters: every one Windows-1252 holds ("\x80" is the
+// euro sign, "\x97" the long dash), not only Latin-1; a character left out
+// draws as "?". The five bytes the encoding leaves undefined are controls
+// and draw nothing. The list lives as long as the program.
+const ImWchar* GameGlyphRanges();
+// The game's UI font, when its file is there (else ImGui's own, ASCII only).
+void AddGameFont(ImGuiIO& io);
 
 class ImGuiLayer {
  public:

@@ -72,7 +72,8 @@ std::function<void(int, float, float, float, float)> GrhPictureDrawer(clsSurface
 
 MainWindowInput::MainWindowInput(Setup setup)
     : s_(std::move(setup)), messages_(s_.folder), item_uses_(s_.clock) {
-  keys_.LoadCustomKeys(s_.folder);
+  // A missing or bad file gives the defaults, written back at once.
+  keys_.StartUp(s_.folder);
   InventoryLayout layout;
   layout.picture_width = static_cast<int>(ui::kPicInv.w);
   layout.picture_height = static_cast<int>(ui::kPicInv.h);
@@ -105,8 +106,9 @@ MainWindowInput::MainWindowInput(Setup setup)
 }
 
 MainWindowInput::~MainWindowInput() {
-  // The predefined messages are kept at shutdown, as edited.
+  // The predefined messages and the keys are kept at shutdown, as edited.
   messages_.Save();
+  keys_.SaveCustomKeys(s_.folder);
 }
 
 void MainWindowInput::MainWindowShown() {
