@@ -5,8 +5,9 @@
 // next start would find it: gold and every object are conserved across
 // characters, banks and the ground (or, with a keeper, changed by whole
 // requests only), and nothing a player was told is missing. Protocol bots
-// drive the server; each run kills it once the bots have seen a random
-// number of answers, so the kill lands at a different point of the flow.
+// drive the server one step at a time, each step once the one before was
+// answered; each run kills it at a random step, as soon as the step is sent
+// or once it is answered, so the kill lands at a different point of the flow.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -190,7 +191,7 @@ class DevServerCrash : public ::testing::Test {
     const std::string log = ReadText(scratch_.path() / "server.log");
     return ReadText(scratch_.path() / "server.err") + log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
   }
-  // A random number of answers in 0..most to wait for before the kill.
+  // A random number in 0..most.
   int KillAfter(int most) { return std::uniform_int_distribution<int>(0, most)(rng_); }
 
   struct Step {
@@ -218,10 +219,10 @@ class DevServerCrash : public ::testing::Test {
     return stop + 1;
   }
 
-  // A keeper's request sent `count` times in one burst; the server is killed
-  // once a random number of its answers (`ack`) have come. The player's
-  // figures must then have moved by whole requests (`delta` each), at least
-  // as many as were answered.
+  // A keeper's request sent up to `count` times, each once the one before was
+  // answered (`ack`), with the server killed at a random one of them. The
+  // player's figures must then have moved by whole requests (`delta` each),
+  // at least as many as were answered and no more than were sent.
   void KeeperRuns(const Placed& who, const std::vector<Write>& setup, const Write& request, const std::string& ack,
                   const Ledger& delta, int runs, int count) {
     SeedCharacters(Db(), kPassword, {&who});
