@@ -56,16 +56,19 @@ gm_secret="$build/demo-gm-account.secret"
 password="$(secret_for "$secret")"
 gm_password="$(secret_for "$gm_secret")"
 
+# The server writes its log itself (owner-only, rotated at its size cap);
+# its standard error only says why it could not start.
 log="$build/devserver.log"
 portfile="$(mktemp)"
+errfile="$(mktemp)"
 QV_DEMO_PASSWORD="$password" QV_DEMO_GM_PASSWORD="$gm_password" "$server" --listen 127.0.0.1:0 --data-dir "$data" \
-  --db "$build/demo-accounts.db" --demo-account "$account" --demo-character "$character" \
-  --demo-gm-account "$gm_account" --demo-gm-character "$gm_character" > "$portfile" 2> "$log" &
+  --db "$build/demo-accounts.db" --log "$log" --demo-account "$account" --demo-character "$character" \
+  --demo-gm-account "$gm_account" --demo-gm-character "$gm_character" > "$portfile" 2> "$errfile" &
 server_pid=$!
 cleanup() {
   kill "$server_pid" 2> /dev/null || true
   wait "$server_pid" 2> /dev/null || true
-  rm -f "$portfile"
+  rm -f "$portfile" "$errfile"
 }
 trap cleanup EXIT
 
@@ -83,7 +86,8 @@ if [[ -z "$port" ]]; then
     echo "demo: remove both files and the database to start the demo afresh." >&2
   else
     echo "demo: the development server did not start; see $log" >&2
-    cat "$log" >&2
+    cat "$errfile" >&2
+    [[ -f "$log" ]] && tail -n 20 "$log" >&2
   fi
   exit 1
 fi

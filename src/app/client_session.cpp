@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/client_app.h"
+#include "app/loading_form.h"
 #include "base/support_log.h"
 #include "net/dispatch.h"
 #include "platform/link_opener.h"
@@ -10,6 +11,10 @@
 
 namespace qv::ui {
 namespace {
+
+constexpr const char* kLoginTimedOutText =
+    "El servidor no respondi\xF3: no se pudo entrar al juego en 30 segundos.";
+static_assert(kLoginTimeLimitMs == 30000, "the text above names the limit");
 
 GameContext MakeContext(const ClientSessionSetup& s, clsByteQueue& incoming, clsByteQueue& outgoing,
                         WindowEvents& windows) {
@@ -69,9 +74,11 @@ ClientSession::ClientSession(ClientSessionSetup setup, std::unique_ptr<GameSocke
     setup_.replay->socket->SetClientObserver([this](std::span<const std::uint8_t> block) {
       ApplyRecordedClientBlock(block, setup_.user, setup_.replay->own_step);
     });
+  SetPlayerNoticeHandler([this](const PlayerNotice& notice) { ShowClientNotice(notice); });
 }
 
 ClientSession::~ClientSession() {
+  SetPlayerNoticeHandler({});
   // The password is not needed any more.
   if (setup_.login) std::fill(setup_.login->password.begin(), setup_.login->password.end(), '\0');
 }
@@ -79,6 +86,13 @@ ClientSession::~ClientSession() {
 void ClientSession::ShowConnectWindow() {
   if (!setup_.login && !setup_.replay) login_windows_->ShowConnectWindow();
 }
+
+void ClientSession::ShowLoadingWindow(const LoadingWindow& window) {
+  windows_.Register(std::string(kLoadingWindowName), [&window] { return std::make_unique<LoadingForm>(window); });
+  windows_.Show(kLoadingWindowName);
+}
+
+void ClientSession::UnloadLoadingWindow() { windows_.Unload(kLoadingWindowName); }
 
 void ClientSession::PrepareSocket() {
   if (setup_.replay) {
@@ -148,6 +162,10 @@ void ClientSession::DriveLogin() {
     connection_.SendLoginRequest();
   }
   if (user.InGame) entered_world_ = true;
+  const std::int64_t now = setup_.clock.NowMs();
+  if (!login_started_ms_) login_started_ms_ = now;
+  if (!entered_world_ && now - *login_started_ms_ > kLoginTimeLimitMs)
+    return EndWith(kExitLoginTimedOut, kLoginTimedOutText);
   if (connection_.IsConnected()) {
     was_connected_ = true;
     return;
@@ -178,6 +196,16 @@ bool ClientSession::TakeNotice(std::string_view text) {
   // once and kept as a console line for the dump.
   setup_.console.ConsoleAppend(text, 255, 255, 255, false, false);
   return true;
+}
+
+void ClientSession::ShowClientNotice(const PlayerNotice& notice) {
+  LogError(notice.title.empty() ? notice.text : notice.title + ": " + notice.text);
+  const bool headless = (setup_.login && setup_.login->headless) || (setup_.replay && setup_.replay->headless);
+  if (headless) {
+    setup_.console.ConsoleAppend(notice.text, 255, 255, 255, false, false);
+    return;
+  }
+  windows_.MsgBox(notice.text, notice.title, {}, notice.error_icon ? MessageIcon::Error : MessageIcon::Information);
 }
 
 void ClientSession::EndWith(int status, std::string_view message) {

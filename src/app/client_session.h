@@ -21,6 +21,7 @@
 #include "net/connection.h"
 #include "net/game_context.h"
 #include "net/recorded_sockets.h"
+#include "packs/player_notice.h"
 #include "platform/game_socket.h"
 #include "platform/secret_store.h"
 #include "ui/game_windows.h"
@@ -29,6 +30,7 @@
 
 namespace qv {
 class CharList;
+class LoadingWindow;
 class MapGrid;
 class ClientFolder;
 class Clock;
@@ -50,6 +52,10 @@ struct LoginWithoutWindows {
 // Exit statuses of a --login run the session ends.
 inline constexpr int kExitLoginRefused = 6;
 inline constexpr int kExitConnectionLost = 7;
+// A --login the server leaves unanswered (connected or not) is given up this
+// long after it began, before the character is in the world.
+inline constexpr int kExitLoginTimedOut = 9;
+inline constexpr std::int64_t kLoginTimeLimitMs = 30000;
 
 // --replay: the recording plays through the session's game socket, which
 // is this one. Neither login driver runs: the recorded server messages
@@ -124,6 +130,9 @@ class ClientSession final : public NetworkHooks, public UiLayer {
   // the windows.
   void ShowConnectWindow();
   void SetVersionLabel(std::string_view text) { login_windows_->SetVersionLabel(text); }
+  // The loading window joins the game's windows while the start-up shows it.
+  void ShowLoadingWindow(const LoadingWindow& window);
+  void UnloadLoadingWindow();
 
   GameContext& Context() { return ctx_; }
   WindowManager& Windows() { return windows_; }
@@ -133,6 +142,10 @@ class ClientSession final : public NetworkHooks, public UiLayer {
  private:
   void RunPingTimer();
   bool TakeNotice(std::string_view text);
+  // What the client's own readers say the player must see (a damaged
+  // graphics pack): one line for support, and a message box, or without a
+  // display a console line that the dump keeps.
+  void ShowClientNotice(const PlayerNotice& notice);
   void DriveLogin();
   void DriveReplay();
   void EndWith(int status, std::string_view message);
@@ -159,6 +172,7 @@ class ClientSession final : public NetworkHooks, public UiLayer {
   bool character_requested_ = false;
   bool entered_world_ = false;
   bool was_connected_ = false;
+  std::optional<std::int64_t> login_started_ms_;
   bool replay_played_ = false;  // a pass has gone by since the last block
   int exit_status_ = 0;
   std::array<std::uint64_t, 3> drawn_activity_{};

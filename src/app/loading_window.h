@@ -20,6 +20,17 @@ struct StatusRun {
 
 using StatusLine = std::vector<StatusRun>;
 
+// Where the loading window's parts lie in the client area, for whoever
+// paints it and for the window registry alike.
+struct LoadingBox {
+  int x, y, w, h;
+};
+// The bar's frame holds the full 341 pixels the stages add up to.
+inline constexpr int kLoadingBarMaxWidth = 341;
+inline constexpr LoadingBox kLoadingPanel{170, 150, 460, 300};
+inline constexpr LoadingBox kLoadingStatusBox{190, 200, 420, 185};
+inline constexpr LoadingBox kLoadingBar{400 - kLoadingBarMaxWidth / 2, 405, kLoadingBarMaxWidth, 14};
+
 class LoadingWindow {
  public:
   static constexpr int kInitialBarWidth = 1;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "base/client_folder.h"
+#include "base/private_file.h"
 
 namespace qv {
 namespace {
@@ -105,6 +106,7 @@ class SupportLog {
   }
 
   bool Open() {
+    MakePrivateFile(file_);
     out_ = std::fopen(file_.c_str(), "ab");
     if (!out_) return false;
     std::error_code ec;

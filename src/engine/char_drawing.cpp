@@ -6,6 +6,7 @@
 
 #include "audio/game_sounds.h"
 #include "base/support_log.h"
+#include "engine/name_layout.h"
 #include "engine/surface_cache.h"
 #include "engine/tile_engine.h"
 #include "world/user_state.h"
@@ -190,9 +191,23 @@ void TileEngine::DrawCharacter(int char_index, int x, int y) {
 }
 
 void TileEngine::DrawPendingNames() {
+  // Names of characters side by side would run into each other and those at
+  // the view's edge would be cut: each is moved as little as keeps it whole
+  // and apart.
+  constexpr int kNameTop = 30, kNameLine = 15, kShadow = 2, kGap = 4;
+  std::vector<Rect> wanted;
+  wanted.reserve(pending_names_.size());
   for (const PendingName& n : pending_names_) {
-    DrawCenteredText(text_, n.x, n.y + 30, n.line1, n.colour, true);
-    DrawCenteredText(text_, n.x, n.y + 45, n.line2, n.colour, true);
+    const int w = std::max(text_.TextWidth(n.line1), text_.TextWidth(n.line2)) + kShadow;
+    wanted.push_back(Rect{n.x - w / 2, n.y + kNameTop, w, n.line2.empty() ? kNameLine : 2 * kNameLine});
+  }
+  const std::vector<Rect> placed = LayOutNameBoxes(wanted, clip_, kGap);
+  for (std::size_t i = 0; i < pending_names_.size(); ++i) {
+    const PendingName& n = pending_names_[i];
+    const Rect& at = placed[i];
+    const int centre = n.x + (at.x - wanted[i].x);  // moved with its box
+    DrawCenteredText(text_, centre, at.y, n.line1, n.colour, true);
+    DrawCenteredText(text_, centre, at.y + kNameLine, n.line2, n.colour, true);
   }
   pending_names_.clear();
 }

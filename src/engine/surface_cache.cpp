@@ -117,8 +117,10 @@ void PackBitmapSource::ForEach(const std::function<void(std::int32_t, DecodedBit
   }
 }
 
+bool PackBitmapSource::Unusable() const { return PackUnusable(folder_, PackKind::kGraphics); }
+
 void clsSurfaceManager::NoteMissing(std::int32_t file_index) {
-  if (missing_.insert(file_index).second) {
+  if (missing_.insert(file_index).second && !source_unusable_) {
     LogError("No se pudo cargar el grafico " + std::to_string(file_index) + ".BMP");
   }
 }
@@ -146,6 +148,7 @@ std::shared_ptr<Texture> clsSurfaceManDyn::Surface(std::int32_t file_index) {
   if (!target_ || !source_ || missing_.contains(file_index)) return nullptr;
   std::optional<DecodedBitmap> bitmap = source_->Load(file_index);
   if (!bitmap) {
+    source_unusable_ = source_->Unusable();
     NoteMissing(file_index);
     return nullptr;
   }
@@ -199,6 +202,7 @@ void clsSurfaceManStatic::Initialize(RenderTarget& target, BitmapSource& source,
       NoteMissing(number);
     }
   });
+  source_unusable_ = source.Unusable();
 }
 
 std::shared_ptr<Texture> clsSurfaceManStatic::Surface(std::int32_t file_index) {

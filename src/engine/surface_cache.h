@@ -44,6 +44,9 @@ class BitmapSource {
   virtual std::optional<DecodedBitmap> Load(std::int32_t file_number) = 0;
   // Every bitmap the source holds, in its own order.
   virtual void ForEach(const std::function<void(std::int32_t file_number, DecodedBitmap&)>& visit) = 0;
+  // The whole source failed and has said so: its bitmaps are not missing
+  // one by one.
+  virtual bool Unusable() const { return false; }
 };
 
 // The graphics pack "Graficos.KV" in a folder.
@@ -52,6 +55,7 @@ class PackBitmapSource final : public BitmapSource {
   explicit PackBitmapSource(std::filesystem::path folder) : folder_(std::move(folder)) {}
   std::optional<DecodedBitmap> Load(std::int32_t file_number) override;
   void ForEach(const std::function<void(std::int32_t, DecodedBitmap&)>& visit) override;
+  bool Unusable() const override;
 
  private:
   std::filesystem::path folder_;
@@ -71,9 +75,11 @@ class clsSurfaceManager {
   bool IsKnownMissing(std::int32_t file_index) const { return missing_.contains(file_index); }
 
  protected:
-  // Logs the first failure of each bitmap.
+  // Logs the first failure of each bitmap, unless the whole source failed
+  // (it said so itself, once).
   void NoteMissing(std::int32_t file_index);
   std::set<std::int32_t> missing_;
+  bool source_unusable_ = false;  // as the source last said
 };
 
 class clsSurfaceManDyn final : public clsSurfaceManager {

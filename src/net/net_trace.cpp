@@ -8,6 +8,7 @@
 #include "net/client_message_table.h"
 #include "net/server_message_table.h"
 #include "base/client_folder.h"
+#include "base/private_file.h"
 
 namespace qv {
 namespace {
@@ -67,7 +68,9 @@ bool TraceRequestsNet(std::string_view areas) {
 void StartNetTrace(const ClientFolder& folder) {
   TraceState& state = State();
   state.file.close();
-  state.file.open(folder.ResolveForWrite(kNetTraceFile), std::ios::out | std::ios::trunc | std::ios::binary);
+  const auto file = folder.ResolveForWrite(kNetTraceFile);
+  MakePrivateFile(file);
+  state.file.open(file, std::ios::out | std::ios::trunc | std::ios::binary);
   state.on = true;
 }
 

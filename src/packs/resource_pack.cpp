@@ -124,7 +124,9 @@ fs::path PackPath(const fs::path& folder, PackKind kind) {
 }
 
 // The open pack of the folder and kind, opened and its table read on first
-// use. Failures show their message each time, as every lookup meets them.
+// use. A pack that cannot be opened shows its message once and is then
+// taken as absent (null kept in the cache) until the packs are closed: every
+// graphic drawn looks it up, and the player must not get a box per graphic.
 enum class OpenFor { kSearch, kDecode };
 
 const ResourcePack* OpenCached(const fs::path& folder, PackKind kind, OpenFor purpose) {
@@ -146,6 +148,7 @@ const ResourcePack* OpenCached(const fs::path& folder, PackKind kind, OpenFor pu
     } else {
       ShowPlayerNotice("Error al intentar leer el archivo " + key + ". Raz\xF3n: " + Reason(error), "Error");
     }
+    cache.emplace(cache_key, nullptr);
     return nullptr;
   }
   return cache.emplace(cache_key, std::move(pack)).first->second.get();
@@ -317,7 +320,15 @@ bool ReadPackEntry(const fs::path& folder, const PackEntry& entry, PackKind kind
   return true;
 }
 
+bool PackUnusable(const fs::path& folder, PackKind kind) {
+  const auto& cache = Cache().by_path;
+  const auto it = cache.find(folder.string() + '\0' + std::string(PackFileName(kind)));
+  return it != cache.end() && !it->second;
+}
+
 bool ExtractPackFile(const fs::path& folder, std::string_view file_name, std::vector<std::uint8_t>& data) {
+  // A pack that cannot be opened said so once; its entries are not missing.
+  if (!OpenCached(folder, PackKind::kGraphics, OpenFor::kSearch)) return false;
   PackEntry entry;
   if (!FindPackEntry(folder, file_name, PackKind::kGraphics, entry)) {
     ShowPlayerNotice("No se encontro el recurso " + std::string(file_name));

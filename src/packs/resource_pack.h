@@ -71,6 +71,9 @@ bool FindPackEntry(const std::filesystem::path& folder, std::string_view file_na
 // True and the entry's decoded bytes.
 bool ReadPackEntry(const std::filesystem::path& folder, const PackEntry& entry, PackKind kind,
                    std::vector<std::uint8_t>& data);
+// The pack of the kind in `folder` was tried and could not be opened (its
+// message was shown); lookups in it fail quietly until ClosePacks.
+bool PackUnusable(const std::filesystem::path& folder, PackKind kind);
 // Find and read from the graphics pack; shows "No se encontro el recurso "
 // and the name when it is not there.
 bool ExtractPackFile(const std::filesystem::path& folder, std::string_view file_name,

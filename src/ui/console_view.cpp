@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "base/text_encoding.h"
@@ -68,16 +69,21 @@ bool ConsoleView::Draw(WindowManager& windows, const Form& form, std::string_vie
   frame->AddRectFilled(top_left, ImVec2(top_left.x + rect.w, top_left.y + rect.h), kConsoleFill);
   frame->AddRect(top_left, ImVec2(top_left.x + rect.w, top_left.y + rect.h), kConsoleEdge);
 
-  ImGui::SetCursorPos(ImVec2(rect.x, rect.y));
+  // A child without a border has no padding of its own: the margin is
+  // left around it instead.
+  ImGui::SetCursorPos(ImVec2(rect.x + kInnerPad, rect.y + kInnerPad));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kInnerPad, kInnerPad));
   ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
   const std::string id = std::string(name) + "##console";
   // The console never takes the keyboard: it is read and clicked, not typed in.
-  ImGui::BeginChild(id.c_str(), ImVec2(rect.w, rect.h), false, ImGuiWindowFlags_NoNav);
+  // The box holds whole lines: scrolled to the end, its top line is whole
+  // too, not cut in half by the box's edge.
+  const float line_height = ImGui::GetTextLineHeight();
+  const float rows = std::max(1.0f, std::floor((rect.h - 2 * kInnerPad) / line_height));
+  ImGui::BeginChild(id.c_str(), ImVec2(rect.w - 2 * kInnerPad, rows * line_height), false, ImGuiWindowFlags_NoNav);
 
   ImFont* font = ImGui::GetFont();
   const float size = ImGui::GetFontSize();
-  const float line_height = ImGui::GetTextLineHeight();
   const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 start = ImGui::GetCursorScreenPos();
@@ -160,7 +166,14 @@ bool ConsoleView::Draw(WindowManager& windows, const Form& form, std::string_vie
 
   ImGui::SetCursorScreenPos(start);
   ImGui::Dummy(ImVec2(width, std::max(y, 1.0f)));
-  if (changed) ImGui::SetScrollHereY(1.0f);
+  // The end of the text, a whole number of lines below the top: at the end
+  // the box's top line is whole.
+  const float end = std::max(0.0f, y - rows * line_height);
+  if (changed) scroll_to_end_ = true;
+  if (scroll_to_end_) {
+    if (ImGui::GetScrollY() == end) scroll_to_end_ = false;
+    else ImGui::SetScrollY(end);
+  }
   ImGui::EndChild();
   ImGui::PopStyleColor();
   ImGui::PopStyleVar();

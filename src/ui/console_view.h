@@ -48,6 +48,8 @@ class ConsoleView {
   LinkOpener open_link_;
   std::uint64_t drawn_revision_ = 0;
   bool first_frame_ = true;
+  // A new line came: the box goes on to its end until it is there.
+  bool scroll_to_end_ = false;
 };
 
 }  // namespace qv::ui

@@ -53,7 +53,7 @@ void frmConnect::DrawBody(FormCanvas& ui) {
       break;
   }
   ui.Label("OnOff", {20, 572, 120, 20}, OnOff, OnOffColour);
-  ui.Label("lblVersion", {600, 572, 190, 20}, s_.version_label, kCaptionColour, Align::Right);
+  ui.Label("version", {600, 572, 190, 20}, s_.version_label, kCaptionColour, Align::Right);
   if (ui.Button(imgClose)) {
     s_.close_client();
     return;

@@ -1,5 +1,6 @@
 #include "ui/frm_custom_keys.h"
 
+#include "ui/window_looks.h"
 #include "ui/window_manager.h"
 
 namespace qv::ui {
@@ -7,6 +8,7 @@ namespace {
 
 constexpr Colour kCaptionText{236, 220, 170};
 constexpr Colour kChosen{255, 230, 150};
+constexpr Colour kFixedKey{140, 140, 140};
 
 // What each action does, in the order of the table.
 constexpr std::array<std::string_view, clsCustomKeys::kCount> kActionNames = {
@@ -38,9 +40,15 @@ void frmCustomKeys::DrawBody(FormCanvas& ui) {
     const float x = 16.0f + 240.0f * static_cast<float>(column);
     const float y = 40.0f + 28.0f * static_cast<float>(row);
     ui.Label(Indexed("lblAccion", i), {x, y, 120, 22}, kActionNames[static_cast<std::size_t>(i - 1)], kCaptionText);
-    if (i == CustomKeysEditor::kHiddenBox) continue;
     ui.Panel({x + 122, y, 100, 22});
     const std::string& text = editor_.BoxText(i);
+    // Long key names ("* (teclado num...") are written smaller to fit.
+    const ShrinkToFit fit(text, 92);
+    // This action's key is shown but not changed here.
+    if (i == CustomKeysEditor::kHiddenBox) {
+      ui.Label(Indexed("Text1", i), {x + 126, y, 94, 22}, text, kFixedKey);
+      continue;
+    }
     if (ui.ClickLabel(Indexed("Text1", i), {x + 126, y, 94, 22}, text, i == selected_ ? kChosen : Colour{}))
       selected_ = i;
   }

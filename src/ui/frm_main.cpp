@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "base/timers.h"
 #include "world/char_list.h"
+#include "world/trade.h"
 #include "net/chat_parser.h"
 #include "net/client_messages.h"
 #include "net/console_styles.h"
@@ -67,6 +69,19 @@ ImVec2 Screen(const UiRect& r) {
   return ImVec2(origin.x + r.x, origin.y + r.y);
 }
 
+
+// A control that acts on a double click and only says so on a single one: the
+// second click of a double click is part of it, not another single click.
+enum class DoubleClickPart { None, Single, Double };
+DoubleClickPart DoubleClickControl(bool clicked, bool& second_pending) {
+  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+    second_pending = true;
+    return DoubleClickPart::Double;
+  }
+  const bool was_pending = std::exchange(second_pending, second_pending && ImGui::IsItemActive());
+  if (!clicked || was_pending) return DoubleClickPart::None;
+  return DoubleClickPart::Single;
+}
 
 int MouseButtonOf(ImGuiMouseButton b) { return b == ImGuiMouseButton_Right ? 2 : b == ImGuiMouseButton_Middle ? 4 : 1; }
 
@@ -306,8 +321,11 @@ void frmMain::DrawBody(FormCanvas& ui) {
   }
   // Every value the panel shows comes from the world picture as it is now.
   labels_ = StatusLabels(*s_.game.user);
+  // A click held on the label keeps its face: the label under the pointer
+  // must still be there when the button is let go.
   const auto pointer_on = [](const UiRect& r) {
-    return ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(Screen(r), ImVec2(Screen(r).x + r.w, Screen(r).y + r.h));
+    return ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+           ImGui::IsMouseHoveringRect(Screen(r), ImVec2(Screen(r).x + r.w, Screen(r).y + r.h));
   };
   show_percentage_ = pointer_on(kLevelPlace);
   show_coord_ = pointer_on(kMapPlace);
@@ -359,6 +377,12 @@ void frmMain::DrawConsoleAndLines(FormCanvas& ui) {
   line("SendRmstxt", {kMainViewShp.x, kMainViewShp.y + 4, kMainViewShp.w, 22}, kb.SendRmstxt(), InputFocus::GlobalLine, false);
   line("SendGms", {kMainViewShp.x, kMainViewShp.y + 28, kMainViewShp.w, 22}, kb.SendGms(), InputFocus::GmLine, false);
   main_.SetLineBoxIds(ids);
+  // While the clan mode is on the chat line speaks to the clan: it is then
+  // the clan's line too.
+  TextLine& clan = kb.SendCMSTXT();
+  clan.visible = kb.SendTxt().visible && s_.input.state.ClanChatMode;
+  clan.text = clan.visible ? kb.SendTxt().text : std::string();
+  if (clan.visible) Alias("SendTxt", "SendCMSTXT");
 }
 
 void frmMain::DrawWorldView() {
@@ -427,6 +451,20 @@ void frmMain::DrawTabs(FormCanvas& ui) {
     dl->AddRect(p, q, chosen ? kTabChosenEdge : kPanelEdge, 4.0f, ImDrawFlags_RoundCornersTop);
     if (chosen) dl->AddLine(ImVec2(p.x + 1, q.y - 1), ImVec2(q.x - 1, q.y - 1), kTabChosen, 2.0f);
   };
+  // InvEqu: the panel's picture behind the tabs, the grid and the spell list.
+  const UiRect back{566, 120, 230, 250};
+  const std::string picture = inv ? "\\Recursos\\Centroinventario.JPG" : "\\Recursos\\Centrohechizos.JPG";
+  if (const Picture p = Windows().Pictures().Load(picture))
+    dl->AddImage(p.texture, Screen(back), ImVec2(Screen(back).x + back.w, Screen(back).y + back.h));
+  Windows().Controls().Add(ControlInfo{Name(), "InvEqu", UiRect{Screen(back).x, Screen(back).y, back.w, back.h},
+                                       picture, true}).kind = ControlKind::Picture;
+  // Over the panel but off the grid, with no button held, an item dragged
+  // out of the grid no longer drops: only a release over the view does.
+  const auto over = [](const UiRect& r) {
+    return ImGui::IsMouseHoveringRect(Screen(r), ImVec2(Screen(r).x + r.w, Screen(r).y + r.h));
+  };
+  if (ImGui::IsWindowHovered() && over(back) && !over(kPicInv) && !ImGui::IsAnyMouseDown())
+    s_.inventory_input.HoverOutsideGrid();
   const UiRect inv_tab{572, 124, 108, 22}, spell_tab{684, 124, 108, 22};
   dl->AddLine(Screen({566, 145, 0, 0}), Screen({796, 145, 0, 0}), kTabChosenEdge);
   tab(inv_tab, inv);
@@ -476,12 +514,21 @@ void frmMain::DrawInventory(FormCanvas& ui) {
 
   // The two indicator boxes: empty while the safety is on and dragging
   // allowed, "X" otherwise.
-  for (const UiRect& box : {UiRect{572, 348, 18, 18}, UiRect{594, 348, 18, 18}}) {
+  // The first box is the safety's status icon picSM(1), which says in its
+  // tooltip how the safety stands.
+  const UiRect safety_box{572, 348, 18, 18};
+  for (const UiRect& box : {safety_box, UiRect{594, 348, 18, 18}}) {
     const ImVec2 p = Screen(box);
     ImGui::GetWindowDrawList()->AddRect(p, ImVec2(p.x + box.w, p.y + box.h), kPanelEdge);
   }
+  const StatusLabel& safety_icon = labels_.Label("picSM(1)");
+  Windows().Controls().Add(ControlInfo{Name(), "picSM(1)",
+                                       UiRect{Screen(safety_box).x, Screen(safety_box).y, safety_box.w, safety_box.h},
+                                       safety_icon.tooltip, true}).kind = ControlKind::Picture;
   if (ClickSound(ui.ClickLabel("IconoSeg", {576, 348, 14, 18}, labels_.Text("IconoSeg"), Colour{255, 60, 60})))
     msg::SafetySwitch(*s_.game.outgoing);
+  if (!safety_icon.tooltip.empty() && ImGui::IsItemHovered())
+    ImGui::SetTooltip("%s", Cp1252ToUtf8(safety_icon.tooltip).c_str());
   if (ClickSound(ui.ClickLabel("IconosegD", {598, 348, 14, 18}, labels_.Text("IconosegD"), Colour{255, 60, 60})))
     msg::DragSafetySwitch(*s_.game.outgoing);
   if (ui.ClickLabel("Label6", {618, 348, 140, 18}, "Seguro / Drag", kCaptionText))
@@ -517,12 +564,13 @@ void frmMain::DrawBars(FormCanvas& ui) {
 }
 
 void frmMain::DrawStats(FormCanvas& ui) {
-  ui.Label("lblOro", {566, 64, 40, 18}, "Oro:", kCaptionText);
-  Outlined(ui, "GldLbl", 1, {606, 64, 110, 18});
+  DrawGold(ui);
   ui.Label("lblFuerza", {566, 84, 60, 18}, "Fuerza:", kCaptionText);
   Outlined(ui, "lblStrg", 1, {626, 84, 30, 18});
   ui.Label("lblAgilidad", {664, 84, 60, 18}, "Agilidad:", kCaptionText);
   Outlined(ui, "lblDext", 1, {724, 84, 30, 18});
+  // Single values: their one label answers to the plain name too.
+  for (const char* single : {"GldLbl", "lblStrg", "lblDext"}) Alias(Indexed(single, 0), single);
 
   ui.Label("lblArm", {566, 486, 40, 16}, "Arm:", kCaptionText);
   Outlined(ui, "lblarmor", 3, {610, 486, 66, 16});
@@ -535,17 +583,47 @@ void frmMain::DrawStats(FormCanvas& ui) {
 
   // The map name and the coordinates share a place: the coordinates while
   // the pointer is on it.
+  // The hidden one stays addressable at the shared place: a script's or a
+  // test's pointer going there brings it up.
+  const StatusLabel& coord = labels_.Label("Coord");
+  const StatusLabel& map_name = labels_.Label("lblmapaname");
   if (show_coord_) {
-    const StatusLabel& coord = labels_.Label("Coord");
-    if (ClickSound(ui.ClickLabel("Coord", kMapPlace, coord.text, coord.colour)))
-      Print("Presiona doble click para abrir el mapa del mundo.", 0, 200, 200);
-    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) Windows().Show(kWorldMapWindow);
+    const bool clicked = ClickSound(ui.ClickLabel("Coord", kMapPlace, coord.text, coord.colour));
+    switch (DoubleClickControl(clicked, coord_second_click_)) {
+      case DoubleClickPart::Single: Print("Presiona doble click para abrir el mapa del mundo.", 0, 200, 200); break;
+      case DoubleClickPart::Double: Windows().Show(kWorldMapWindow); break;
+      case DoubleClickPart::None: break;
+    }
+    Alias("Coord", "lblmapaname", map_name.text);
   } else {
-    const StatusLabel& name = labels_.Label("lblmapaname");
-    ui.ClickLabel("lblmapaname", kMapPlace, name.text, name.colour);
+    ui.ClickLabel("lblmapaname", kMapPlace, map_name.text, map_name.colour);
+    Alias("lblmapaname", "Coord", coord.text);
   }
   ui.Label("lblFPSCaption", {500, 574, 30, 20}, "FPS:", kCaptionText, Align::Right);
   if (ui.ClickLabel("lblFPS", {532, 574, 26, 20}, panel_.fps_text, kValueText)) Windows().Show(kDuelWindow);
+}
+
+// The coins and the word beside them both pick the gold to drop.
+void frmMain::DrawGold(FormCanvas& ui) {
+  const UiRect coins{566, 62, 22, 22};
+  ImGui::SetCursorPos(ImVec2(coins.x, coins.y));
+  const bool coins_clicked = ImGui::InvisibleButton("DropGold", ImVec2(coins.w, coins.h));
+  if (s_.draw_grh) s_.draw_grh(kGoldGraphic, Screen(coins).x, Screen(coins).y, coins.w, coins.h);
+  Windows().Controls().Add(ControlInfo{Name(), "DropGold", UiRect{Screen(coins).x, Screen(coins).y, coins.w, coins.h},
+                                       "Oro", true}).kind = ControlKind::Area;
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Tirar oro");
+  const bool label_clicked = ui.ClickLabel("lblDropGold", {590, 64, 30, 18}, "Oro:", kCaptionText);
+  if (coins_clicked || label_clicked) s_.inventory_input.DropGoldClicked();
+  Outlined(ui, "GldLbl", 1, {622, 64, 94, 18});
+}
+
+void frmMain::Alias(const std::string& drawn, std::string_view alias, std::optional<std::string> text) {
+  const ControlInfo* info = Windows().Controls().Find(Name(), drawn);
+  if (!info) return;
+  ControlInfo copy = *info;
+  copy.name = std::string(alias);
+  if (text) copy.text = std::move(*text);
+  Windows().Controls().Add(std::move(copy));
 }
 
 void frmMain::DrawButtons(FormCanvas& ui) {
@@ -559,23 +637,33 @@ void frmMain::DrawButtons(FormCanvas& ui) {
   if (ui.Button(partyButton)) msg::PartyCommand(*g.outgoing, 1);
   if (ui.Button(marketButton)) msg::MarketListRequest(*g.outgoing);
   // Quests and Ranking act on a double click; a single one says so.
-  if (ui.Button(questsButton)) Print("Presiona doble click para ver la informaci\xF3n de tus quests.", 0, 200, 200);
-  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) msg::QuestList(*g.outgoing);
-  if (ui.Button(rankingButton)) Print("Presiona doble click para abrir el Ranking de Personajes.", 0, 200, 200);
-  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) Windows().Show(kRankingWindow);
+  switch (DoubleClickControl(ui.Button(questsButton), quests_second_click_)) {
+    case DoubleClickPart::Single: Print("Presiona doble click para ver la informaci\xF3n de tus quests.", 0, 200, 200); break;
+    case DoubleClickPart::Double: msg::QuestList(*g.outgoing); break;
+    case DoubleClickPart::None: break;
+  }
+  switch (DoubleClickControl(ui.Button(rankingButton), ranking_second_click_)) {
+    case DoubleClickPart::Single: Print("Presiona doble click para abrir el Ranking de Personajes.", 0, 200, 200); break;
+    case DoubleClickPart::Double: Windows().Show(kRankingWindow); break;
+    case DoubleClickPart::None: break;
+  }
   if (ui.Button(imgPMSG)) SwitchPartyChat();
   if (ui.Button(CMSG)) SwitchClanChat();
+  // lblMinimizar is the label over the minimise picture: the same place.
   if (ui.Button(Minimizar) && s_.minimise) s_.minimise();
+  Alias("Minimizar", "lblMinimizar", std::string("_"));
   if (ui.Button(Cerrar)) AskClose();
 }
 
 void frmMain::DrawStaffLabels(FormCanvas& ui) {
   const Colour gm{255, 200, 60};
+  // Each label as wide as its text, with a gap before the next.
   float x = 140;
   const auto label = [&](const char* name, std::string_view text) {
+    const float w = ImGui::CalcTextSize(Cp1252ToUtf8(text).c_str()).x + 4;
     const bool shown = labels_.Visible(name);
-    const bool clicked = shown && ui.ClickLabel(name, {x, 574, 70, 20}, text, gm);
-    x += 72;
+    const bool clicked = shown && ui.ClickLabel(name, {x, 574, w, 20}, text, gm);
+    x += w + 10;
     return clicked;
   };
   if (label("Labelgm4", "Panel 1")) Windows().Show(kGmPanelWindow);

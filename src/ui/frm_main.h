@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -172,12 +173,16 @@ class frmMain final : public Form {
   void DrawSpells(FormCanvas& ui);
   void DrawBars(FormCanvas& ui);
   void DrawStats(FormCanvas& ui);
+  void DrawGold(FormCanvas& ui);
   void DrawButtons(FormCanvas& ui);
   void DrawStaffLabels(FormCanvas& ui);
 
   // One outlined value: `copies` stacked labels with one text.
   void Outlined(FormCanvas& ui, std::string_view name, int copies, UiRect rect, Align align = Align::Left);
   bool ClickSound(bool clicked);
+  // The control drawn this frame as `drawn` answers to `alias` as well
+  // (with its own text when given): one place, two of the game's names.
+  void Alias(const std::string& drawn, std::string_view alias, std::optional<std::string> text = std::nullopt);
   void Print(std::string_view text, std::uint8_t r, std::uint8_t g, std::uint8_t b, bool bold = false);
 
   void ShowInventoryTab();
@@ -198,6 +203,8 @@ class frmMain final : public Form {
   // over them, worked out at the start of each draw.
   bool show_percentage_ = false;  // over the level: the percentage instead
   bool show_coord_ = false;       // over the map name: the coordinates instead
+  // A double click on these is under way: its second click is no single one.
+  bool coord_second_click_ = false, quests_second_click_ = false, ranking_second_click_ = false;
   std::string pmsg_picture_, cmsg_picture_;
   clsGraphicalButton CmdLanzar, cmdINFO, cmdMoverHechiUp, cmdMoverHechiDown;
   clsGraphicalButton imgOpciones, imgEstadisticas, imgAsignarSkill, imgClanes, partyButton, marketButton;

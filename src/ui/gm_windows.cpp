@@ -13,6 +13,7 @@
 #include "net/client_messages.h"
 #include "ui/gm_layout.h"
 #include "ui/status_panel.h"
+#include "ui/window_looks.h"
 #include "ui/window_manager.h"
 
 namespace qv::ui {
@@ -402,8 +403,12 @@ void GmPanelWindow::DrawBody(FormCanvas& ui) {
     ui.ComboBox("cboListaUsus", R(l.users), cboListaUsus);
     if (ui.Button(cmdActualizar)) pressed = "cmdActualizar";
   }
-  for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].tab == tab_ && ui.Button(buttons_[i])) pressed = entries_[i].control;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].tab != tab_) continue;
+    // The longest commands ("/ACEPTCONSECAOS") are written smaller to stay on their button.
+    const ShrinkToFit fit(buttons_[i].Caption(), buttons_[i].Rect().w - 8);
+    if (ui.Button(buttons_[i])) pressed = entries_[i].control;
+  }
   if (ui.Button(cmdCerrar)) pressed = "cmdCerrar";
   // Acting after the controls are drawn: "Cerrar" unloads the window.
   if (!pressed.empty()) Click(pressed);

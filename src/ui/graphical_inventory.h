@@ -76,6 +76,7 @@ class clsGrapchicalInventory {
   // Sizes the slot array (cleared) and, with the selection frame on,
   // selects the cell under pixel (1, 1).
   void Initialize(const InventoryLayout& layout);
+  const InventoryLayout& Layout() const { return layout_; }
   // Slot 26's amount reads the player's gold when a user is set.
   void SetGoldSource(const UserState* user) { gold_source_ = user; }
 

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <cfloat>
+#include <cmath>
 #include <string>
 
 #include "base/text_encoding.h"
@@ -28,8 +30,14 @@ void ImGuiInventoryPainter::DrawGrh(int grh, int x, int y, int w, int h) {
 }
 
 void ImGuiInventoryPainter::DrawText(const std::string& text, int x, int y, InvRgb c) {
-  ImGui::GetWindowDrawList()->AddText(ImVec2(x_ + x, y_ + y), IM_COL32(c.r, c.g, c.b, 255),
-                                      Cp1252ToUtf8(text).c_str());
+  // Amounts are small print and stay inside their cell: a long one
+  // ("10000") is drawn smaller rather than into the next cell.
+  ImFont* font = ImGui::GetFont();
+  const std::string utf8 = Cp1252ToUtf8(text);
+  float size = std::round(ImGui::GetFontSize() * 0.85f);
+  const float width = font->CalcTextSizeA(size, FLT_MAX, 0.0f, utf8.c_str()).x;
+  if (width > text_room_) size = std::floor(size * text_room_ / width);
+  ImGui::GetWindowDrawList()->AddText(font, size, ImVec2(x_ + x, y_ + y), IM_COL32(c.r, c.g, c.b, 255), utf8.c_str());
 }
 
 void ImGuiInventoryPainter::FrameRect(int x, int y, int w, int h, InvRgb c) {
@@ -60,7 +68,9 @@ GridEvents ItemGridView::Draw(WindowManager& windows, const Form& form, std::str
   ImGui::InvisibleButton(id.c_str(), ImVec2(rect.w, rect.h),
                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
   const bool hovered = ImGui::IsItemHovered();
-  ImGuiInventoryPainter painter(origin.x, origin.y, draw, /*clear_background=*/false);
+  const InventoryLayout& cells = grid.Layout();
+  ImGuiInventoryPainter painter(origin.x, origin.y, draw, /*clear_background=*/false,
+                                static_cast<float>(cells.tile_width - cells.start_x / 2 - 2));
   grid.DrawInventory(painter);
 
   const ImVec2 m = ImGui::GetIO().MousePos;

@@ -29,8 +29,10 @@ struct GridEvents {
 // left off, the window's picture shows its own cells through.
 class ImGuiInventoryPainter final : public InventoryPainter {
  public:
-  ImGuiInventoryPainter(float origin_x, float origin_y, const GrhDrawer& draw, bool clear_background)
-      : x_(origin_x), y_(origin_y), draw_(draw), clear_background_(clear_background) {}
+  // An amount is kept to `text_room` pixels, its cell's width less its margins.
+  ImGuiInventoryPainter(float origin_x, float origin_y, const GrhDrawer& draw, bool clear_background,
+                        float text_room = 30.0f)
+      : x_(origin_x), y_(origin_y), draw_(draw), clear_background_(clear_background), text_room_(text_room) {}
   void FillRect(int x, int y, int w, int h, InvRgb c) override;
   void DrawGrh(int grh, int x, int y, int w, int h) override;
   void DrawText(const std::string& text, int x, int y, InvRgb c) override;
@@ -40,6 +42,7 @@ class ImGuiInventoryPainter final : public InventoryPainter {
   float x_, y_;
   const GrhDrawer& draw_;
   bool clear_background_;
+  float text_room_;
 };
 
 class ItemGridView {

@@ -538,7 +538,11 @@ NoticeWindow::NoticeWindow(TradeWindowServices& s) : TradeForm(s, "frmMensaje", 
 void NoticeWindow::Form_Load() { InitButton(Image1, "Image1", R(L::kNotice.close), "Cerrar"); }
 
 void NoticeWindow::DrawBody(FormCanvas& ui) {
-  ui.Label("msg", R(L::kNotice.text), User().NoticeText, kValue, Align::Left, true);
+  // The text keeps a margin inside the panel the picture draws around it.
+  constexpr float kMargin = 10.0f;
+  const UiRect panel = R(L::kNotice.text);
+  ui.Label("msg", UiRect{panel.x + kMargin, panel.y + kMargin / 2, panel.w - 2 * kMargin, panel.h - kMargin},
+           User().NoticeText, kValue, Align::Left, true);
   if (ui.Button(Image1)) Windows().Unload(Name());
 }
 

@@ -6,6 +6,7 @@
 #include "audio/cls_audio.h"
 #include "net/notices.h"
 #include "platform/remembered_account.h"
+#include "ui/window_looks.h"
 #include "ui/frm_custom_keys.h"
 #include "ui/frm_message_txt.h"
 #include "ui/login_windows.h"
@@ -88,6 +89,7 @@ void frmOpciones::DrawBody(FormCanvas& ui) {
   if (ui.Button(Image3)) ShowPage(OptionsPage::Sound);
   if (ui.Button(Image4)) ShowPage(OptionsPage::General);
   if (ui.Button(Image2)) ShowPage(OptionsPage::Other);
+  MarkChosenTab(page_ == OptionsPage::Sound ? Image3 : page_ == OptionsPage::General ? Image4 : Image2);
   switch (page_) {
     case OptionsPage::Sound: DrawSoundPage(ui); break;
     case OptionsPage::General: DrawGeneralPage(ui); break;

@@ -1,5 +1,8 @@
 #include "ui/party_windows.h"
 
+#include <imgui.h>
+
+#include <algorithm>
 #include <variant>
 
 #include "net/client_messages.h"
@@ -17,6 +20,18 @@ constexpr UiRect R(L::Box b) {
   return {static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.w), static_cast<float>(b.h)};
 }
 constexpr UiRect Row(L::Box b, int i, int step) { return R(b.Down(i * step)); }
+
+constexpr float kCellInset = 6.0f;
+constexpr UiRect Inset(UiRect r) { return UiRect{r.x + kCellInset, r.y, r.w - 2 * kCellInset, r.h}; }
+
+// A share is changed by a click on it: its cell is framed like a box and
+// the pointer turns to a hand over it. Called right after the cell's label.
+void LookEditable() {
+  const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+  ImGui::GetWindowDrawList()->AddRect(ImVec2(a.x - kCellInset + 1, a.y + 1), ImVec2(b.x + kCellInset - 1, b.y - 1),
+                                      IM_COL32(150, 128, 84, 255), 3.0f);
+  if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+}
 constexpr UiRect Right(L::Box b, int i, int step) { return R({b.x + i * step, b.y, b.w, b.h}); }
 
 constexpr Colour kCaption{236, 220, 170};
@@ -156,14 +171,24 @@ void PartyWindow::DrawBody(FormCanvas& ui) {
   for (int i = 0; i < kPartyMemberRows; ++i) {
     const auto n = static_cast<std::size_t>(i);
     ui.Label(Indexed("lblUser", i), Row(l.name, i, l.row_step), lblUser[n], kValue);
-    if (ui.ClickLabel(Indexed("lblExp", i), Row(l.experience, i, l.row_step), lblExp[n], kValue)) EditShare(i, false);
-    if (ui.ClickLabel(Indexed("lblOro", i), Row(l.gold, i, l.row_step), lblOro[n], kValue)) EditShare(i, true);
+    const bool exp_clicked = ui.ClickLabel(Indexed("lblExp", i), Inset(Row(l.experience, i, l.row_step)), lblExp[n], kValue);
+    LookEditable();
+    const bool gold_clicked = ui.ClickLabel(Indexed("lblOro", i), Inset(Row(l.gold, i, l.row_step)), lblOro[n], kValue);
+    LookEditable();
+    if (exp_clicked) EditShare(i, false);
+    if (gold_clicked) EditShare(i, true);
   }
   ui.Label("lblBonificaciones", R(l.bonus_caption), "Bonificaciones", kCaption);
   for (int i = 0; i < kPartyBonuses; ++i)
     ui.PictureBox(Indexed("imgBons", i), Right(l.bonus, i, l.bonus_step),
                   User().PartyBonuses[static_cast<std::size_t>(i)] ? kBonusOn : kBonusOff);
-  if (ui.ClickLabel("lblSavePorcentaje", R(l.save), "Guardar porcentajes", kCaption)) SaveShares();
+  // The words sit in the middle of their plate, not on its edge.
+  const UiRect plate = R(l.save);
+  const float words = ImGui::CalcTextSize("Guardar porcentajes").x;
+  const float margin = std::max(kCellInset, (plate.w - words) / 2);
+  if (ui.ClickLabel("lblSavePorcentaje", UiRect{plate.x + margin, plate.y, plate.w - 2 * margin, plate.h},
+                    "Guardar porcentajes", kCaption))
+    SaveShares();
   if (ui.Button(imgSolicitudes)) return ShowRequests();
   if (ui.Button(imgReward)) return ShowEarnings();
   if (ui.Button(imgAbandonate)) return Leave();

@@ -1,13 +1,17 @@
 #include "ui/skills_windows.h"
 
+#include <imgui.h>
+
 #include <memory>
 #include <string_view>
 
 #include "base/clock.h"
+#include "base/text_encoding.h"
 #include "net/client_messages.h"
 #include "net/client_requests.h"
 #include "ui/game_lists.h"
 #include "ui/skills_layout.h"
+#include "ui/window_looks.h"
 #include "ui/window_manager.h"
 
 namespace qv::ui {
@@ -16,6 +20,8 @@ namespace {
 // Every place and size below comes from skills_layout.h, which the window
 // backgrounds are drawn from too.
 namespace L = skills_layout;
+
+constexpr std::string_view kLockedSkillTip = "Tu clase no puede asignar puntos a esta habilidad.";
 
 constexpr UiRect R(L::Box b) {
   return {static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.w), static_cast<float>(b.h)};
@@ -206,11 +212,24 @@ void SkillsWindow::DrawSkills(FormCanvas& ui) {
     const int column = (skill - 1) / l.skill_rows, row = (skill - 1) % l.skill_rows;
     const int dx = column * l.skill_column_step, dy = row * l.skill_row_step;
     const auto i = static_cast<std::size_t>(skill);
-    ui.Label(Indexed("lblSkill", skill), R(l.skill_name.Right(dx).Down(dy)), SkillNames[i - 1], kCaption);
+    const UiRect name = R(l.skill_name.Right(dx).Down(dy));
+    {
+      // The longest names are drawn smaller rather than into the minus button.
+      const ShrinkToFit fit(SkillNames[i - 1], name.w - 6);
+      ui.Label(Indexed("lblSkill", skill), name, SkillNames[i - 1], kCaption);
+    }
     ui.Label(Indexed("text1", skill), R(l.value.Right(dx).Down(dy)), std::to_string(placing.shown[i]), kValue,
              Align::Centre);
     if (ui.Button(minus_[i])) placing.Minus(skill);
     if (ui.Button(plus_[i])) placing.Plus(skill);
+    // Why the row's buttons are grey, anywhere along the row.
+    if (SkillLockedForClass(s_.game.user->ClassNumber, skill)) {
+      const UiRect plus = R(l.plus.Right(dx).Down(dy));
+      const ImVec2 o = ImGui::GetWindowPos();
+      if (ImGui::IsWindowHovered() &&
+          ImGui::IsMouseHoveringRect(ImVec2(o.x + name.x, o.y + plus.y), ImVec2(o.x + plus.x + plus.w, o.y + plus.y + plus.h)))
+        ImGui::SetTooltip("%s", Cp1252ToUtf8(kLockedSkillTip).c_str());
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include "net/client_messages.h"
 #include "net/console_styles.h"
 #include "ui/amount_rules.h"
+#include "ui/window_looks.h"
 #include "ui/trade_layout.h"
 #include "ui/window_manager.h"
 
@@ -256,6 +257,8 @@ void BankWindow::Form_Load() {
 void BankWindow::Refill() {
   for (int slot = 1; slot <= kInventorySlotCount; ++slot)
     PutItem(PicInv, slot, User().InventorySlots[static_cast<std::size_t>(slot)], true);
+  // The panel tells of the chosen cell as it is now, empty ones too.
+  if (PicInv.SelectedItem() >= 1) OwnGridClicked();
 }
 
 void BankWindow::TakeBankSlots() {
@@ -265,13 +268,15 @@ void BankWindow::TakeBankSlots() {
     if (bank_taken_ && item == bank_seen_[static_cast<std::size_t>(slot)]) continue;
     PutItem(PicBancoInv, slot, item, true);
     bank_seen_[static_cast<std::size_t>(slot)] = item;
+    // What the panel tells of the chosen cell goes with what the cell holds.
+    if (slot == PicBancoInv.SelectedItem()) BankGridClicked();
   }
   bank_taken_ = true;
 }
 
 void BankWindow::BankGridClicked() {
   const int slot = PicBancoInv.SelectedItem();
-  if (slot < 1) {
+  if (slot < 1 || PicBancoInv.ObjIndex(slot) == 0) {
     Label1[6].clear();
     label_shown[4] = label_shown[5] = label_shown[7] = false;
     return;
@@ -287,7 +292,11 @@ void BankWindow::BankGridClicked() {
 
 void BankWindow::OwnGridClicked() {
   const int slot = PicInv.SelectedItem();
-  if (slot < 1) return;
+  if (slot >= 1 && PicInv.ObjIndex(slot) == 0) {
+    Label1[0].clear();
+    label_shown[1] = label_shown[2] = label_shown[3] = false;
+  }
+  if (slot < 1 || PicInv.ObjIndex(slot) == 0) return;
   Label1[0] = PicInv.ItemName(slot);
   const int type = PicInv.ObjType(slot);
   const bool shown = type >= 1 && type <= 3;
@@ -433,7 +442,10 @@ void PlayerTradeWindow::TakeWorld() {
   imgConfirmar.EnableButton(t.ConfirmEnabled);
   imgAceptar.EnableButton(t.AcceptEnabled);
   imgRechazar.EnableButton(t.RejectEnabled);
+  // A confirmed offer is final: its buttons stay in sight, greyed.
   txtAgregar.enabled = !t.Confirmed;
+  imgAgregar.EnableButton(!t.Confirmed);
+  imgQuitar.EnableButton(!t.Confirmed);
 }
 
 void PlayerTradeWindow::TakeConsole() {
@@ -567,10 +579,8 @@ void PlayerTradeWindow::DrawBody(FormCanvas& ui) {
 
   ui.Label("lblCantidad", R(l.amount_caption), "Cantidad:", kCaption);
   ui.TextBox("txtAgregar", R(l.amount), txtAgregar);
-  if (!t.Confirmed) {
-    if (ui.Button(imgAgregar)) Add();
-    if (ui.Button(imgQuitar)) Remove();
-  }
+  if (ui.Button(imgAgregar)) Add();
+  if (ui.Button(imgQuitar)) Remove();
   if (ui.Button(imgConfirmar)) Confirm();
   if (ui.Button(imgAceptar) && t.AcceptEnabled) {
     msg::PlayerTradeAccept(Out());
@@ -642,6 +652,7 @@ void CraftingWindow::DrawBody(FormCanvas& ui) {
   if (trade_ == Trade::Smith) {
     if (ui.Button(Command1)) armours_shown = false;
     if (ui.Button(Command2)) armours_shown = true;
+    MarkChosenTab(armours_shown ? Command2 : Command1);
   }
   const UiRect list_rect = R(trade_ == Trade::Smith ? L::kCrafting.smith_list : L::kCrafting.carpenter_list);
   if (trade_ == Trade::Smith && armours_shown)

@@ -55,7 +55,6 @@ constexpr std::array<std::string_view, kWindowIdCount> kWindowNames{
     "frmCommet",
     "frmPeaceProp",
     "frmUserRequest",
-    "frmType",
     "FrmInfoMkv",
     "FrmInfoMkvPjs",
     "FrmOfferMkv",

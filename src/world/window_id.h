@@ -60,7 +60,6 @@ enum class WindowId {
   frmCommet,
   frmPeaceProp,
   frmUserRequest,
-  frmType,
   FrmInfoMkv,
   FrmInfoMkvPjs,
   FrmOfferMkv,

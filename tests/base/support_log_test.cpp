@@ -69,6 +69,23 @@ TEST_F(SupportLogTest, LongLinesAreCutAndTheFileIsRotatedAtItsCap) {
   EXPECT_EQ(log.find(std::string(101, 'x')), std::string::npos);
 }
 
+// What the log holds is the player's: the file and its older copy are his
+// alone, and one an earlier version left readable by all is narrowed.
+TEST_F(SupportLogTest, TheLogIsTheOwnersAlone) {
+  namespace fs = std::filesystem;
+  constexpr auto kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
+  { std::ofstream(File()) << "viejo\r\n"; }
+  fs::permissions(File(), kOwnerOnly | fs::perms::group_read | fs::perms::others_read);
+  SetSupportLogFolder(ClientFolder(dir_.path()));
+  SetSupportLogLimits({200, 100});
+  for (int i = 0; i < 10; ++i) LogError("l\xEDnea " + std::to_string(i) + std::string(40, '.'));
+  FlushSupportLog();
+  for (const fs::path& file : {File(), fs::path(File().string() + ".1")}) {
+    ASSERT_TRUE(fs::exists(file)) << file;
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, kOwnerOnly) << file;
+  }
+}
+
 TEST_F(SupportLogTest, AFolderThatCannotHoldTheLogLosesNothingElse) {
   // The log's place is a folder: lines are dropped, nothing throws.
   std::filesystem::create_directories(File());

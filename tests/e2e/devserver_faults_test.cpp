@@ -148,10 +148,12 @@ class DevServerFaults : public ::testing::Test {
   // nothing; its standard error goes to `name`.err.
   std::unique_ptr<ChildProcess> StartLoginClient(const std::string& name, std::uint16_t port, const std::string& account,
                                           const std::string& password, const std::string& character,
-                                          bool headless = true) {
+                                          bool headless = true, int seconds = 120,
+                                          const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args{"--data-dir", (data_->path() / "data").string(), "--host", "127.0.0.1", "--port",
                                   std::to_string(port), "--login", account, "--character", character,
-                                  "--seconds", "120"};
+                                  "--seconds", std::to_string(seconds)};
+    args.insert(args.end(), extra.begin(), extra.end());
     if (headless) args.insert(args.begin(), "--headless");
     return std::make_unique<ChildProcess>(
         BuildDir() / "quorvane", args,
@@ -266,6 +268,94 @@ TEST_F(DevServerFaults, IdleConnectionsAreClosedAndTooManyAreRefused) {
   EXPECT_TRUE(logged.PingTime().has_value()) << "the logged-in connection is kept";
   RawClient after(port);
   EXPECT_TRUE(after.PingTime().has_value()) << "room again once the idle ones went";
+}
+
+// A character made once through the account requests, left in the database.
+bool MakeCharacter(RawClient& c, const std::string& account, const std::string& name) {
+  c.in.clear();
+  return c.Send(Message([&](clsByteQueue& q) { msg::AccountCreate(q, account, "clave123", "1234", account + "@x"); })) &&
+         c.ReadUntil([&] { return !c.in.empty(); }) &&
+         c.Send(Message([&](clsByteQueue& q) { msg::AccountCreateChar(q, account, "clave123", name, 1, 1, 1); })) &&
+         c.Send(Message([](clsByteQueue& q) { msg::QuitGame(q); })) && c.WaitClosed(20s);
+}
+
+// One player shouting the longest lines the wire carries, as fast as his
+// socket takes them, beside a real client: the flooder is slowed, then
+// dropped; the bystander's client stays connected and in the world until
+// its own time is up, hearing the flood's first lines cut and a later
+// player's line.
+TEST_F(DevServerFaults, AShoutFloodDropsTheFlooderAndNotARealBystander) {
+  const std::uint16_t port = StartServer();
+  ASSERT_NE(port, 0) << Diagnostics();
+  {
+    RawClient setup(port);
+    ASSERT_TRUE(MakeCharacter(setup, "oyente", "Oyente")) << Diagnostics();
+  }
+  const std::size_t mark = ReadText(Log()).size();
+  const fs::path dump = scratch_.path() / "bystander.json";
+  auto bystander = StartLoginClient("bystander", port, "oyente", "clave123", "Oyente", true, 30,
+                                    {"--dump", dump.string()});
+  ASSERT_TRUE(WaitFor([&] { return ReadText(Log()).find("Oyente enters map 1", mark) != std::string::npos; }, 60s))
+      << Diagnostics() << ReadText(scratch_.path() / "bystander.err");
+
+  RawClient flooder(port);
+  ASSERT_TRUE(CreateAccount(flooder, "ruidoso", "clave123")) << Diagnostics();
+  flooder.Send(Message([](clsByteQueue& q) { msg::AccountCreateChar(q, "ruidoso", "clave123", "Ruidoso", 1, 1, 1); }));
+  ASSERT_TRUE(LogShows("Ruidoso enters map 1 at ")) << Diagnostics();
+  std::vector<std::uint8_t> burst;
+  for (int i = 0; i < 300; ++i) {
+    const auto one = Message([](clsByteQueue& q) {
+      q.SetCapacity(0x10000);
+      msg::Shout(q, std::string(32767, 'A'));
+    });
+    burst.insert(burst.end(), one.begin(), one.end());
+  }
+  flooder.Send(burst);  // cut short when the server hangs up
+  EXPECT_TRUE(flooder.WaitClosed(30s)) << Diagnostics();
+  ASSERT_TRUE(LogShows("flooding the chat")) << Diagnostics();
+
+  RawClient witness(port);
+  ASSERT_TRUE(CreateAccount(witness, "testigo", "clave123")) << Diagnostics();
+  witness.Send(Message([](clsByteQueue& q) { msg::AccountCreateChar(q, "testigo", "clave123", "Testigo", 1, 1, 1); }));
+  ASSERT_TRUE(LogShows("Testigo enters map 1 at ")) << Diagnostics();
+  witness.Send(Message([](clsByteQueue& q) { msg::Say(q, "sigo aqui"); }));
+
+  const std::optional<int> status = EndStatus(*bystander, 90s);
+  const std::string err = ReadText(scratch_.path() / "bystander.err");
+  ASSERT_TRUE(status.has_value()) << err;
+  EXPECT_EQ(*status, 0) << "the bystander's client ran its time out\n" << err << Diagnostics();
+  const std::string seen = ReadText(dump);
+  EXPECT_NE(seen.find("Testigo: sigo aqui"), std::string::npos) << seen.substr(0, 4000);
+  EXPECT_NE(seen.find("Ruidoso: " + std::string(160, 'A') + "\""), std::string::npos) << "a shout, cut";
+  EXPECT_EQ(ReadText(Log()).find("not reading; closing"), std::string::npos) << Diagnostics();
+}
+
+// The connection cap filled by connections that ping every second and never
+// log in: a real client still logs in and enters, the oldest pinger making
+// room.
+TEST_F(DevServerFaults, PingingConnectionsAtTheCapDoNotKeepARealLoginOut) {
+  const std::uint16_t port = StartServer({"--max-connections", "8"});
+  ASSERT_NE(port, 0) << Diagnostics();
+  {
+    RawClient setup(port);
+    ASSERT_TRUE(MakeCharacter(setup, "puntual", "Puntual")) << Diagnostics();
+  }
+  std::vector<std::unique_ptr<RawClient>> pingers;
+  for (int i = 0; i < 8; ++i) {
+    pingers.push_back(std::make_unique<RawClient>(port));
+    ASSERT_TRUE(pingers.back()->PingTime().has_value()) << i << "\n" << Diagnostics();
+  }
+  const std::size_t mark = ReadText(Log()).size();
+  auto client = StartLoginClient("punctual", port, "puntual", "clave123", "Puntual");
+  bool entered = false;
+  for (int round = 0; round < 60 && !entered; ++round) {
+    // The pingers keep pinging, one ping each a round, while the client logs in.
+    for (auto& p : pingers)
+      if (!p->Closed()) p->PingTime();
+    entered = WaitFor([&] { return ReadText(Log()).find("Puntual enters map 1", mark) != std::string::npos; }, 1s);
+  }
+  EXPECT_TRUE(entered) << Diagnostics() << ReadText(scratch_.path() / "punctual.err");
+  EXPECT_TRUE(LogShows("not logged in; closed to make room at the connection cap")) << Diagnostics();
 }
 
 // An account name with CR LF cannot forge a log line; the log and the

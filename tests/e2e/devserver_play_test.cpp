@@ -100,6 +100,38 @@ TEST_F(DevServerPlay, EatingEquippingAndOnlineShowInTheClient) {
   EXPECT_TRUE(ConsoleHas(dump, "Usuarios en l\xC3\xAD" "nea: Demo.")) << dump["console"].dump(1);
 }
 
+// The demo character enters with 100 gold. The coins beside the gold label
+// open the amount window, which drops what is typed at the player's feet;
+// /ONLINE's answer comes after the server's answers to the drop.
+TEST_F(DevServerPlay, GoldDroppedThroughTheCoinsAndTheAmountWindowLiesOnTheGround) {
+  const auto dump = Play("gold",
+                         "0 wait text Bienvenido a Quorvane, Demo. 30000\n"
+                         "+0 press frmMain.DropGold\n"
+                         "+0 wait window FrmCantidad 30000\n"
+                         "+0 set FrmCantidad.Text1 40\n"
+                         "+0 press FrmCantidad.Image1\n"
+                         "+100 key 13\n+100 text /online\n+100 key 13\n"
+                         "+0 wait text Usuarios en l 30000\n"
+                         "+0 quit\n",
+                         false);
+  const auto* main = Named(dump["windows"], "frmMain");
+  ASSERT_NE(main, nullptr) << dump["windows"].dump(1);
+  const auto* gold = Named((*main)["controls"], "GldLbl");
+  ASSERT_NE(gold, nullptr) << (*main)["controls"].dump(1);
+  EXPECT_EQ((*gold)["text"], "60") << "100 less the 40 dropped";
+  EXPECT_EQ(Named(dump["windows"], "FrmCantidad"), nullptr) << "the amount window closed";
+  // The request, then the coins on the tile and the gold the player keeps.
+  std::istringstream trace(ReadText(kit_->data / "Traza_Red.log"));
+  bool dropped = false, on_ground = false, kept = false;
+  for (std::string line; std::getline(trace, line);) {
+    if (line.find("DropItem(68) 26 40") != std::string::npos) dropped = true;
+    if (dropped && line.find("GroundObjectSet") != std::string::npos && line.find("graphic=0") == std::string::npos)
+      on_ground = true;
+    if (dropped && line.find("SetGold(29) gold=60") != std::string::npos) kept = true;
+  }
+  EXPECT_TRUE(dropped && on_ground && kept) << ReadText(kit_->data / "Traza_Red.log");
+}
+
 // The numbers of a traced message line ("name field=value ...") in order.
 std::vector<int> TracedNumbers(const std::string& line) {
   std::vector<int> out;

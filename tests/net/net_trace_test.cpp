@@ -2,6 +2,7 @@
 // shows every message in and out by name with its fields, and never a
 // password or a PIN.
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -96,6 +97,9 @@ TEST(NetTrace, SessionShowsNamesAndFieldsButNeverASecret) {
   EXPECT_EQ(trace.find(pin), std::string::npos);
   // The support log is for errors: the trace adds nothing to it.
   EXPECT_TRUE(w.support_log.empty());
+  // Names and what was said are the player's: the file is his alone.
+  EXPECT_EQ(std::filesystem::status(w.folder.Resolve(kNetTraceFile)).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST(NetTrace, OffUnlessAskedFor) {

@@ -296,6 +296,32 @@ TEST_F(PackTest, DamagedPacksFailCleanlyWithTheirMessages) {
   }
 }
 
+// Every graphic drawn looks in the pack: one that cannot be opened is told
+// once, not once per lookup, and its entries are not reported missing.
+TEST_F(PackTest, APackThatCannotBeOpenedIsToldOnceHoweverOftenItIsAskedFor) {
+  std::string error;
+  auto bytes = BuildPack(std::vector<PackSource>{{"1.bmp", Picture(4, 4)}, {"2.bmp", Picture(2, 2)}},
+                         PackKind::kGraphics, error);
+  bytes.resize(bytes.size() / 2);
+  WritePackBytes(bytes);
+  notices.clear();
+  for (int i = 0; i < 20; ++i) {
+    PackEntry entry;
+    EXPECT_FALSE(FindPackEntry(dir.path(), std::to_string(1 + i % 3) + ".bmp", PackKind::kGraphics, entry));
+    bool ok = true;
+    Read(std::to_string(1 + i % 3) + ".bmp", &ok);
+    EXPECT_FALSE(ok);
+  }
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].text.rfind("Archivo de recursos da\xF1" "ado. ", 0), 0u) << notices[0].text;
+  EXPECT_TRUE(PackUnusable(dir.path(), PackKind::kGraphics));
+  // Mended and the packs closed, it is read again.
+  ASSERT_TRUE(WritePack(std::vector<PackSource>{{"1.bmp", Picture(4, 4)}}, PackPath(), PackKind::kGraphics, error));
+  ClosePacks();
+  EXPECT_EQ(Read("1.bmp"), Picture(4, 4));
+  EXPECT_FALSE(PackUnusable(dir.path(), PackKind::kGraphics));
+}
+
 TEST_F(PackTest, WalkingThePackByPositionGivesEveryBitmapAndItsNumber) {
   std::string error;
   const std::vector<PackSource> files = {

@@ -8,6 +8,8 @@
 #include "net/server_messages.h"
 #include "app/client_app.h"
 #include "app/client_session.h"
+#include "base/support_log.h"
+#include "packs/player_notice.h"
 
 namespace qv::ui::test {
 namespace {
@@ -159,6 +161,54 @@ TEST_F(SessionTips, LoginWithoutWindowsEndsWhenRefusedOrLostWithoutADisplay) {
     EXPECT_FALSE(session->Windows().MessageBoxOpen());
     EXPECT_EQ(session->Windows().IsVisible(kConnectWindow), c.connect_window);
   }
+}
+
+// What the client's own readers must tell the player (a damaged graphics
+// pack) is one line for support and one message box, or without a display
+// one console line.
+TEST_F(SessionTips, AClientNoticeIsShownOnceAndLoggedOnce) {
+  std::vector<std::string> logged;
+  SetSupportLogObserver([&](std::string_view line) { logged.emplace_back(line); });
+  Start({});
+  ShowPlayerNotice("Archivo de recursos da\xF1" "ado. Graficos.KV", "Error", true);
+  EXPECT_EQ(session->Windows().MessageBoxText(), "Archivo de recursos da\xF1" "ado. Graficos.KV");
+  EXPECT_EQ(logged, (std::vector<std::string>{"Error: Archivo de recursos da\xF1" "ado. Graficos.KV"}));
+  driver.reset();
+  session.reset();
+  logged.clear();
+  ShowPlayerNotice("sin sesi\xF3n");
+  EXPECT_EQ(logged, (std::vector<std::string>{"sin sesi\xF3n"})) << "no session: kept for support only";
+  SetSupportLogObserver({});
+}
+
+// A server that takes the connection and never answers: the --login run
+// is given up at its time limit, with or without a display, and says so
+// once; one that lets the character in on time is never timed out.
+TEST_F(SessionTips, LoginWithoutWindowsGivesUpASilentServerAtItsTimeLimit) {
+  for (const bool headless : {true, false}) {
+    SCOPED_TRACE(headless ? "headless" : "with a display");
+    user = UserState{};
+    reported.clear();
+    login = LoginWithoutWindows{"cuenta", "clave", "Pepe", headless};
+    Start({});
+    clock.Advance(kLoginTimeLimitMs);
+    session->FlushOutgoing();
+    EXPECT_EQ(session->ExitStatus(), 0) << "not before the limit";
+    clock.Advance(1);
+    session->FlushOutgoing();
+    EXPECT_EQ(session->ExitStatus(), kExitLoginTimedOut);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("30 segundos"), std::string::npos) << reported[0];
+  }
+  user = UserState{};
+  reported.clear();
+  login = LoginWithoutWindows{"cuenta", "clave", "Pepe", true};
+  Start({});
+  EnterGame();
+  clock.Advance(10 * kLoginTimeLimitMs);
+  session->FlushOutgoing();
+  EXPECT_EQ(session->ExitStatus(), 0);
+  EXPECT_TRUE(reported.empty());
 }
 
 }  // namespace

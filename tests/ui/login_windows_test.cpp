@@ -95,6 +95,14 @@ TEST_F(ConnectWindow, RemembersTheAccountOnlyWhenTicked) {
   EXPECT_EQ(Shown(kConnectWindow, "checkrecu"), "0");
 }
 
+// The game names the version label "version"; scripts and bug reports read it there.
+TEST_F(ConnectWindow, TheVersionLabelAnswersToItsName) {
+  login->SetVersionLabel("Versi\xF3n 1.2.3");
+  driver->Frame();
+  EXPECT_EQ(Shown(kConnectWindow, "version"), "Versi\xF3n 1.2.3");
+  EXPECT_FALSE(driver->Drawn(kConnectWindow, "lblVersion"));
+}
+
 TEST_F(ConnectWindow, ServerStatusLabel) {
   EXPECT_EQ(probe_socket.connects, 1);  // probed when the window became active
   driver->Frame();

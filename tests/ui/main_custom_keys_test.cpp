@@ -23,7 +23,10 @@ TEST_F(CustomKeysWindowTest, ChosenBoxTakesTheKeyAndRefusesOneInUse) {
   input.host = &beeping;
   windows.Show(kCustomKeysWindow);
   driver.Frame();
-  EXPECT_FALSE(driver.Drawn(kCustomKeysWindow, Indexed("Text1", CustomKeysEditor::kHiddenBox)));
+  // Action 15's key is shown, but as a label the player cannot choose.
+  const ControlInfo* fixed = driver.Find(kCustomKeysWindow, Indexed("Text1", CustomKeysEditor::kHiddenBox));
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_EQ(fixed->kind, ControlKind::Label);
   const int pick_up = static_cast<int>(BoundAction::PickUp);
   EXPECT_EQ(driver.Text(kCustomKeysWindow, Indexed("Text1", pick_up)), "A");
 

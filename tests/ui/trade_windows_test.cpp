@@ -198,6 +198,11 @@ TEST_F(TradeWindowTest, BankMovesItemsAndGoldByItsControls) {
   Item(4, 5, 1);
   Message(ServerMessage::BankRefresh, {});
   EXPECT_NE(Text("frmBancoObj.PicInv").find("Espada x1"), std::string::npos);
+  // The chosen vault cell emptied: the panel no longer tells of the ingots.
+  Message(ServerMessage::BankSlot, {F::Byte(3), F::Integer(0), F::Integer(0)});
+  driver.Frame();
+  EXPECT_EQ(Text("frmBancoObj.Label1(6)"), "");
+  EXPECT_FALSE(driver.Drawn("frmBancoObj", "Label1(7)"));
   ASSERT_TRUE(driver.Press("frmBancoObj.imgCerrar"));
   EXPECT_EQ(Sent(), Expect([](clsByteQueue& q) { msg::BankClose(q); }));
   Message(ServerMessage::BankClosed, {});
@@ -251,7 +256,11 @@ TEST_F(TradeWindowTest, PlayerTradeAddsRemovesGivesBackAndConfirms) {
   EXPECT_NE(Text("frmComerciarUsu.CommerceConsole").find("Ana ha confirmado su oferta!"), std::string::npos);
   ASSERT_TRUE(driver.Press("frmComerciarUsu.imgConfirmar"));
   EXPECT_EQ(Sent(), Expect([](clsByteQueue& q) { msg::PlayerTradeConfirm(q); }));
-  EXPECT_FALSE(driver.Drawn("frmComerciarUsu", "imgAgregar"));
+  // A confirmed offer keeps its add and remove buttons in sight, greyed.
+  for (const char* button : {"frmComerciarUsu.imgAgregar", "frmComerciarUsu.imgQuitar"}) {
+    ASSERT_NE(driver.Find(button), nullptr) << button;
+    EXPECT_FALSE(driver.Find(button)->enabled) << button;
+  }
   EXPECT_FALSE(driver.Find("frmComerciarUsu.txtAgregar")->enabled);
   EXPECT_FALSE(driver.Find("frmComerciarUsu.imgConfirmar")->enabled);
   ASSERT_TRUE(driver.Press("frmComerciarUsu.imgAceptar"));

@@ -9,6 +9,7 @@ Kit::Kit() {
     reserved_bitmaps_.insert(b);
   // Graphic indexes with a meaning of their own are only taken on purpose.
   used_graphics_.insert(kTreeTopGraphic);
+  used_graphics_.insert(kGoldCoinsGraphic);
   for (int g = kWaterFirst; g <= kCampFireGraphic; ++g) used_graphics_.insert(g);
   for (int g = kTreeTopFirst; g <= kTreeTopLast; ++g) used_graphics_.insert(g);
   for (int g = kHeadGraphicsFirst; g <= kHeadGraphicsLast; ++g) used_graphics_.insert(g);

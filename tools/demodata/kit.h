@@ -14,6 +14,7 @@
 #include "engine/graphic_index_writer.h"
 #include "engine/map_writer.h"
 #include "engine/part_table_writer.h"
+#include "world/trade.h"
 
 namespace qv::demo {
 
@@ -22,6 +23,7 @@ inline constexpr int kTreeTopGraphic = 735;
 inline constexpr int kTreeTopFirst = 6994, kTreeTopLast = 7002;
 inline constexpr int kWaterFirst = 1505, kWaterLast = 1520;  // layer 1 water
 inline constexpr int kCampFireGraphic = 1521;                // fire sound near it
+inline constexpr int kGoldCoinsGraphic = kGoldGraphic;       // the coins of the gold cells and the gold label
 // Heads take a block of their own, so that the head file, whose digest the
 // client checks, does not change when other pictures are added.
 inline constexpr int kHeadGraphicsFirst = 4001, kHeadGraphicsLast = 4999;

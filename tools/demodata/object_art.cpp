@@ -491,7 +491,10 @@ ObjectArt DrawObjects(Kit& kit) {
   art.camp_fire = kCampFireGraphic;
 
   const int items_bitmap = kit.AddBitmap(Items());
-  for (int i = 0; i < 16; ++i) art.items.push_back(static_cast<std::int16_t>(kit.Still(items_bitmap, i * 32, 0, 32, 32)));
+  // The gold coins are the item whose picture the client knows by number.
+  kit.StillAt(kGoldCoinsGraphic, items_bitmap, 0, 0, 32, 32);
+  art.items.push_back(static_cast<std::int16_t>(kGoldCoinsGraphic));
+  for (int i = 1; i < 16; ++i) art.items.push_back(static_cast<std::int16_t>(kit.Still(items_bitmap, i * 32, 0, 32, 32)));
   art.items.push_back(art.camp_fire);  // object 17
   for (int i = 16; i < 21; ++i) art.items.push_back(static_cast<std::int16_t>(kit.Still(items_bitmap, i * 32, 0, 32, 32)));
   return art;

@@ -318,6 +318,26 @@ struct Traders {
 const std::vector<InventoryRecord> kAnaBefore{{1, kSwordObject, 1, false}, {2, kBreadObject, 2, false}};
 const std::vector<InventoryRecord> kLeoBefore{{1, kAppleObject, 4, false}};
 
+// The gold marker in the drop message stands for the carried gold: it falls
+// as a pile of coins, at most what is carried, and the pick-up takes it back.
+TEST(Keepers, DroppedGoldLiesAsCoinsAndComesBackWhenPickedUp) {
+  Shop shop;
+  shop.Make("Ana", 60, 60, 500, {});
+  const SessionId ana = shop.Enter("Ana");
+  const auto drop = [&](int amount) {
+    return shop.Ask(ana, [=](clsByteQueue& q) { msg::DropItem(q, kGoldMarkerSlot, static_cast<std::int16_t>(amount)); });
+  };
+  EXPECT_EQ(drop(200), (std::vector<std::string>{"SetGold gold=300", "GroundObjectSet x=60 y=60 graphic=101"}));
+  EXPECT_TRUE(Has(drop(50), "ConsoleLine text=\"No puedes tirar el objeto ah\xED.\"")) << "the tile is taken";
+  EXPECT_TRUE(Has(shop.Ask(ana, [](clsByteQueue& q) { msg::PickUpItem(q); }), "SetGold gold=500"));
+  EXPECT_EQ(drop(0), std::vector<std::string>{});
+  EXPECT_EQ(drop(1000), (std::vector<std::string>{"SetGold gold=0", "GroundObjectSet x=60 y=60 graphic=101"}))
+      << "no more than is carried";
+  EXPECT_EQ(drop(1), std::vector<std::string>{}) << "nothing left";
+  shop.world.Close(ana);
+  EXPECT_EQ(shop.Stored("Ana").gold, 0);
+}
+
 TEST(PlayerTrade, AnItemForGoldMovesBothWaysAtOnceAndIsStoredAtOnce) {
   TempDb db;
   {

@@ -12,6 +12,7 @@
 #include "social_data.h"
 #include "message_framer.h"
 #include "object_catalogue.h"
+#include "player_limits.h"
 #include "base/client_folder.h"
 #include "base/ini_file.h"
 #include "base/settings_files.h"
@@ -78,6 +79,8 @@ constexpr const char* kNoCharacter = "El personaje no existe en esta cuenta.";
 constexpr const char* kAlreadyPlaying = "El personaje ya est\xE1 conectado.";
 constexpr const char* kWorldFull = "El mundo est\xE1 lleno.";
 constexpr const char* kNotOnline = "El usuario no est\xE1 online.";
+constexpr const char* kTooLong = "El pedido trae un texto demasiado largo.";
+constexpr const char* kSpeakingTooFast = "Hablas demasiado r\xE1pido; espera un momento.";
 
 std::optional<std::string> CheckLegalText(std::string_view text, std::string_view what) {
   for (unsigned char c : text)
@@ -100,12 +103,15 @@ struct DevWorld::Session {
   bool waiting = false;     // a password check is out; later messages wait
   bool processing = false;  // inside ProcessInput
   bool authenticated = false;
-  std::int64_t last_message_ms = -1;  // -1: stamped at the next Tick
+  // When the connection was opened (-1: stamped at the next Tick): it has
+  // the login time from then to log in, whatever else it sends meanwhile.
+  std::int64_t opened_ms = -1;
   int char_index = 0;  // in the world with this character
   // The last dice the creation window showed; the next character created on
   // this connection gets them.
   std::optional<std::array<std::uint8_t, kAttributeCount>> roll;
   std::string account;  // the account whose character is in the world
+  SpeechRate speech;
 };
 
 namespace {
@@ -216,7 +222,7 @@ SessionId DevWorld::Open(std::string peer) {
   s->id = next_session_++;
   s->peer = std::move(peer);
   s->address = AddressOf(s->peer);
-  s->last_message_ms = now_ms_;
+  s->opened_ms = now_ms_;
   const SessionId id = s->id;
   Log(*s, "connected");
   sessions_[id] = std::move(s);
@@ -272,6 +278,16 @@ bool DevWorld::EnsureAccount(const std::string& account, const std::string& pass
 bool DevWorld::WantsClose(SessionId id) const {
   auto it = sessions_.find(id);
   return it == sessions_.end() || it->second->close;
+}
+
+bool DevWorld::LoggedIn(SessionId id) const {
+  auto it = sessions_.find(id);
+  return it != sessions_.end() && it->second->authenticated;
+}
+
+bool DevWorld::CheckingPassword(SessionId id) const {
+  auto it = sessions_.find(id);
+  return it != sessions_.end() && it->second->waiting;
 }
 
 std::vector<SessionId> DevWorld::Sessions() const {
@@ -352,7 +368,7 @@ void DevWorld::ProcessInput(Session& s) {
     if (rest.size() < s.need) break;
     s.need = MessageBytesNeeded(rest);
     if (s.need != 0) break;
-    const auto m = DecodeClientMessage(rest);
+    auto m = DecodeClientMessage(rest);
     if (m.status == DecodeStatus::Incomplete) {
       s.need = rest.size() + 1;
       break;
@@ -366,9 +382,9 @@ void DevWorld::ProcessInput(Session& s) {
       break;
     }
     used += m.size;
-    if (now_ms_ >= 0) s.last_message_ms = now_ms_;
-    if (verbose_) Log(s, std::string("message ") + std::string(m.layout->name));
     const bool account = m.layout->number == kAccountMessage;
+    if (verbose_) Log(s, std::string("message ") + std::string(m.layout->name));
+    if (!WithinLimits(s, m)) continue;
     Guarded(s, m.layout->name, !account, [&] { Handle(s, m); });
   }
   if (s.close) {
@@ -397,6 +413,35 @@ DevWorld::Character* DevWorld::CharOf(const Session& s) {
 }
 
 // ---- Messages -------------------------------------------------------------
+
+bool DevWorld::WithinLimits(Session& s, DecodedClientMessage& m) {
+  const auto id = static_cast<ClientMessageId>(m.layout - kClientMessageLayouts);
+  const TextLimitResult texts = LimitTexts(id, m.fields);
+  if (texts.refused) {
+    Log(s, std::string(m.layout->name) + " refused: a text of " + std::to_string(texts.length) + " bytes in field " +
+               std::to_string(texts.field));
+    if (m.layout->number == kAccountMessage) Send(s, sm::ErrorNotice(kTooLong));
+    return false;
+  }
+  if (texts.cut > 0 && verbose_)
+    Log(s, std::string(m.layout->name) + ": a text of " + std::to_string(texts.length) + " bytes cut");
+  const int cost = SpeechCost(id);
+  if (cost == 0) return true;
+  switch (s.speech.Take(std::max<std::int64_t>(now_ms_, 0), cost)) {
+    case SpeechRate::Verdict::Speak: return true;
+    case SpeechRate::Verdict::Slowed:
+      if (s.speech.FirstRefusal()) {
+        Log(s, "speaking too fast; lines dropped until the pace falls");
+        Send(s, sm::ConsoleLine(kSpeakingTooFast, kInfoStyle));
+      }
+      return false;
+    case SpeechRate::Verdict::Drop:
+      Refuse(s, "flooding the chat (" + std::to_string(SpeechRate::kSpeechDropAfter) + " lines refused in a row)",
+             true);
+      return false;
+  }
+  return false;
+}
 
 void DevWorld::Handle(Session& s, const DecodedClientMessage& m) {
   const auto id = static_cast<ClientMessageId>(m.layout - kClientMessageLayouts);
@@ -478,7 +523,7 @@ void DevWorld::CheckSecret(Session& s, const std::string& account, std::optional
     const bool ok = exists && outcome->verdict != PasswordCheck::Wrong && outcome->error.empty();
     std::chrono::milliseconds delay{0};
     if (ok) {
-      throttle_.Succeeded(account);
+      throttle_.Succeeded(account, address);
     } else if (outcome->error.empty()) {
       // Counted even when the asker has gone: hanging up must not dodge it.
       delay = throttle_.Failed(account, address, LoginThrottle::Clock::now());
@@ -511,12 +556,33 @@ void DevWorld::CheckSecret(Session& s, const std::string& account, std::optional
     }
   };
   s.waiting = true;
-  if (scheduler_.offload) {
-    scheduler_.offload(std::move(work), std::move(done));
-  } else {
-    work();
+  // A guess while its address or account is held back is not checked: it is
+  // answered as wrong (and counted) when the hold ends, at no hashing cost.
+  if (throttle_.Holding(account, s.address, LoginThrottle::Clock::now()).count() > 0) {
+    if (verbose_) Log(s, "password of " + account + " not checked: held back after failures");
+    return done();
+  }
+  std::string key = throttle_.OwnersAddress(account, s.address) ? "owner:" : "account:";
+  for (unsigned char c : account) key.push_back(static_cast<char>(std::tolower(c)));
+  if (!Hash(key, std::move(work), done)) {
+    Log(s, "password of " + account + " not checked: " + std::to_string(HashQueue::kMaxWaitingPerKey) +
+               " checks of it waiting already");
     done();
   }
+}
+
+bool DevWorld::Hash(const std::string& key, std::function<void()> work, std::function<void()> done) {
+  if (!scheduler_.offload) {
+    work();
+    done();
+    return true;
+  }
+  return hashes_.Add(key, [this, work = std::move(work), done = std::move(done)](std::function<void()> finished) {
+    scheduler_.offload(work, [finished = std::move(finished), done] {
+      finished();
+      done();
+    });
+  });
 }
 
 void DevWorld::Authenticate(Session& s, const std::string& account, const std::string& password,
@@ -565,10 +631,10 @@ void DevWorld::CreateAccount(Session& s, const std::string& account, const std::
     ProcessInput(*s);
   };
   s.waiting = true;
-  if (scheduler_.offload) {
-    scheduler_.offload(std::move(work), std::move(done));
-  } else {
-    work();
+  std::string key = "create:";
+  for (unsigned char c : account) key.push_back(static_cast<char>(std::tolower(c)));
+  if (!Hash(key, std::move(work), done)) {
+    hashes->error = "too many requests to make this account at once";
     done();
   }
 }
@@ -1062,15 +1128,22 @@ void DevWorld::PickUp(Session& s) {
   SendToViewers(own, clear, &own);
 }
 
+bool DevWorld::MayDropAt(Session& s, const Character& own, int x, int y) {
+  // Things fall on the player's tile or one next to it, never across the map.
+  if (InMap(x, y) && std::abs(x - own.x) <= 1 && std::abs(y - own.y) <= 1 && !ground_.count({own.map, x, y}) &&
+      !world_.maps.at(own.map).At(x, y).Blocked)
+    return true;
+  Send(s, sm::ConsoleLine("No puedes tirar el objeto ah\xED.", kInfoStyle));
+  return false;
+}
+
 void DevWorld::Drop(Session& s, int slot, int amount, int x, int y) {
   Character& own = *CharOf(s);
+  if (slot == kGoldMarkerSlot) return DropGold(s, own, amount, x, y);
   if (slot < 1 || slot > kInventorySlots || amount < 1) return;
   Item& held = own.inventory[static_cast<std::size_t>(slot)];
   if (held.object_number == 0) return;
-  // Items fall on the player's tile or one next to it, never across the map.
-  if (!InMap(x, y) || std::abs(x - own.x) > 1 || std::abs(y - own.y) > 1 || ground_.count({own.map, x, y}) ||
-      world_.maps.at(own.map).At(x, y).Blocked)
-    return Send(s, sm::ConsoleLine("No puedes tirar el objeto ah\xED.", kInfoStyle));
+  if (!MayDropAt(s, own, x, y)) return;
   const int n = std::min(amount, held.amount);
   ground_[{own.map, x, y}] = {held.object_number, n, held.graphic, false};
   MarkHoldings(own);
@@ -1080,6 +1153,21 @@ void DevWorld::Drop(Session& s, int slot, int amount, int x, int y) {
   if (held.amount == 0) held = {};
   SendInventorySlot(s, slot);
   if (was_worn) SendLooks(own);
+  const auto set = sm::GroundObjectSet(B(x), B(y), ground_[{own.map, x, y}].graphic);
+  Send(s, set);
+  SendToViewers(own, set, &own);
+}
+
+// At most what is carried falls, as one pile of coins the pick-up turns back
+// into gold.
+void DevWorld::DropGold(Session& s, Character& own, int amount, int x, int y) {
+  const int n = std::min(amount, own.record.gold);
+  if (n < 1 || !MayDropAt(s, own, x, y)) return;
+  own.record.gold -= n;
+  ground_[{own.map, x, y}] = {kGoldObject, n, GraphicOf(kGoldObject), false};
+  MarkHoldings(own);
+  MarkGround(own.map, x, y);
+  Send(s, sm::SetGold(own.record.gold));
   const auto set = sm::GroundObjectSet(B(x), B(y), ground_[{own.map, x, y}].graphic);
   Send(s, set);
   SendToViewers(own, set, &own);
@@ -1161,9 +1249,9 @@ void DevWorld::Tick(std::int64_t now_ms) {
     }
   }
   for (auto& [id, s] : sessions_) {
-    if (s->last_message_ms < 0) s->last_message_ms = now_ms;
+    if (s->opened_ms < 0) s->opened_ms = now_ms;
     if (login_timeout_ms_ > 0 && !s->authenticated && !s->waiting && !s->close &&
-        now_ms - s->last_message_ms > login_timeout_ms_)
+        now_ms - s->opened_ms > login_timeout_ms_)
       Refuse(*s, "no login within " + std::to_string(login_timeout_ms_ / 1000) + " s", true);
   }
   if (now_ms - last_save_ >= kSaveIntervalMs || now_ms < last_save_) {

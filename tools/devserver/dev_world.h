@@ -23,6 +23,7 @@
 #include "keepers.h"
 #include "trade.h"
 #include "engine/map_writer.h"
+#include "hash_queue.h"
 #include "login_throttle.h"
 #include "net/client_message_table.h"
 #include "net/server_messages.h"
@@ -73,8 +74,8 @@ class DevWorld {
   static constexpr std::int64_t kCreatureStepMs = 1500;
   // Characters in the world are written back this often when they changed.
   static constexpr std::int64_t kSaveIntervalMs = 2000;
-  // A connection that has not logged in to an account is closed after this
-  // long without a whole message.
+  // A connection that has not logged in to an account is closed this long
+  // after its accept, whatever it sent meanwhile.
   static constexpr std::int64_t kDefaultLoginTimeoutMs = 60000;
   // A meditating character regains a tenth of its mana (at least 1) this often.
   static constexpr std::int64_t kMeditationStepMs = 1000;
@@ -105,6 +106,11 @@ class DevWorld {
   std::size_t OutputSize(SessionId id) const;
   // The server wants the connection closed once its output has left.
   bool WantsClose(SessionId id) const;
+  // Logged in to an account; and, before that, whether a password check of
+  // the session is under way (the network front end makes room at its
+  // connection cap with the others first).
+  bool LoggedIn(SessionId id) const;
+  bool CheckingPassword(SessionId id) const;
   std::vector<SessionId> Sessions() const;
   // The sessions that were given output or told to close since the last
   // call, each once: all the network front end needs to look at after a
@@ -177,6 +183,9 @@ class DevWorld {
   void Handle(Session& s, const DecodedClientMessage& m);
   void HandleAccount(Session& s, ClientMessageId id, const std::vector<DecodedField>& f);
   void ProcessInput(Session& s);
+  // The player's texts cut or refused by their lengths, and speech by its
+  // pace; false when the message is not to be served.
+  bool WithinLimits(Session& s, DecodedClientMessage& m);
   template <class F>
   void Guarded(Session& s, std::string_view what, bool close_on_error, F&& f);
   Session* Find(SessionId id);
@@ -186,6 +195,9 @@ class DevWorld {
   // messages wait meanwhile.
   void CheckSecret(Session& s, const std::string& account, std::optional<std::string> stored, std::string secret,
                    bool renew_stale, std::function<void(Session&)> right, std::function<void(Session&)> wrong);
+  // Runs a password hash (`work`, then `done` on the world's thread) within
+  // the hashing budget, queued by `key`; false when that key's queue is full.
+  bool Hash(const std::string& key, std::function<void()> work, std::function<void()> done);
   void Authenticate(Session& s, const std::string& account, const std::string& password,
                     std::function<void(Session&)> then);
   void CreateAccount(Session& s, const std::string& account, const std::string& password, const std::string& pin,
@@ -219,6 +231,9 @@ class DevWorld {
   void Speak(Character& c, const std::string& text, bool whole_map);
   void PickUp(Session& s);
   void Drop(Session& s, int slot, int amount, int x, int y);
+  void DropGold(Session& s, Character& own, int amount, int x, int y);
+  // Says why when the tile cannot take what the player drops.
+  bool MayDropAt(Session& s, const Character& own, int x, int y);
   void SendInventorySlot(Session& s, int slot);
   void HandlePlay(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f);
   void UseItem(Session& s, Character& own, int slot);
@@ -414,6 +429,9 @@ class DevWorld {
   std::int64_t last_creature_step_ = 0;
   Scheduler scheduler_;
   LoginThrottle throttle_;
+  // As many hashes at once as the network front end has hashing threads.
+  static constexpr std::size_t kHashBudget = 2;
+  HashQueue hashes_{kHashBudget};
   std::int64_t login_timeout_ms_ = kDefaultLoginTimeoutMs;
   std::int64_t now_ms_ = -1;  // the last Tick's time; -1 before the first
   std::int64_t last_save_ = 0;

@@ -25,6 +25,7 @@
 #include "login_throttle.h"
 #include "message_framer.h"
 #include "password_hash.h"
+#include "player_limits.h"
 #include "server_log.h"
 
 namespace qv::devserver {
@@ -309,6 +310,9 @@ TEST(LoginThrottle, FailuresPerAccountAndPerAddressHoldTheAnswerBackUpToACap) {
     f.Send(id, [&](clsByteQueue& q) { msg::AccountLogin(q, account, "mala"); });
     f.world.Close(id);
   };
+  // The owner logged in from 10.0.3.1 before the guessing began.
+  const SessionId before = f.world.Open("10.0.3.1:4");
+  f.Send(before, [](clsByteQueue& q) { msg::AccountLogin(q, "cuenta", "clave"); });
   // Five guesses at one account from five addresses: the account's count.
   for (int i = 0; i < 5; ++i) fail(("10.0.1." + std::to_string(i) + ":5").c_str(), "CUENTA");
   EXPECT_EQ(delays, (std::vector<Ms>{Ms{250}, Ms{500}}));
@@ -317,7 +321,8 @@ TEST(LoginThrottle, FailuresPerAccountAndPerAddressHoldTheAnswerBackUpToACap) {
   for (int i = 0; i < 5; ++i) fail("10.0.2.1:5", ("nombre" + std::to_string(i)).c_str());
   EXPECT_EQ(delays, (std::vector<Ms>{Ms{250}, Ms{500}}));
   delays.clear();
-  // The right password clears the account's count, not that address's.
+  // The right password (from the owner's address, which the account's hold
+  // does not reach) clears the account's count, not that address's.
   const SessionId ok = f.world.Open("10.0.3.1:5");
   f.Send(ok, [](clsByteQueue& q) { msg::AccountLogin(q, "cuenta", "clave"); });
   fail("10.0.3.2:5", "cuenta");
@@ -336,20 +341,24 @@ TEST(DevWorld, AStaleHashIsReplacedAtTheNextSuccessfulLogin) {
   EXPECT_TRUE(f.store.CheckPassword("viejo", "antigua"));
 }
 
-TEST(DevWorld, ConnectionsIdleBeforeLoginAreClosedOthersAreNot) {
+// A connection has its login time from its accept, whatever it sends: pings
+// and wrong passwords do not buy more.
+TEST(DevWorld, ConnectionsNotLoggedInAreClosedAtTheirLoginTimeWhateverTheySend) {
   Fixture f;
   f.world.SetLoginTimeout(1000);
   f.world.Tick(10'000);
   const SessionId idle = f.world.Open("10.0.0.1:1"), chatty = f.world.Open("10.0.0.1:2"),
-                  logged = f.world.Open("10.0.0.1:3");
+                  pinging = f.world.Open("10.0.0.1:4"), logged = f.world.Open("10.0.0.1:3");
   f.Send(logged, [](clsByteQueue& q) { msg::AccountLogin(q, "cuenta", "clave"); });
-  f.world.Tick(10'600);
-  f.Send(chatty, [](clsByteQueue& q) { msg::AccountLogin(q, "cuenta", "mala"); });
-  f.world.Tick(11'100);
+  for (std::int64_t t = 10'100; t <= 11'100; t += 100) {
+    f.world.Tick(t);
+    f.Send(pinging, [](clsByteQueue& q) { msg::Ping(q); });
+    if (t == 10'600) f.Send(chatty, [](clsByteQueue& q) { msg::AccountLogin(q, "cuenta", "mala"); });
+  }
+  f.world.Tick(11'200);
   EXPECT_TRUE(f.world.WantsClose(idle));
-  EXPECT_FALSE(f.world.WantsClose(chatty)) << "its last message was 500 ms ago";
-  f.world.Tick(13'000);
-  EXPECT_TRUE(f.world.WantsClose(chatty));
+  EXPECT_TRUE(f.world.WantsClose(pinging)) << "a ping is no login";
+  EXPECT_TRUE(f.world.WantsClose(chatty)) << "a wrong password is no login";
   EXPECT_FALSE(f.world.WantsClose(logged)) << "logged in to its account";
   EXPECT_TRUE(LogHas(f.log, "no login within 1 s"));
 }
@@ -419,7 +428,9 @@ TEST(DevWorld, LongMessagesInTwentyBytePiecesAreHandledWhole) {
   EXPECT_FALSE(f.world.WantsClose(id));
   ASSERT_FALSE(out.empty());
   EXPECT_EQ(out.back(), 99);
-  EXPECT_NE(Text(out).find(std::string(32000, 'f')), std::string::npos);
+  // Each line said is cut to the chat line's length.
+  EXPECT_NE(Text(out).find(std::string(kChatLineMax, 'f')), std::string::npos);
+  EXPECT_EQ(Text(out).find(std::string(kChatLineMax + 1, 'f')), std::string::npos);
 }
 
 // Another connection holds the write lock, as another process would.
@@ -565,6 +576,38 @@ TEST(ServerLog, TheFileIsTheOwnersAloneAndRotatesAtItsCap) {
   std::ifstream in(path);
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_NE(text.find("line 29"), std::string::npos);
+}
+
+// A flood of refusals at the connection cap is thinned like any other, but
+// the summary says how many of the lines left out were refusals.
+TEST(ServerLog, TheSummaryOfLinesLeftOutCountsTheRefusedConnections) {
+  TempDb dir;
+  fs::create_directories(dir.path());
+  struct Cleanup {
+    fs::path p;
+    ~Cleanup() { fs::remove_all(p); }
+  } cleanup{dir.path()};
+  const std::string path = (fs::path(dir.path()) / "server.log").string();
+  constexpr int kRefusals = 3 * ServerLog::kMaxLinesPerSecond;
+  {
+    ServerLog log(path);
+    for (int i = 0; i < kRefusals; ++i) {
+      log.Line("refused a connection from 10.0.0." + std::to_string(i % 200) + ": 256 open in all");
+      log.Line("something else");
+    }
+  }
+  std::ifstream in(path);
+  int written = 0, counted = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("refused a connection") != std::string::npos) ++written;
+    if (const auto at = line.find(" of them refused connections"); at != std::string::npos) {
+      const auto start = line.rfind(", ", at);
+      ASSERT_NE(start, std::string::npos) << line;
+      counted += std::stoi(line.substr(start + 2, at - start - 2));
+    }
+  }
+  EXPECT_GT(counted, 0) << "most were left out";
+  EXPECT_EQ(written + counted, kRefusals);
 }
 
 // ---- Everyday play ----------------------------------------------------------

@@ -133,6 +133,7 @@ TEST(Holdings, EveryMoveOfValueIsWrittenBeforeThePlayerIsAnswered) {
                              static_cast<msg::Integer>(swap.number));
        }},
       {"drop", {}, [](clsByteQueue& q) { msg::DropItemAt(q, 50, 51, 1, 2); }},
+      {"drop gold", {}, [](clsByteQueue& q) { msg::DropItem(q, kGoldMarkerSlot, 300); }},
       {"pick up", {Walk(1)}, [](clsByteQueue& q) { msg::PickUpItem(q); }},
       {"pick up gold", {Walk(1), Walk(2)}, [](clsByteQueue& q) { msg::PickUpItem(q); }},
   };
@@ -145,10 +146,10 @@ TEST(Holdings, EveryMoveOfValueIsWrittenBeforeThePlayerIsAnswered) {
     for (const W& w : c.before) v.Ask(ana, w);
     v.world.SaveChanged();
     const Value before = ValueOf(v, "Ana");
-    v.Ask(ana, c.request);
+    const auto answer = v.Ask(ana, c.request);
     // Read as a crash right after the answer would leave it.
     const Value answered = ValueOf(v, "Ana");
-    EXPECT_NE(answered, before) << "the change was not written before the answer";
+    EXPECT_NE(answered, before) << "the change was not written before the answer " << ::testing::PrintToString(answer);
     ASSERT_TRUE(v.world.SaveChanged());
     EXPECT_EQ(ValueOf(v, "Ana"), answered) << "the save wrote something the answer's commit did not";
   }

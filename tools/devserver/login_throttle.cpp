@@ -49,6 +49,33 @@ LoginThrottle::Millis LoginThrottle::Failed(std::string_view account, std::strin
   return DelayFor(std::max(by_account, by_address));
 }
 
-void LoginThrottle::Succeeded(std::string_view account) { entries_.erase(AccountKey(account)); }
+void LoginThrottle::Succeeded(std::string_view account, std::string_view address) {
+  const std::string key = AccountKey(account);
+  entries_.erase(key);
+  if (owners_.size() >= kMaxEntries && !owners_.count(key)) owners_.erase(owners_.begin());
+  auto& addresses = owners_[key];
+  std::erase(addresses, address);
+  addresses.emplace_back(address);
+  if (addresses.size() > kOwnerAddresses) addresses.erase(addresses.begin());
+}
+
+bool LoginThrottle::OwnersAddress(std::string_view account, std::string_view address) const {
+  const auto it = owners_.find(AccountKey(account));
+  return it != owners_.end() && std::find(it->second.begin(), it->second.end(), address) != it->second.end();
+}
+
+LoginThrottle::Millis LoginThrottle::Left(const std::string& key, Clock::time_point now) const {
+  const auto it = entries_.find(key);
+  if (it == entries_.end() || now - it->second.last > kForgetAfter) return Millis{0};
+  const auto since = std::chrono::duration_cast<Millis>(now - it->second.last);
+  return std::max(Millis{0}, DelayFor(it->second.failures) - since);
+}
+
+LoginThrottle::Millis LoginThrottle::Holding(std::string_view account, std::string_view address,
+                                             Clock::time_point now) const {
+  Millis hold = Left("address:" + std::string(address), now);
+  if (!OwnersAddress(account, address)) hold = std::max(hold, Left(AccountKey(account), now));
+  return hold;
+}
 
 }  // namespace qv::devserver

@@ -153,23 +153,47 @@ void NetServer::Admit(tcp::socket socket) {
   const auto peer = socket.remote_endpoint(peer_ec);
   if (peer_ec) return;  // gone already
   const std::string address = peer.address().to_string();
-  std::size_t& from_here = per_address_[address];
-  if (conns_.size() >= limits_.max_connections || from_here >= limits_.max_per_address) {
-    LogLine("refused a connection from " + address + ": " +
-            (from_here >= limits_.max_per_address ? std::to_string(from_here) + " open from that address"
-                                                  : std::to_string(conns_.size()) + " open in all"));
-    if (from_here == 0) per_address_.erase(address);
+  const auto known = per_address_.find(address);
+  const std::size_t from_here = known == per_address_.end() ? 0 : known->second;
+  std::string refusal;
+  if (from_here >= limits_.max_per_address)
+    refusal = std::to_string(from_here) + " open from that address";
+  else if (conns_.size() >= limits_.max_connections && !GiveWay())
+    refusal = std::to_string(conns_.size()) + " open in all, all logged in";
+  if (!refusal.empty()) {
+    LogLine("refused a connection from " + address + ": " + refusal);
     asio::error_code ignored;
     socket.close(ignored);
     return;
   }
-  ++from_here;
+  ++per_address_[address];
   auto conn = std::make_shared<Conn>(std::move(socket));
   conn->address = address;
   conn->socket.set_option(tcp::no_delay(true), peer_ec);
   conn->id = world_.Open(address + ":" + std::to_string(peer.port()));
   conns_[conn->id] = conn;
   Read(conn);
+}
+
+// At the cap, connections that never log in must not keep the players out:
+// the oldest one not logged in gives way to the newcomer, one with no
+// password check under way first (that one may be a player logging in).
+bool NetServer::GiveWay() {
+  std::shared_ptr<Conn> oldest, oldest_checking;
+  for (const auto& [id, conn] : conns_) {  // by id: oldest first
+    if (conn->closed || world_.LoggedIn(id)) continue;
+    if (!world_.CheckingPassword(id)) {
+      oldest = conn;
+      break;
+    }
+    if (!oldest_checking) oldest_checking = conn;
+  }
+  if (!oldest) oldest = oldest_checking;
+  if (!oldest) return false;
+  LogLine("[" + std::to_string(oldest->id) + " " + oldest->address +
+          "] not logged in; closed to make room at the connection cap");
+  Drop(oldest);
+  return true;
 }
 
 void NetServer::Read(const std::shared_ptr<Conn>& conn) {

@@ -57,6 +57,8 @@ class NetServer {
   static std::int64_t NowMs();
   void Accept();
   void Admit(asio::ip::tcp::socket socket);
+  // Closes the oldest connection not logged in; false when every one is.
+  bool GiveWay();
   void Read(const std::shared_ptr<Conn>& conn);
   // Asks for a flush once the handlers of this turn have run.
   void Pump();

@@ -281,5 +281,55 @@ TEST(NetServer, OneWritePerConnectionPerTurnAndOnlyToConnectionsWithOutput) {
   EXPECT_TRUE(clients[3]->got.empty());
 }
 
+// The connection cap full of connections that ping and never log in: a
+// newcomer still gets in and logs in, and the oldest of them makes room.
+TEST(NetServer, AtTheCapTheOldestConnectionNotLoggedInGivesWayToANewcomer) {
+  AccountStore store(":memory:", CheapestCost());
+  ASSERT_TRUE(store.CreateAccount("cuenta", "clave", "1234", "a@b"));
+  DevWorld world(store, TwoMaps(), nullptr, false, 5);
+  asio::io_context io;
+  std::vector<std::string> log;
+  NetServer server(io, world, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0), {4, 16},
+                   [&](const std::string& line) { log.push_back(line); }, 1);
+  server.Start();
+  std::vector<std::unique_ptr<Client>> pingers;
+  auto run_until = [&](const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!done() && std::chrono::steady_clock::now() < until) io.run_for(2ms);
+    return done();
+  };
+  for (int i = 0; i < 4; ++i) {
+    pingers.push_back(std::make_unique<Client>(io, server.Port()));
+    ASSERT_TRUE(run_until([&] { return world.Sessions().size() == pingers.size(); }));
+  }
+  const SessionId oldest = world.Sessions().front();
+  for (auto& p : pingers) p->Send([](clsByteQueue& q) { msg::Ping(q); });
+  Client newcomer(io, server.Port());
+  newcomer.Send([](clsByteQueue& q) { msg::AccountLogin(q, "cuenta", "clave"); });
+  ASSERT_TRUE(run_until([&] {
+    newcomer.Take();
+    return newcomer.Count(ServerMessage::AccountCharacterList) == 1;
+  })) << "the newcomer logged in";
+  const auto open = world.Sessions();
+  EXPECT_EQ(open.size(), 4u);
+  EXPECT_EQ(std::count(open.begin(), open.end(), oldest), 0) << "the oldest gave way";
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& l) { return l.find("to make room at the connection cap") != std::string::npos; }),
+            1);
+
+  // Once every connection is logged in, a newcomer is refused.
+  for (std::size_t i = 1; i < pingers.size(); ++i)
+    pingers[i]->Send([](clsByteQueue& q) { msg::AccountLogin(q, "cuenta", "clave"); });
+  ASSERT_TRUE(run_until([&] {
+    const auto ids = world.Sessions();
+    return std::all_of(ids.begin(), ids.end(), [&](SessionId id) { return world.LoggedIn(id); });
+  }));
+  Client late(io, server.Port());
+  ASSERT_TRUE(run_until([&] {
+    return std::any_of(log.begin(), log.end(),
+                       [](const std::string& l) { return l.find("open in all, all logged in") != std::string::npos; });
+  }));
+}
+
 }  // namespace
 }  // namespace qv::devserver

@@ -46,6 +46,9 @@ ServerLog::ServerLog(std::string path, std::uintmax_t max_file_bytes)
 }
 
 ServerLog::~ServerLog() {
+  // What the last second left out is still told.
+  lines_this_second_ = 0;
+  TellLeftOut();
   if (fd_ > 2) ::close(fd_);
 }
 
@@ -81,20 +84,26 @@ void ServerLog::Write(const std::string& line) {
   size_ += line.size();
 }
 
+void ServerLog::TellLeftOut() {
+  if (left_out_ == 0) return;
+  const long long n = left_out_, refusals = refusals_left_out_;
+  left_out_ = refusals_left_out_ = 0;
+  Line(std::to_string(n) + " log lines left out (more than " + std::to_string(kMaxLinesPerSecond) + " a second)" +
+       (refusals > 0 ? ", " + std::to_string(refusals) + " of them refused connections" : ""));
+}
+
 void ServerLog::Line(std::string_view text) {
   const auto now = std::chrono::steady_clock::now();
   if (now - second_ >= std::chrono::seconds(1)) {
     second_ = now;
     lines_this_second_ = 0;
-    if (left_out_ > 0) {
-      const long long n = left_out_;
-      left_out_ = 0;
-      Line(std::to_string(n) + " log lines left out (more than " + std::to_string(kMaxLinesPerSecond) +
-           " a second)");
-    }
+    TellLeftOut();
   }
   if (++lines_this_second_ > kMaxLinesPerSecond) {
     ++left_out_;
+    // Refusals at the connection cap come in floods, and their number is
+    // what the reader of the log needs.
+    if (text.starts_with(kRefusalStart)) ++refusals_left_out_;
     return;
   }
   const std::time_t wall = std::time(nullptr);

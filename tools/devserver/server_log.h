@@ -23,6 +23,8 @@ class ServerLog {
   static constexpr std::size_t kMaxLineBytes = 512;
   static constexpr int kMaxLinesPerSecond = 200;
   static constexpr std::uintmax_t kDefaultMaxFileBytes = 8 * 1024 * 1024;
+  // How the network front end's lines on refused connections start.
+  static constexpr std::string_view kRefusalStart = "refused a connection";
 
   // An empty path writes to standard error (not rotated: the caller owns it).
   // Throws std::runtime_error when the file cannot be opened.
@@ -35,6 +37,8 @@ class ServerLog {
 
  private:
   void Write(const std::string& line);
+  // The count of lines left out since the last summary, as a line.
+  void TellLeftOut();
   void Open();
 
   std::string path_;
@@ -44,6 +48,7 @@ class ServerLog {
   std::chrono::steady_clock::time_point second_{};
   int lines_this_second_ = 0;
   long long left_out_ = 0;
+  long long refusals_left_out_ = 0;
 };
 
 }  // namespace qv::devserver

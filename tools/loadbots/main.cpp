@@ -306,8 +306,9 @@ bool RunUntil(asio::io_context& io, std::vector<std::shared_ptr<Bot>>& bots, con
 }
 
 // Makes the accounts through AccountCreate; an account that exists answers
-// with a notice, which is as good.
-bool MakeAccounts(asio::io_context& io, const tcp::endpoint& where, int bots) {
+// with a notice, which is as good. One connection per account, all at once;
+// on failure `why` says what went wrong.
+bool MakeAccounts(asio::io_context& io, const tcp::endpoint& where, int bots, std::string& why) {
   const int accounts = (bots + kCharactersPerAccount - 1) / kCharactersPerAccount;
   int answered = 0, failed = 0;
   std::vector<std::unique_ptr<tcp::socket>> sockets;
@@ -338,7 +339,16 @@ bool MakeAccounts(asio::io_context& io, const tcp::endpoint& where, int bots) {
     if (io.stopped()) io.restart();
     io.run_for(10ms);
   }
-  return answered == accounts;
+  if (answered == accounts) return true;
+  const std::string of = " of " + std::to_string(accounts) + " account requests";
+  if (failed > 0)
+    why = std::to_string(failed) + of +
+          " were refused or their connections closed before an answer; a server on its default limits serves "
+          "256 connections, 16 from one address: start it with --max-connections and --max-per-address of at "
+          "least " + std::to_string(accounts);
+  else
+    why = std::to_string(accounts - answered) + of + " unanswered after 120 s";
+  return false;
 }
 
 struct Child {
@@ -407,7 +417,14 @@ Figure Summary(std::vector<double> v) {
   return {median, v.front(), v.back()};
 }
 
-bool ParseOptions(int argc, char** argv, Options& o) {
+// On a refusal `why` names the option and what is wrong with it.
+std::string FormatNumber(double n) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", n);
+  return text;
+}
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& why) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -416,6 +433,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       char* end = nullptr;
       out = std::strtod(value, &end);
       ++i;
+      why = arg + " takes a number from " + FormatNumber(low) + " to " + FormatNumber(high) + ", not '" + value + "'";
       return end && *end == 0 && out >= low && out <= high;
     };
     double n = 0;
@@ -429,6 +447,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     } else if (arg == "--connect" && value) {
       const std::string text = argv[++i];
       const auto colon = text.rfind(':');
+      why = "--connect takes HOST:PORT, not '" + text + "'";
       if (colon == std::string::npos) return false;
       o.host = text.substr(0, colon);
       o.port = static_cast<std::uint16_t>(std::atoi(text.c_str() + colon + 1));
@@ -442,10 +461,20 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       std::string item;
       while (std::getline(list, item, ',')) {
         const int c = std::atoi(item.c_str());
-        if (c < 1 || c > kMaxBots || (!o.counts.empty() && c < o.counts.back())) return false;
+        if (c < 1 || c > kMaxBots) {
+          why = "--counts: " + item + " bots; the load world has boxes for 1 to " + std::to_string(kMaxBots);
+          return false;
+        }
+        if (!o.counts.empty() && c < o.counts.back()) {
+          why = "--counts must rise: " + item + " after " + std::to_string(o.counts.back());
+          return false;
+        }
         o.counts.push_back(c);
       }
-      if (o.counts.empty()) return false;
+      if (o.counts.empty()) {
+        why = "--counts names no number";
+        return false;
+      }
     } else if (arg == "--seconds") {
       if (!number(0.5, 3600, o.seconds)) return false;
     } else if (arg == "--repeat") {
@@ -458,6 +487,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       if (!number(0, 1e6, n)) return false;
       o.say_every = static_cast<int>(n);
     } else {
+      const bool known = arg == "--server" || arg == "--state" || arg == "--connect" || arg == "--counts";
+      why = known ? arg + " needs a value" : "unknown option " + arg;
       return false;
     }
   }
@@ -466,8 +497,9 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 
 int Run(int argc, char** argv) {
   Options o;
-  if (!ParseOptions(argc, argv, o)) {
-    std::fprintf(stderr, "quorvane-loadbots: bad options\n%s", kUsage);
+  std::string why;
+  if (!ParseOptions(argc, argv, o, why)) {
+    std::fprintf(stderr, "quorvane-loadbots: bad options: %s\n%s", why.c_str(), kUsage);
     return 2;
   }
   std::signal(SIGPIPE, SIG_IGN);
@@ -480,8 +512,8 @@ int Run(int argc, char** argv) {
   }
   asio::io_context io;
   const tcp::endpoint where(asio::ip::make_address(o.host), o.port);
-  if (!MakeAccounts(io, where, o.counts.back())) {
-    std::fprintf(stderr, "quorvane-loadbots: could not make the accounts\n");
+  if (!MakeAccounts(io, where, o.counts.back(), why)) {
+    std::fprintf(stderr, "quorvane-loadbots: could not make the accounts: %s\n", why.c_str());
     return 1;
   }
   std::printf("bots step every %d ms (each step: Walk, then Ping; Say every %d steps); %d windows of %.1f s per count\n",

@@ -149,7 +149,7 @@ void OpenTradeWindow(qv::GameContext& game, qv::ui::WindowManager& windows, cons
   if (name == "frmComerciar") {
     for (int slot = 1; slot <= 6; ++slot)
       feed(ServerMessage::MerchantSlot,
-           {F::Byte(slot), F::Integer(slot), F::Integer(20 * slot), F::Single(1.5f * slot), F::Byte(slot == 4 ? 20 : 0),
+           {F::Byte(slot), F::Integer(slot), F::Integer(slot == 6 ? 10000 : 20 * slot), F::Single(1.5f * slot), F::Byte(slot == 4 ? 20 : 0),
             F::Byte(0), F::Integer(g(slot)), F::Byte(2), F::Integer(12), F::Integer(4), F::Integer(0), F::Integer(0)});
     feed(ServerMessage::NpcTradeOpened, {});
   } else if (name == "frmBancoObj") {
@@ -407,6 +407,9 @@ int main(int argc, char** argv) {
   Feed(game, server::ConsoleLine("Foro y noticias: https://quorvane.example.org/foro", 3));
   Feed(game, server::ConsoleLine("Eldran: hola a todos!~220~220~255~0~0", 0));
   Feed(game, server::ConsoleLine("Has ganado 350 puntos de experiencia.~255~0~0~1~0", 0));
+  // More lines than the console shows: it scrolls, as it soon does in play.
+  Feed(game, server::ConsoleLine("Ana: \xBFvamos al bosque?~220~220~255~0~0", 0));
+  Feed(game, server::ConsoleLine("Has matado a Murci\xE9lago!~255~0~0~1~0", 0));
   if (scene.user.MapName.empty()) scene.user.MapName = "Bosque de Ullathorpe";
   main_window.SetFpsText("60");
   if (!open.empty()) OpenTradeWindow(game, windows, open, item_graphics);

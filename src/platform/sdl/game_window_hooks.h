@@ -15,6 +15,14 @@ class GameWindowHooks final : public SdlWindowHooks {
   GameWindowHooks(SdlHost& host, ui::ClientSession& session) : SdlWindowHooks(host), session_(session) {}
   // Only when the player logs in through the windows.
   void ShowConnectWindow() override { session_.ShowConnectWindow(); }
+  void ShowLoadingWindow(const LoadingWindow& window) override {
+    session_.ShowLoadingWindow(window);
+    SdlWindowHooks::ShowLoadingWindow(window);
+  }
+  void UnloadLoadingWindow() override {
+    SdlWindowHooks::UnloadLoadingWindow();
+    session_.UnloadLoadingWindow();
+  }
   void SetVersionLabel(std::string_view text) override {
     SdlWindowHooks::SetVersionLabel(text);
     session_.SetVersionLabel(text);

@@ -10,12 +10,12 @@ namespace qv::sdl {
 
 class LoadingWindowView {
  public:
-  // The bar's frame holds the full 341 pixels the stages add up to.
-  static constexpr int kBarMaxWidth = 341;
-  static constexpr int kBarHeight = 14;
-  static constexpr SDL_Rect kPanel{170, 150, 460, 300};
-  static constexpr SDL_Rect kStatusBox{190, 200, 420, 185};
-  static constexpr SDL_Point kBarOrigin{400 - kBarMaxWidth / 2, 405};
+  static constexpr int kBarMaxWidth = kLoadingBarMaxWidth;
+  static constexpr int kBarHeight = kLoadingBar.h;
+  static constexpr SDL_Rect kPanel{kLoadingPanel.x, kLoadingPanel.y, kLoadingPanel.w, kLoadingPanel.h};
+  static constexpr SDL_Rect kStatusBox{kLoadingStatusBox.x, kLoadingStatusBox.y, kLoadingStatusBox.w,
+                                       kLoadingStatusBox.h};
+  static constexpr SDL_Point kBarOrigin{kLoadingBar.x, kLoadingBar.y};
   static constexpr SDL_Color kBarColour{214, 168, 62, 255};
 
   explicit LoadingWindowView(SDL_Renderer* renderer);
