@@ -28,9 +28,17 @@ for program in "$client" "$server"; do
 done
 mkdir -p "$data"
 
-# The demo world: written by the generator when missing or older than it.
+# The demo world: a copy of the one the build wrote (the pristine one stays
+# for installing), or written by the generator, when missing or older.
 generator="$build/tools/demodata/quorvane-demodata"
-if [[ -x "$generator" && ( ! -f "$data/INIT/Graficos.ind" || "$generator" -nt "$data/INIT/Graficos.ind" ) ]]; then
+built_world="$build/share/quorvane"
+built_stamp="$build/demo-world.stamp"
+if [[ -f "$built_stamp" && -d "$built_world" ]]; then
+  if [[ ! -f "$data/INIT/Graficos.ind" || "$built_stamp" -nt "$data/INIT/Graficos.ind" ]]; then
+    cp -a "$built_world/." "$data/"
+    touch "$data/INIT/Graficos.ind"
+  fi
+elif [[ -x "$generator" && ( ! -f "$data/INIT/Graficos.ind" || "$generator" -nt "$data/INIT/Graficos.ind" ) ]]; then
   "$generator" "$data"
 fi
 
@@ -63,7 +71,7 @@ portfile="$(mktemp)"
 errfile="$(mktemp)"
 QV_DEMO_PASSWORD="$password" QV_DEMO_GM_PASSWORD="$gm_password" "$server" --listen 127.0.0.1:0 --data-dir "$data" \
   --db "$build/demo-accounts.db" --log "$log" --demo-account "$account" --demo-character "$character" \
-  --demo-gm-account "$gm_account" --demo-gm-character "$gm_character" > "$portfile" 2> "$errfile" &
+  --demo-tour --demo-gm-account "$gm_account" --demo-gm-character "$gm_character" > "$portfile" 2> "$errfile" &
 server_pid=$!
 cleanup() {
   kill "$server_pid" 2> /dev/null || true
@@ -94,6 +102,7 @@ fi
 
 echo "demo: server on 127.0.0.1:$port (log in $log)"
 echo "demo: account '$account', password '$password', character '$character'"
+echo "demo: the same account's 'Fundador' can found a clan; README's \"What to try\" has the tour"
 echo "demo: game master account '$gm_account', password '$gm_password', character '$gm_character'"
 
 if [[ "${DEMO_GM:-0}" == 1 ]]; then

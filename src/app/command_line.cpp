@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/app_config.h"
+#include "build_config.h"
 
 namespace qv {
 namespace {
@@ -40,8 +41,8 @@ std::string SetScreen(CommandLineOptions& o, bool full_screen) {
   return {};
 }
 
-const std::array<OptionSpec, 16>& Options() {
-  static const std::array<OptionSpec, 16> options = {{
+const std::array<OptionSpec, 17>& Options() {
+  static const std::array<OptionSpec, 17> options = {{
       {"data-dir", "DIR", "client folder with the game's files (default: the folder last used, else ./data)",
        [](CommandLineOptions& o, std::string_view v) { return SetText(o.data_dir, v, "--data-dir"); }},
       {"host", "HOST", "game server host",
@@ -82,7 +83,7 @@ const std::array<OptionSpec, 16>& Options() {
        [](CommandLineOptions& o, std::string_view v) { return SetText(o.dump, v, "--dump"); }},
       {"script", "FILE", "play the input in FILE once the main window shows",
        [](CommandLineOptions& o, std::string_view v) { return SetText(o.script, v, "--script"); }},
-      {"trace", "AREAS", "trace the areas named (net: every message in and out) to Traza_Red.log in the client folder",
+      {"trace", "AREAS", "trace the areas named (net: every message in and out) to Traza_Red.log (--paths says where)",
        [](CommandLineOptions& o, std::string_view v) -> std::string {
          // Only the network can be traced; a misspelt area would otherwise
          // look like a trace that saw nothing.
@@ -100,6 +101,11 @@ const std::array<OptionSpec, 16>& Options() {
        [](CommandLineOptions& o, std::string_view v) { return SetText(o.record, v, "--record"); }},
       {"replay", "FILE", "play a recorded session back from FILE, with no network",
        [](CommandLineOptions& o, std::string_view v) { return SetText(o.replay, v, "--replay"); }},
+      {"paths", "", "print where each kind of file (game data, settings, logs, screenshots) goes, then exit",
+       [](CommandLineOptions& o, std::string_view) {
+         o.paths = true;
+         return std::string();
+       }},
   }};
   return options;
 }
@@ -125,6 +131,10 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args) {
     std::string_view arg = args[i];
     if (arg == "--help" || arg == "-h") {
       result.action = CommandLineResult::Action::kShowHelp;
+      return result;
+    }
+    if (arg == "--version") {
+      result.action = CommandLineResult::Action::kShowVersion;
       return result;
     }
     if (!arg.starts_with("--") || arg.size() == 2) return Error("unexpected argument '" + std::string(arg) + "'");
@@ -158,8 +168,16 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args) {
   return result;
 }
 
+std::string VersionText() {
+  return "quorvane " + std::to_string(build::kVersionMajor) + "." + std::to_string(build::kVersionMinor) + "." +
+         std::to_string(build::kVersionRevision);
+}
+
 std::string CommandLineUsage(std::string_view program) {
-  std::string text = "Usage: " + std::string(program) + " [options]\n\nOptions:\n";
+  std::string text = "Usage: " + std::string(program) +
+                     " [options]\n"
+                     "The Quorvane KV game client: logs into a game server, chooses or creates a character\n"
+                     "and plays. Without options it opens the connect window.\n\nOptions:\n";
   for (const auto& spec : Options()) {
     std::string left = "  --" + std::string(spec.name);
     if (!spec.value_name.empty()) left += " " + std::string(spec.value_name);
@@ -167,7 +185,24 @@ std::string CommandLineUsage(std::string_view program) {
     else left += "  ";
     text += left + std::string(spec.help) + "\n";
   }
-  text += "  --help                  show this list and exit\n";
+  text += "  -h, --help              show this text and exit\n";
+  text += "  --version               show the version and exit\n";
+  text +=
+      "\nEnvironment:\n"
+      "  QUORVANE_PASSWORD       the account's password for --login\n"
+      "  QUORVANE_TRACE          as --trace\n"
+      "  XDG_CONFIG_HOME, XDG_DATA_HOME\n"
+      "                          where the player's own files go when the game folder is the\n"
+      "                          installed shared one or cannot be written\n"
+      "\nFiles:\n"
+      "  A game folder of the player's own keeps the settings (INIT), the key bindings, the\n"
+      "  support log Pasar_Archivo_Al_Soporte.log and the Screenshots folder inside it. With\n"
+      "  the installed shared folder, or one that cannot be written, settings go to\n"
+      "  $XDG_CONFIG_HOME/quorvane, logs, traces and recordings to $XDG_DATA_HOME/quorvane and\n"
+      "  screenshots to the pictures folder (xdg-user-dir PICTURES)/quorvane. --paths shows\n"
+      "  where each one goes on this machine.\n"
+      "\nExit status:\n"
+      "  0 on a normal end, 2 for a bad option or value, another number when the run failed.\n";
   return text;
 }
 

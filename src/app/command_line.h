@@ -3,7 +3,8 @@
 //   quorvane [--data-dir DIR] [--host HOST] [--port N] [--headless]
 //            [--window | --fullscreen] [--frames N] [--seconds N] [--screenshot FILE.png]
 //            [--login ACCOUNT --character NAME] [--dump FILE.json] [--script FILE]
-//            [--trace AREAS] [--record FILE | --replay FILE] [--help]
+//            [--trace AREAS] [--record FILE | --replay FILE] [--paths]
+//            [--help | --version]
 // Options are rows of one table (command_line.cpp); a new option is one row
 // there and one field here.
 #include <optional>
@@ -39,12 +40,13 @@ struct CommandLineOptions {
   // played back into the client with no network.
   std::optional<std::string> record;
   std::optional<std::string> replay;
+  bool paths = false;  // print where each kind of file goes, then end
 };
 
 inline constexpr const char* kPasswordVariable = "QUORVANE_PASSWORD";
 
 struct CommandLineResult {
-  enum class Action { kRun, kShowHelp, kError };
+  enum class Action { kRun, kShowHelp, kShowVersion, kError };
   Action action = Action::kRun;
   CommandLineOptions options;
   std::string error;  // set for kError: what was wrong, for the user
@@ -57,7 +59,11 @@ inline constexpr int kCommandLineErrorStatus = 2;
 // --replay excludes --record and --login. Both "--opt VALUE" and "--opt=VALUE" work.
 CommandLineResult ParseCommandLine(std::span<const std::string> args);
 
-// The option list for --help.
+// The whole --help text: what the program is, its options, the environment
+// it reads and the files it keeps. The manual page is made from it.
 std::string CommandLineUsage(std::string_view program);
+
+// "quorvane 0.5.1": --version, from the build's project version.
+std::string VersionText();
 
 }  // namespace qv

@@ -27,10 +27,13 @@ std::vector<std::string> SplitGamePath(std::string_view game_path) {
   return parts;
 }
 
-fs::path ClientFolder::Resolve(std::string_view game_path) const {
-  fs::path path = root_;
+namespace {
+
+// Each component is matched against what is on disk, exact spelling first,
+// then without regard to case.
+fs::path ResolveBelow(fs::path path, const std::vector<std::string>& parts) {
   bool on_disk = true;  // once a component is missing, nothing below it can exist
-  for (const auto& part : SplitGamePath(game_path)) {
+  for (const auto& part : parts) {
     if (part == ".") continue;
     if (part == "..") {  // game paths never leave the client folder
       continue;
@@ -54,6 +57,33 @@ fs::path ClientFolder::Resolve(std::string_view game_path) const {
     path /= part;
   }
   return path;
+}
+
+}  // namespace
+
+const PlayerFileRoute* ClientFolder::RouteOf(std::string_view game_path, std::vector<std::string>* rest) const {
+  std::vector<std::string> parts = SplitGamePath(game_path);
+  std::erase_if(parts, [](const std::string& part) { return part == "." || part == ".."; });
+  for (const auto& route : routes_) {
+    const std::vector<std::string> prefix = SplitGamePath(route.game_path);
+    if (prefix.size() > parts.size()) continue;
+    bool match = true;
+    for (std::size_t i = 0; i < prefix.size() && match; ++i) match = Cp1252EqualsNoCase(prefix[i], parts[i]);
+    if (!match) continue;
+    rest->assign(parts.begin() + static_cast<std::ptrdiff_t>(prefix.size()), parts.end());
+    return &route;
+  }
+  return nullptr;
+}
+
+fs::path ClientFolder::Resolve(std::string_view game_path) const {
+  std::vector<std::string> rest;
+  if (const PlayerFileRoute* route = RouteOf(game_path, &rest)) {
+    fs::path own = ResolveBelow(route->place, rest);
+    std::error_code ec;
+    if (!route->shared_default || fs::exists(own, ec)) return own;
+  }
+  return ResolveBelow(root_, SplitGamePath(game_path));
 }
 
 bool ClientFolder::Exists(std::string_view game_path) const {
@@ -97,9 +127,16 @@ std::optional<std::vector<std::uint8_t>> ClientFolder::ReadFile(std::string_view
 }
 
 fs::path ClientFolder::ResolveForWrite(std::string_view game_path) const {
-  fs::path path = Resolve(game_path);
+  std::vector<std::string> rest;
+  const PlayerFileRoute* route = RouteOf(game_path, &rest);
+  fs::path path = route ? ResolveBelow(route->place, rest) : Resolve(game_path);
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
+  if (route && route->shared_default && !fs::exists(path, ec)) {
+    const fs::path shared = ResolveBelow(root_, SplitGamePath(game_path));
+    if (fs::is_regular_file(shared, ec)) fs::copy_file(shared, path, ec);
+    if (ec) LogError("No se copia " + shared.string() + " a " + path.string() + ": " + ec.message() + ".");
+  }
   return path;
 }
 

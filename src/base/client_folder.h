@@ -21,6 +21,19 @@ inline constexpr std::uint64_t kMaxClientFileBytes = 64 * 1024 * 1024;
 std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::path& file, std::uint64_t max_bytes,
                                                          std::string* why = nullptr);
 
+// A game path kept outside the client folder: an installed game's folder is
+// shared and read-only, so the player's own files live elsewhere. `game_path`
+// names a file or a folder (matched by whole components, without regard to
+// case); what lies below it goes below `place`. A file with a shared default
+// (a settings file) is read from the client folder until the player has his
+// own copy, which is then made from the default before the first write, so a
+// partial write keeps the rest of the default.
+struct PlayerFileRoute {
+  std::string game_path;
+  std::filesystem::path place;
+  bool shared_default = false;
+};
+
 class ClientFolder {
  public:
   ClientFolder() = default;
@@ -48,8 +61,16 @@ class ClientFolder {
   // open the file themselves.
   std::filesystem::path ResolveForWrite(std::string_view game_path) const;
 
+  // Without routes (a folder of the player's own) every path is below Root().
+  void SetPlayerFileRoutes(std::vector<PlayerFileRoute> routes) { routes_ = std::move(routes); }
+  const std::vector<PlayerFileRoute>& PlayerFileRoutes() const { return routes_; }
+
  private:
+  // The route a game path takes and the components left below it.
+  const PlayerFileRoute* RouteOf(std::string_view game_path, std::vector<std::string>* rest) const;
+
   std::filesystem::path root_;
+  std::vector<PlayerFileRoute> routes_;
 };
 
 // Splits a game path into its components (both slash kinds, empty parts dropped).

@@ -145,7 +145,7 @@ SupportLog& Log() {
 
 }  // namespace
 
-void SetSupportLogFolder(const ClientFolder& folder) { Log().SetFile(folder.Resolve("\\Pasar_Archivo_Al_Soporte.log")); }
+void SetSupportLogFolder(const ClientFolder& folder) { Log().SetFile(folder.ResolveForWrite(kSupportLogFile)); }
 
 void SetSupportLogObserver(std::function<void(std::string_view)> observer) { Log().SetObserver(std::move(observer)); }
 

@@ -16,6 +16,8 @@ namespace qv {
 
 class ClientFolder;
 
+inline constexpr std::string_view kSupportLogFile = "\\Pasar_Archivo_Al_Soporte.log";
+
 struct SupportLogLimits {
   std::int64_t max_file_bytes = 1024 * 1024;
   std::size_t max_line_bytes = 2048;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/ini_file.h"
+#include "platform/xdg_folders.h"
 
 namespace qv {
 namespace {
@@ -18,16 +19,9 @@ std::string StoreSection(std::string_view app, std::string_view section) {
 }  // namespace
 
 std::optional<std::filesystem::path> UserSettingsFile() {
-  std::filesystem::path base;
-  // Relative values of XDG_CONFIG_HOME are invalid and to be ignored.
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/') {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
-    base = std::filesystem::path(home) / ".config";
-  } else {
-    return std::nullopt;
-  }
-  return base / "quorvane" / "settings.ini";
+  const std::optional<std::filesystem::path> base = XdgFoldersOfThisUser().config_home;
+  if (!base) return std::nullopt;
+  return *base / "quorvane" / "settings.ini";
 }
 
 bool SaveUserSetting(std::string_view app, std::string_view section, std::string_view key, std::string_view value) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/mod_general.h"
+#include "build_config.h"
+
 #include <string>
 #include <vector>
 
@@ -60,8 +63,17 @@ TEST(CommandLine, HelpWinsAndListsEveryOption) {
   EXPECT_EQ(Parse({"-h"}).action, Action::kShowHelp);
   const std::string usage = CommandLineUsage("quorvane");
   for (const char* name : {"--data-dir DIR", "--host HOST", "--port N", "--headless", "--frames N",
-                           "--screenshot FILE.png", "--script FILE", "--window", "--fullscreen", "--help"})
+                           "--screenshot FILE.png", "--script FILE", "--window", "--fullscreen", "--help",
+                           "--version", "--paths", "QUORVANE_PASSWORD", "XDG_CONFIG_HOME"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+TEST(CommandLine, VersionComesFromTheBuildAsTheConnectWindowsLabelDoes) {
+  EXPECT_EQ(Parse({"--version", "--bogus"}).action, Action::kShowVersion);
+  const std::string version = std::to_string(build::kVersionMajor) + "." + std::to_string(build::kVersionMinor);
+  EXPECT_EQ(VersionText(), "quorvane " + version + "." + std::to_string(build::kVersionRevision));
+  EXPECT_TRUE(VersionLabel().starts_with("v" + version + " Build: " + std::to_string(build::kVersionRevision)));
+  EXPECT_TRUE(Parse({"--paths"}).options.paths);
 }
 
 TEST(CommandLine, BadInputIsAnErrorNamingTheProblem) {

@@ -289,8 +289,8 @@ TEST_F(DemoKit, FloorsPickEveryFootstepAndWaterAnimates) {
 // rewards): its table of pictures covers every object of the names table.
 TEST_F(DemoKit, TheServersObjectTableGivesEveryObjectAPicture) {
   const devserver::WorldMaps world = devserver::LoadWorldMaps(folder_);
-  ASSERT_EQ(world.object_names.size(), 22u);
-  for (int object = 1; object <= 22; ++object) {
+  ASSERT_EQ(world.object_names.size(), 23u);
+  for (int object = 1; object <= static_cast<int>(world.object_names.size()); ++object) {
     const auto g = world.object_graphics.find(object);
     ASSERT_NE(g, world.object_graphics.end()) << world.object_names[static_cast<std::size_t>(object - 1)];
     EXPECT_GE(graphics_.At(g->second).frame_count, 1) << "object " << object;
@@ -303,7 +303,10 @@ TEST_F(DemoKit, SettingsTablesSoundsAndMusic) {
   ASSERT_FALSE(settings.sound_folder.empty());
   ASSERT_FALSE(settings.music_folder.empty());
   EXPECT_EQ(LoadSpellTexts(folder_).size(), 8u);
-  EXPECT_EQ(LoadObjectNames(folder_).size(), 22u);
+  const auto objects = LoadObjectNames(folder_);
+  ASSERT_EQ(objects.size(), 23u);
+  // The founding rule's amulets, by the number the development server counts.
+  EXPECT_EQ(objects[22].name, "Amuleto de l\xED" "der");
   const auto npcs = LoadNpcTexts(folder_);
   ASSERT_EQ(npcs.size(), 14u);
   // The keepers the development server serves by these numbers.

@@ -80,7 +80,8 @@ class DevServerClans : public ::testing::Test {
     const fs::path db = scratch_.path() / "clans.db";
     {
       ds::AccountStore store(db.string(), ds::CheapestCost());
-      // Ana has the level and gold a founding asks; Beto stands beside her.
+      // Ana has what a founding asks (level 45, 90 in leadership, the three
+      // leader's amulets); Beto stands beside her.
       for (auto [name, x, level, gold] : {std::tuple{"Ana", 50, 45, 3000}, std::tuple{"Beto", 51, 5, 10}}) {
         const std::string account = name == std::string("Ana") ? "ana" : "beto";
         ASSERT_TRUE(store.CreateAccount(account, kPassword, kPassword, account + "@localhost"));
@@ -95,6 +96,10 @@ class DevServerClans : public ::testing::Test {
         r.y = 56;
         r.level = level;
         r.gold = gold;
+        if (level >= 45) {
+          r.skills[15] = 90;
+          r.inventory.push_back({1, 23, 3, false});
+        }
         ASSERT_TRUE(store.CreateCharacter(account, r));
       }
     }

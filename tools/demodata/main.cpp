@@ -16,6 +16,7 @@
 #include "engine/bmp_writer.h"
 #include "world/map_grid.h"
 #include "engine/wav_writer.h"
+#include "icon_art.h"
 #include "kit.h"
 #include "packs/resource_pack.h"
 #include "base/client_folder.h"
@@ -154,8 +155,17 @@ bool WriteKit(const std::filesystem::path& root) {
 }  // namespace qv::demo
 
 int main(int argc, char** argv) {
+  // The desktop icon is the game's own art too; the build writes it beside the world.
+  if (argc == 3 && std::string_view(argv[1]) == "--icons") {
+    if (!qv::demo::WriteIconTheme(argv[2], "quorvane")) {
+      std::fprintf(stderr, "quorvane-demodata: cannot write the icons into %s\n", argv[2]);
+      return 1;
+    }
+    return 0;
+  }
   if (argc != 2 || std::string_view(argv[1]).empty() || std::string_view(argv[1]).starts_with("-")) {
-    std::fprintf(stderr, "usage: quorvane-demodata DIR\n  writes a complete client folder of demo data into DIR\n");
+    std::fprintf(stderr, "usage: quorvane-demodata DIR\n  writes a complete client folder of demo data into DIR\n"
+                         "       quorvane-demodata --icons DIR\n  writes the desktop icon as DIR/NxN/apps/quorvane.png\n");
     return 2;
   }
   if (!qv::demo::WriteKit(argv[1])) return 1;

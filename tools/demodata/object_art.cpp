@@ -315,7 +315,7 @@ Canvas FireFrame(int frame) {
 
 // Items 1..16, then objects 18 to 22 (object 17 is the camp fire).
 Canvas Items() {
-  Canvas c(32 * 21, 32);
+  Canvas c(32 * 22, 32);
   auto at = [](int item) { return static_cast<float>(item * 32); };
   // 1 gold coins
   for (int i = 0; i < 4; ++i) {
@@ -429,6 +429,11 @@ Canvas Items() {
   for (int t = 0; t < 6; ++t) c.Line(at(20) + 4 + t * 3, 20, at(20) + 5.5f + t * 3, 23, {130, 134, 144});
   c.FillRect(static_cast<int>(at(20)) + 21, 10, 8, 12, {140, 92, 50});
   c.FillRect(static_cast<int>(at(20)) + 24, 13, 3, 6, {8, 8, 8});
+  // 23 leader's amulet: a gold medallion with a red stone on a chain
+  c.Line(at(21) + 9, 6, at(21) + 16, 14, {200, 170, 60});
+  c.Line(at(21) + 23, 6, at(21) + 16, 14, {200, 170, 60});
+  c.FillEllipse(at(21) + 16, 20, 7, 7, {230, 190, 50});
+  c.FillEllipse(at(21) + 16, 20, 3.5f, 3.5f, {200, 30, 40});
   // Clear the ring's and key's holes back to the key colour.
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < c.Width(); ++x)
@@ -496,7 +501,7 @@ ObjectArt DrawObjects(Kit& kit) {
   art.items.push_back(static_cast<std::int16_t>(kGoldCoinsGraphic));
   for (int i = 1; i < 16; ++i) art.items.push_back(static_cast<std::int16_t>(kit.Still(items_bitmap, i * 32, 0, 32, 32)));
   art.items.push_back(art.camp_fire);  // object 17
-  for (int i = 16; i < 21; ++i) art.items.push_back(static_cast<std::int16_t>(kit.Still(items_bitmap, i * 32, 0, 32, 32)));
+  for (int i = 16; i < 22; ++i) art.items.push_back(static_cast<std::int16_t>(kit.Still(items_bitmap, i * 32, 0, 32, 32)));
   return art;
 }
 

@@ -24,7 +24,7 @@ std::vector<ObjectNames> DemoObjects() {
           {"Espada larga"},   {"Escudo de madera"},  {"Casco de hierro"}, {"Arco simple"},   {"B\xE1" "culo"},
           {"Llave"},          {"Pescado"},           {"Le\xF1" "a"},      {"Anillo de plata"}, {"Pergamino"},
           {"Bolsa"},          {"Fogata"},            {"Botella de agua"}, {"Armadura de cuero"},
-          {"Lingote de hierro"}, {"Martillo de herrero"}, {"Serrucho"}};
+          {"Lingote de hierro"}, {"Martillo de herrero"}, {"Serrucho"}, {"Amuleto de l\xED" "der"}};
 }
 
 std::vector<NpcTexts> DemoCreatures() {

@@ -14,7 +14,7 @@ enum class Floor { kGrass, kFlowers, kDirt, kSand, kStone, kWood, kWater };
 // Objects and creatures lying about, numbered as "\INIT\Obj.dat" and "\INIT\NPC.dat" list them.
 enum ObjectNumber { kGold = 1, kApple, kRedPotion, kBluePotion, kBread, kSword, kWoodShield, kIronHelmet, kBow, kStaff,
                     kKey, kFish, kLogs, kRing, kScroll, kBag, kCampFireObject, kWater, kLeatherArmour, kIronIngot,
-                    kSmithHammer, kSaw };
+                    kSmithHammer, kSaw, kLeaderAmulet };
 enum CreatureNumber { kBatNpc = 1, kSlimeNpc, kSpiderNpc, kSmithNpc, kMerchantNpc, kGuardNpc, kBankerNpc, kCarpenterNpc,
                       kExchangeNpc, kDummyNpc, kFerrymanNpc, kCrierNpc, kQuestGiverNpc, kTrainerNpc };
 
@@ -244,6 +244,9 @@ MapFileData Village(const TerrainArt& terrain, const ObjectArt& objects, const C
   b.Object(66, 74, kCampFireObject);
   b.Object(52, 54, kGold, 25);
   b.Object(29, 31, kApple);
+  // One of the three leader's amulets a clan's founder collects; the others
+  // lie in the forest and on the beach.
+  b.Object(76, 31, kLeaderAmulet);
   b.Object(46, 55, kRedPotion);
   b.Object(63, 74, kFish, 2);
   b.Object(55, 45, kScroll);
@@ -302,9 +305,12 @@ MapFileData Forest(const TerrainArt& terrain, const ObjectArt& objects, const Ch
   b.Object(41, 63, kLogs, 5);
   b.Object(30, 52, kBow);
   b.Object(70, 48, kBluePotion);
+  b.Object(66, 58, kLeaderAmulet);
   b.Creature(30, 46, kSpiderNpc, characters.creature_bodies[2], 0, "Ara\xF1" "a");
   b.Creature(75, 40, kSpiderNpc, characters.creature_bodies[2], 0, "Ara\xF1" "a");
   b.Creature(55, 70, kBatNpc, characters.creature_bodies[0], 0, "Murci\xE9lago");
+  // The ferryman's mate at the landing, who takes travellers back.
+  b.Creature(15, 53, kFerrymanNpc, characters.people_bodies[2], 71, "Barquero");
   b.Start(12, 50);
   b.Exit(9, 50, 1, 91, 50);
   b.Exit(9, 51, 1, 91, 51);
@@ -328,6 +334,7 @@ MapFileData Beach(const TerrainArt& terrain, const ObjectArt& objects, const Cha
   for (auto [x, y] : {std::pair{52, 24}, {62, 48}, {45, 66}}) b.Put(x, y, objects.barrel);
   b.Put(36, 48, objects.sign);
   b.Object(58, 44, kRing);
+  b.Object(41, 31, kLeaderAmulet);
   b.Object(66, 55, kKey);
   b.Object(50, 34, kGold, 60);
   b.Creature(60, 70, kSlimeNpc, characters.creature_bodies[1], 0, "Babosa");

@@ -36,7 +36,12 @@ ClanStore::ClanStore(sqlite3* db) : db_(db) {
        " text BLOB NOT NULL, PRIMARY KEY (from_clan, to_clan, kind));"
        "CREATE TABLE IF NOT EXISTS clan_relations ("
        " clan TEXT NOT NULL COLLATE NOCASE, other TEXT NOT NULL COLLATE NOCASE, relation INTEGER NOT NULL,"
-       " PRIMARY KEY (clan, other));");
+       " PRIMARY KEY (clan, other));"
+       "CREATE TABLE IF NOT EXISTS clan_elections (clan TEXT PRIMARY KEY COLLATE NOCASE);"
+       "CREATE TABLE IF NOT EXISTS clan_votes ("
+       " clan TEXT NOT NULL COLLATE NOCASE, voter TEXT NOT NULL COLLATE NOCASE,"
+       " candidate TEXT NOT NULL COLLATE NOCASE, PRIMARY KEY (clan, voter));"
+       "CREATE TABLE IF NOT EXISTS clan_dissolved (clan TEXT PRIMARY KEY COLLATE NOCASE);");
 }
 
 std::vector<std::string> ClanStore::Column(const char* sql, std::string_view a, std::int64_t b) {
@@ -88,7 +93,7 @@ std::optional<ClanRecord> ClanStore::Clan(std::string_view name) {
 }
 
 std::vector<std::string> ClanStore::ClanNames() {
-  Statement q(db_, "SELECT name FROM clans ORDER BY name");
+  Statement q(db_, "SELECT name FROM clans WHERE name NOT IN (SELECT clan FROM clan_dissolved) ORDER BY name");
   std::vector<std::string> out;
   while (q.Step()) out.push_back(q.Text(0));
   return out;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -61,6 +62,25 @@ class ClanStore {
   void SetRelation(std::string_view a, std::string_view b, ClanRelation relation);
   ClanRelation RelationOf(std::string_view a, std::string_view b);
   std::vector<std::string> Related(std::string_view clan, ClanRelation relation);
+
+  // Elections (clan_store_rule.cpp): open while the clan has a row; one
+  // vote per member, a later one replacing it.
+  void OpenElections(std::string_view clan);
+  bool ElectionsOpen(std::string_view clan);
+  void Vote(std::string_view clan, std::string_view voter, std::string_view candidate);
+  // Candidates with their votes, most first.
+  std::vector<std::pair<std::string, int>> Tally(std::string_view clan);
+  int Voters(std::string_view clan);
+  // Closes the elections and forgets their votes.
+  void CloseElections(std::string_view clan);
+  void SetLeader(std::string_view clan, std::string_view character);
+  // A dissolved clan loses its members, applications and elections but keeps
+  // its name and texts, so its leader may resume it; the directory leaves it
+  // out. Dissolve returns who were members.
+  std::vector<std::string> Dissolve(std::string_view clan);
+  bool Dissolved(std::string_view clan);
+  // The leader is its first member again.
+  void Resume(std::string_view clan);
 
   // What the character sheet shows of a character who is not in the world:
   // race, class, gender, level, gold; nothing for an unknown name.

@@ -47,7 +47,9 @@ struct Town {
       : store(path, CheapestCost()), world(store, Village(), [](const std::string&) {}, false, 3) {
     if (!store.AccountExists("cuenta")) store.CreateAccount("cuenta", "clave", "1234", "a@b");
   }
-  void Make(const std::string& name, int x, int level, std::int32_t gold) {
+  // From level 45 a character meets the whole founding rule unless told
+  // otherwise: 90 in leadership and the three leader's amulets.
+  void Make(const std::string& name, int x, int level, std::int32_t gold, int leadership = 90, int amulets = 3) {
     CharacterRecord r;
     r.name = name;
     r.map = 1;
@@ -55,8 +57,13 @@ struct Town {
     r.y = 50;
     r.level = level;
     r.gold = gold;
+    if (level >= 45) {
+      r.skills[15] = leadership;
+      if (amulets > 0) r.inventory.push_back({1, kLeaderAmulet, amulets, false});
+    }
     ASSERT_TRUE(store.CreateCharacter("cuenta", r));
   }
+  static constexpr int kLeaderAmulet = 23;
   SessionId Enter(const std::string& name) {
     const SessionId id = world.Open(name);
     Send(id, [&](clsByteQueue& q) { msg::AccountLoginChar(q, "cuenta", "clave", name); });
@@ -80,17 +87,20 @@ struct Town {
   DevWorld world;
 };
 
-TEST(DevClans, FoundingAsksLevelGoldAlignmentAndCodexAndShowsTheTagToAllInRange) {
+TEST(DevClans, FoundingAsksTheGameRuleAlignmentAndCodexAndShowsTheTagToAllInRange) {
   Town t;
   t.Make("Ana", 50, 45, 1500);
   t.Make("Novato", 52, 10, 5000);
-  t.Make("Beto", 54, 45, 10);
-  const SessionId ana = t.Enter("Ana"), novato = t.Enter("Novato"), beto = t.Enter("Beto");
+  t.Make("Beto", 54, 45, 10, 89);
+  t.Make("Ciro", 55, 45, 10, 90, 2);
+  const SessionId ana = t.Enter("Ana"), novato = t.Enter("Novato"), beto = t.Enter("Beto"), ciro = t.Enter("Ciro");
   t.Output(ana);
   t.Output(novato);
 
-  EXPECT_TRUE(Has(t.Send(novato, [](clsByteQueue& q) { msg::ClanFoundRequest(q); }), "necesitas nivel 45"));
-  EXPECT_TRUE(Has(t.Send(beto, [](clsByteQueue& q) { msg::ClanFoundRequest(q); }), "1000 monedas"));
+  // Each part of the game's text is a condition: the level, the leadership, the amulets.
+  for (const SessionId refused : {novato, beto, ciro})
+    EXPECT_TRUE(Has(t.Send(refused, [](clsByteQueue& q) { msg::ClanFoundRequest(q); }),
+                    "tener 90 skills en liderazgo y haber recolectado los 3 amuletos"));
   // Details without a founding under way, then before an alignment.
   EXPECT_TRUE(Has(t.Send(ana, [](clsByteQueue& q) { msg::ClanFoundDetails(q, "d", "Lobos", "w", kCodex); }),
                   "/FUNDARCLAN"));
@@ -113,11 +123,14 @@ TEST(DevClans, FoundingAsksLevelGoldAlignmentAndCodexAndShowsTheTagToAllInRange)
                     r.answer))
         << r.why;
   const auto got = t.Send(ana, [](clsByteQueue& q) { msg::ClanFoundDetails(q, "d", "Lobos", "w", kCodex); });
-  EXPECT_TRUE(Has(got, "SetGold gold=500")) << All(got);
+  // The founding takes the three amulets and no gold.
+  EXPECT_TRUE(Has(got, "InventorySlot slot=1 object=0")) << All(got);
+  EXPECT_FALSE(Has(got, "SetGold")) << All(got);
   EXPECT_TRUE(Has(got, "name=\"Ana <Lobos>\"")) << All(got);
   EXPECT_TRUE(Has(t.Output(novato), "name=\"Ana <Lobos>\""));
   ASSERT_TRUE(t.world.SaveChanged());
-  EXPECT_EQ(t.store.Characters("cuenta").front().gold, 500);
+  EXPECT_EQ(t.store.Characters("cuenta").front().gold, 1500);
+  EXPECT_TRUE(t.store.Characters("cuenta").front().inventory.empty());
 
   // The sheet carries eight codex lines and the alignment.
   const auto sheet = t.Send(beto, [](clsByteQueue& q) { msg::ClanDetails(q, "lobos"); });
@@ -197,8 +210,9 @@ TEST(DevClans, ApplicationAdmitChatExpelAndTheTagAsOthersSeeIt) {
       << All(panel);
   EXPECT_TRUE(Has(t.Send(ana, [](clsByteQueue& q) { msg::ClanApplicantInfo(q, "beto"); }),
                   "GuildApplicationShow text=\"quiero\xBA" "entrar;ya\""));
-  EXPECT_TRUE(Has(t.Send(ana, [](clsByteQueue& q) { msg::ClanMemberInfo(q, "Beto"); }),
-                  "CharacterSheet name=\"Beto\""));
+  const auto sheet = t.Send(ana, [](clsByteQueue& q) { msg::ClanMemberInfo(q, "Beto"); });
+  EXPECT_TRUE(Has(sheet, "GuildApplicationText text=\"quiero\xBA" "entrar;ya\"")) << All(sheet);
+  EXPECT_TRUE(Has(sheet, "CharacterSheet name=\"Beto\"")) << All(sheet);
 
   const auto admitted = t.Send(ana, [](clsByteQueue& q) { msg::ClanAdmit(q, "Beto"); });
   EXPECT_TRUE(Has(admitted, "name=\"Beto <Lobos>\"")) << All(admitted);
@@ -276,6 +290,73 @@ TEST(DevClans, ClansAndTagsOutliveARestart) {
   const auto login = t.Send(id, [](clsByteQueue& q) { msg::AccountLoginChar(q, "cuenta", "clave", "Ana"); });
   EXPECT_TRUE(Has(login, "name=\"Ana <Lobos>\"")) << All(login);
   EXPECT_TRUE(Has(t.Send(id, [](clsByteQueue& q) { msg::AskClanPanel(q); }), "GuildLeaderPanel clans=\"Lobos\""));
+}
+
+TEST(DevClans, GameMastersFoundUnderTheirOwnAlignmentAndALeaderRewritesTheTexts) {
+  Town t;
+  t.store.CreateAccount("staff", "clave", "1234", "s@b");
+  ASSERT_TRUE(t.store.SetGameMaster("staff", true));
+  CharacterRecord gm;
+  gm.name = "Guardia";
+  gm.map = 1;
+  gm.x = 60;
+  gm.y = 50;
+  ASSERT_TRUE(t.store.CreateCharacter("staff", gm));
+  t.Make("Ana", 50, 1, 0);
+  const SessionId ana = t.Enter("Ana");
+  const SessionId guardia = t.world.Open("gm");
+  t.Send(guardia, [](clsByteQueue& q) { msg::AccountLoginChar(q, "staff", "clave", "Guardia"); });
+  t.Output(ana);
+
+  // /FUNDARCLANGM from a player is refused without a window.
+  EXPECT_FALSE(Has(t.Send(ana, [](clsByteQueue& q) { msg::ClanFoundAlignment(q, 3); }), "GuildFoundation"));
+  // A game master's founding keeps its alignment whatever option the window sends.
+  EXPECT_TRUE(Has(t.Send(guardia, [](clsByteQueue& q) { msg::ClanFoundAlignment(q, 3); }), "GuildFoundationStart"));
+  t.Send(guardia, [](clsByteQueue& q) { msg::ClanFoundAlignment(q, 0); });
+  EXPECT_TRUE(Has(t.Send(guardia, [](clsByteQueue& q) { msg::ClanFoundDetails(q, "d", "Consejo", "w", kCodex); }),
+                  "Has fundado el clan"));
+  EXPECT_TRUE(Has(t.Send(ana, [](clsByteQueue& q) { msg::ClanDetails(q, "Consejo"); }), "alignment=\"Game Master\""));
+
+  // The leader's /FUNDARCLAN opens the founding window without a founding;
+  // its codex comes back as a codex change.
+  EXPECT_TRUE(Has(t.Send(guardia, [](clsByteQueue& q) { msg::ClanFoundRequest(q); }), "GuildFoundationShow"));
+  const std::string codex = msg::JoinClanCodex(std::vector<std::string>{"a", "b", "c", "d", "", "", "", ""});
+  EXPECT_TRUE(Has(t.Send(guardia, [&](clsByteQueue& q) { msg::ClanCodex(q, "nueva", codex); }), "Codex actualizado"));
+}
+
+TEST(DevClans, ElectionsChooseTheLeaderAndADissolvedClanIsResumedByItsLeader) {
+  Town t;
+  t.Make("Ana", 50, 45, 0);
+  t.Make("Beto", 51, 1, 0);
+  t.Make("Caro", 52, 1, 0);
+  const SessionId ana = t.Enter("Ana"), beto = t.Enter("Beto"), caro = t.Enter("Caro");
+  t.Found(ana, "Lobos");
+  for (const auto& [id, name] : {std::pair{beto, "Beto"}, std::pair{caro, "Caro"}}) {
+    t.Send(id, [](clsByteQueue& q) { msg::ClanApply(q, "Lobos", "hola"); });
+    t.Send(ana, [&](clsByteQueue& q) { msg::ClanAdmit(q, name); });
+  }
+  EXPECT_TRUE(Has(t.Send(beto, [](clsByteQueue& q) { msg::ClanVote(q, "Caro"); }), "no est\xE1 en elecciones"));
+  EXPECT_TRUE(Has(t.Send(beto, [](clsByteQueue& q) { msg::ClanElections(q); }), "No eres el l\xED" "der"));
+  EXPECT_TRUE(Has(t.Send(ana, [](clsByteQueue& q) { msg::ClanElections(q); }), "Se abrieron las elecciones"));
+  EXPECT_TRUE(Has(t.Send(ana, [](clsByteQueue& q) { msg::ClanDetails(q, "Lobos"); }), "elections=1"));
+  EXPECT_TRUE(Has(t.Send(beto, [](clsByteQueue& q) { msg::ClanVote(q, "Nadie"); }), "no es miembro"));
+  t.Send(ana, [](clsByteQueue& q) { msg::ClanVote(q, "Caro"); });
+  t.Send(beto, [](clsByteQueue& q) { msg::ClanVote(q, "caro"); });
+  // The last vote closes the elections: Caro leads, Ana no longer does.
+  EXPECT_TRUE(Has(t.Send(caro, [](clsByteQueue& q) { msg::ClanVote(q, "Ana"); }), "Caro es el nuevo l\xED" "der"));
+  EXPECT_TRUE(Has(t.Send(caro, [](clsByteQueue& q) { msg::AskClanPanel(q); }), "GuildLeaderPanel"));
+  EXPECT_TRUE(Has(t.Send(ana, [](clsByteQueue& q) { msg::ClanDissolve(q); }), "No eres el l\xED" "der"));
+
+  // Dissolved: nobody keeps the tag, the directory forgets it, the name stays taken.
+  const auto gone = t.Send(caro, [](clsByteQueue& q) { msg::ClanDissolve(q); });
+  EXPECT_TRUE(Has(gone, "name=\"Caro\"")) << All(gone);
+  EXPECT_TRUE(Has(t.Send(ana, [](clsByteQueue& q) { msg::AskClanPanel(q); }), "GuildDirectory clans=\"\""));
+  EXPECT_TRUE(Has(t.Send(beto, [](clsByteQueue& q) { msg::ClanApply(q, "Lobos", "x"); }), "No existe ese clan"));
+  EXPECT_TRUE(Has(t.Send(ana, [](clsByteQueue& q) { msg::ClanResume(q, "Lobos"); }), "No puedes reanudar"));
+  const auto back = t.Send(caro, [](clsByteQueue& q) { msg::ClanResume(q, "lobos"); });
+  EXPECT_TRUE(Has(back, "Reanudaste el clan Lobos")) << All(back);
+  EXPECT_TRUE(Has(back, "name=\"Caro <Lobos>\"")) << All(back);
+  EXPECT_TRUE(Has(t.Send(caro, [](clsByteQueue& q) { msg::AskClanPanel(q); }), "GuildLeaderPanel"));
 }
 
 }  // namespace

@@ -140,7 +140,8 @@ TEST(Keepers, EachKeeperAnswersItsRequestsAndRefusesWhatItMust) {
     std::int32_t mqp = 0;
   } cases[] = {
       {"/COMERCIAR with nobody clicked", {}, Commerce(), {"ConsoleLine text=\"Primero haz click izquierdo sobre el personaje.\""}},
-      {"clicking a keeper describes it", {}, Click(kMerchantX, kMerchantY), {"ConsoleLine text=\"Ves a Mercader.\""}},
+      {"clicking a keeper describes it", {}, Click(kMerchantX, kMerchantY),
+       {"ConsoleLine text=\"Ves a Mercader.\"", "DescNpcs char_index=1 description=5"}},
       {"a keeper out of reach", {Click(kFarX, kFarY)}, Commerce(), {"ConsoleLine text=\"Est\xE1s demasiado lejos.\""}},
       // The merchant.
       {"buying two apples: 2 x 2 + 0.5 rounds to 4", {DoubleClick(kMerchantX, kMerchantY)},

@@ -1046,6 +1046,9 @@ void DevWorld::ChangeMap(Session& s, Character& c, int map, int x, int y) {
   c.y = fy;
   Place(c);
   Log(s, c.name + " goes to map " + std::to_string(map));
+  // Speech bubbles hang on character numbers, which the new map's
+  // characters take over.
+  Send(s, sm::Message(ServerMessage::ClearAllBubbles, {}));
   ShowWorldTo(s, c);
   AnnounceArrival(c);
 }
@@ -1446,7 +1449,13 @@ void DevWorld::Look(Session& s, Character& own, int x, int y) {
   });
   if (c) {
     if (c == &own) return Info(s, "Te ves a ti mismo, " + own.name + ".");
-    if (c->session == 0) return Info(s, "Ves a " + c->name + ".");
+    if (c->session == 0) {
+      Info(s, "Ves a " + c->name + ".");
+      // The client bubbles the creature's own description from its table.
+      if (c->npc_number > 0)
+        Send(s, sm::Message(ServerMessage::DescNpcs, {ServerField::Integer(I(c->index)), ServerField::Integer(I(c->npc_number))}));
+      return;
+    }
     return Info(s, "Ves a " + c->name + ", nivel " + std::to_string(c->record.level) + ".");
   }
   if (auto it = ground_.find({own.map, x, y}); it != ground_.end()) {

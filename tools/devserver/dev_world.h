@@ -133,6 +133,11 @@ class DevWorld {
   // Creates the account with one character when it does not exist yet (the
   // demo's). False when it could not.
   bool EnsureAccount(const std::string& account, const std::string& password, const std::string& character);
+  // The demo's tour (dev_world_demo.cpp), after EnsureAccount made `account`:
+  // on the first run its characters get the gold for the ferry there and
+  // back and a clan founder joins them; and a market keeper's account keeps
+  // a character published on the market. False when the database refused.
+  bool PrepareDemoTour(const std::string& account, const std::string& founder);
 
  private:
   struct Session;
@@ -274,6 +279,11 @@ class DevWorld {
   void MarketSheet(Session& s, const std::string& name, int entry);
   void MarketOffer(Session& s, Character& own, int entry, const std::string& names);
   void MarketAccept(Session& s, Character& own, const std::string& pin, int offer);
+  void SellAtOnce(Session& s, Character& own, const MarketPublicationRecord& p, const MarketOfferRecord& o);
+  // The sale with what is marked and the given characters out of the world,
+  // in one transaction; false (nothing written) when it could not be made.
+  bool CommitSale(Session& s, const MarketPublicationRecord& p, const MarketOfferRecord& o,
+                  const std::vector<CharacterRecord>& offline);
   Character* TargetKeeper(Session& s, Character& own, KeeperKind kind, bool quiet = false);
   void OpenKeeper(Session& s, Character& own, Character& keeper);
   void OpenMerchant(Session& s, Character& own);
@@ -371,8 +381,16 @@ class DevWorld {
   // A console line to every player in the world.
   void Announce(const std::string& text);
   // Clans (dev_world_clans.cpp). True when the message was theirs.
+  // The game's own founding rule: level 45, 90 in leadership and the three
+  // leader's amulets, which the founding takes.
   static constexpr int kClanFoundLevel = 45;
-  static constexpr std::int32_t kClanFoundGold = 1000;
+  static constexpr int kClanFoundLeadership = 90;
+  static constexpr int kLeadershipSkill = 16;  // "Liderazgo", skills counted from 1
+  static constexpr int kClanFoundAmulets = 3;
+  bool MeetsFoundingRule(const Character& c) const;
+  // Clan governance (dev_world_clan_rule.cpp): elections and votes,
+  // dissolving and resuming. True when the message was theirs.
+  bool HandleClanRule(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f);
   bool HandleClans(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f);
   // The name others see: "Name <Clan>" for a clan member.
   std::string ShownName(const Character& c) const;
@@ -477,6 +495,9 @@ class DevWorld {
   std::unique_ptr<ClanStore> clans_;
   // Foundings under way by character index: the alignment chosen, -1 none yet.
   std::map<int, int> foundings_;
+  // Accounts whose market publications sell at once at their price (the
+  // demo's market keeper).
+  std::vector<std::string> market_keepers_;
   // Parties, quest offers, summons and duels (dev_world_party.cpp).
   std::shared_ptr<SocialState> social_;
   // Events and bets (dev_world_events.cpp).

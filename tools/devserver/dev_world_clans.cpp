@@ -4,8 +4,12 @@
 // admits, rejects, expels, edits the clan's texts or deals with other clans;
 // every such request from anybody else is refused with a console line.
 //
-// Founding asks level 45 (the client itself offers /FUNDARCLAN only from
-// that level) and 1000 gold, which the founding takes.
+// Founding follows the game's own text ("tenés que ser nivel 45, tener 90
+// skills en liderazgo y haber recolectado los 3 amuletos de líder"): the
+// client offers /FUNDARCLAN only from level 45, and the founding takes the
+// three amulets. A game master founds with /FUNDARCLANGM, under the game
+// masters' own alignment and without the rule. A leader's /FUNDARCLAN opens
+// the founding window without a founding, to rewrite the clan's texts.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -13,6 +17,7 @@
 
 #include "clan_store.h"
 #include "dev_world_state.h"
+#include "object_catalogue.h"
 
 namespace qv::devserver {
 namespace {
@@ -26,6 +31,7 @@ constexpr const char* kNoClan = "No perteneces a ning\xFAn clan.";
 constexpr const char* kUnknownClan = "No existe ese clan.";
 constexpr std::size_t kClanNameMax = 30;
 constexpr std::size_t kTextMax = 1024;  // longest clan text kept
+constexpr int kGameMasterAlignment = 3;
 
 std::string Nul(const std::vector<std::string>& items) {
   std::string s;
@@ -67,6 +73,7 @@ const char* AlignmentName(int alignment) {
   switch (alignment) {
     case 0: return "Armada Real";
     case 1: return "Legi\xF3n Oscura";
+    case kGameMasterAlignment: return "Game Master";
     default: return "Neutral";
   }
 }
@@ -97,8 +104,12 @@ void DevWorld::SetClan(const std::string& character, const std::string& clan) {
   for (auto& [index, c] : chars_) {
     if (c->session == 0 || !SameName(c->name, character)) continue;
     c->clan = clan;
-    // Everyone in range (the player too) sees the name with its new tag.
-    SendToViewers(*c, CreateMessage(*c), nullptr);
+    // Everyone in range (the player too) sees the name with its new tag;
+    // status 0: the demo has no criminals or factions.
+    SendToViewers(*c,
+                  sm::Message(ServerMessage::CharStatusAndName,
+                              {F::Integer(c->index), F::Byte(0), F::String(ShownName(*c))}),
+                  nullptr);
   }
 }
 
@@ -143,7 +154,7 @@ void DevWorld::SendClanSheet(Session& s, const std::string& name) {
   Send(s, sm::Message(ServerMessage::GuildSheet,
                       {F::String(c->name), F::String(c->founder), F::String(c->created), F::String(c->leader),
                        F::String(c->web), F::Integer(static_cast<int>(clans_->Members(c->name).size())),
-                       F::Boolean(false), F::String(AlignmentName(c->alignment)),
+                       F::Boolean(clans_->ElectionsOpen(c->name)), F::String(AlignmentName(c->alignment)),
                        F::Integer(static_cast<int>(clans_->Related(c->name, ClanRelation::War).size())),
                        F::Integer(static_cast<int>(clans_->Related(c->name, ClanRelation::Alliance).size())),
                        F::String(""), F::String(Nul(codex)), F::String(c->description)}));
@@ -194,7 +205,8 @@ void DevWorld::FoundClan(Session& s, Character& own, const std::vector<DecodedFi
   if (std::count_if(codex.begin(), codex.end(), [](const std::string& l) { return !l.empty(); }) < 4)
     return Info(s, "El codex debe tener al menos cuatro mandamientos.");
   if (!own.clan.empty()) return Info(s, "Ya perteneces a un clan.");
-  if (own.record.level < kClanFoundLevel || own.record.gold < kClanFoundGold)
+  const bool by_game_master = founding->second == kGameMasterAlignment;
+  if (by_game_master ? !IsGameMaster(own) : !MeetsFoundingRule(own))
     return Info(s, "No cumples los requisitos para fundar un clan.");
   ClanRecord c;
   c.name = name;
@@ -206,33 +218,72 @@ void DevWorld::FoundClan(Session& s, Character& own, const std::vector<DecodedFi
   c.codex = Cut(f[3].text);
   if (!clans_->Found(c)) return Info(s, "Ya existe un clan con ese nombre.");
   foundings_.erase(founding);
-  own.record.gold -= kClanFoundGold;
-  MarkHoldings(own);
-  Send(s, sm::SetGold(own.record.gold));
+  if (!by_game_master) {
+    int due = kClanFoundAmulets;
+    for (int slot = 1; slot <= kPackSlots && due > 0; ++slot) {
+      Item& item = own.inventory[static_cast<std::size_t>(slot)];
+      if (item.object_number != kLeaderAmuletObject) continue;
+      const int taken = std::min(due, item.amount);
+      due -= taken;
+      item.amount -= taken;
+      if (item.amount == 0) item = Item{};
+      SendInventorySlot(s, slot);
+    }
+    MarkHoldings(own);
+  }
   Log(s, own.name + " founds the clan " + c.name);
   Info(s, "\xA1Has fundado el clan " + name + "!");
   SetClan(own.name, c.name);
 }
 
+bool DevWorld::MeetsFoundingRule(const Character& c) const {
+  int amulets = 0;
+  for (int slot = 1; slot <= kPackSlots; ++slot) {
+    const Item& item = c.inventory[static_cast<std::size_t>(slot)];
+    if (item.object_number == kLeaderAmuletObject) amulets += item.amount;
+  }
+  return c.record.level >= kClanFoundLevel &&
+         c.record.skills[static_cast<std::size_t>(kLeadershipSkill - 1)] >= kClanFoundLeadership &&
+         amulets >= kClanFoundAmulets;
+}
+
 bool DevWorld::HandleClans(Session& s, Character& own, ClientMessageId id, const std::vector<DecodedField>& f) {
   using Id = ClientMessageId;
+  if (HandleClanRule(s, own, id, f)) return true;
   switch (id) {
     case Id::AskClanPanel: SendClanPanel(s, own); return true;
     case Id::ClanFoundRequest:
       if (!own.clan.empty()) {
-        Info(s, "Ya perteneces a un clan.");
-      } else if (own.record.level < kClanFoundLevel || own.record.gold < kClanFoundGold) {
-        Info(s, "Para fundar un clan necesitas nivel " + std::to_string(kClanFoundLevel) + " y " +
-                    std::to_string(kClanFoundGold) + " monedas de oro.");
+        const auto clan = clans_->Clan(own.clan);
+        if (clan && SameName(clan->leader, own.name))
+          Send(s, sm::Message(ServerMessage::GuildFoundationShow, {}));
+        else
+          Info(s, "Ya perteneces a un clan.");
+      } else if (!MeetsFoundingRule(own)) {
+        Info(s, "Para fundar un clan ten\xE9s que ser nivel 45, tener 90 skills en liderazgo y haber recolectado "
+                "los 3 amuletos de l\xED" "der.");
       } else {
         foundings_[own.index] = -1;
         Send(s, sm::Message(ServerMessage::GuildFoundationStart, {}));
       }
       return true;
-    case Id::ClanFoundAlignment:
-      // 3 and above are the game masters' own alignments.
-      if (foundings_.count(own.index) && f[0].number >= 0 && f[0].number <= 2) foundings_[own.index] = f[0].number;
+    case Id::ClanFoundAlignment: {
+      const int alignment = f[0].number;
+      const auto founding = foundings_.find(own.index);
+      if (alignment == kGameMasterAlignment) {
+        if (!IsGameMaster(own)) return Log(s, "refused: a game master's clan founding from " + own.name), true;
+        if (!own.clan.empty()) return Info(s, "Ya perteneces a un clan."), true;
+        foundings_[own.index] = kGameMasterAlignment;
+        Send(s, sm::Message(ServerMessage::GuildFoundationStart, {}));
+        return true;
+      }
+      // The founding window's options choose among the players' three; a
+      // game master's founding keeps its own alignment (4 and 5 are none).
+      if (founding != foundings_.end() && founding->second != kGameMasterAlignment && alignment >= 0 &&
+          alignment <= 2)
+        founding->second = alignment;
       return true;
+    }
     case Id::ClanFoundDetails: FoundClan(s, own, f); return true;
     case Id::ClanCodex:
       if (const auto clan = LedClan(s, own)) {
@@ -266,7 +317,7 @@ bool DevWorld::HandleClans(Session& s, Character& own, ClientMessageId id, const
     case Id::ClanDetails: SendClanSheet(s, f[0].text); return true;
     case Id::ClanApply: {
       const auto clan = clans_->Clan(f[0].text);
-      if (!clan) return Info(s, kUnknownClan), true;
+      if (!clan || clans_->Dissolved(clan->name)) return Info(s, kUnknownClan), true;
       if (!own.clan.empty()) return Info(s, "Ya perteneces a un clan."), true;
       if (!clans_->Apply(clan->name, own.name, Cut(f[1].text))) return Info(s, "Ya enviaste una solicitud a ese clan."), true;
       Info(s, "Tu solicitud fue enviada al clan " + clan->name + ".");
@@ -278,6 +329,10 @@ bool DevWorld::HandleClans(Session& s, Character& own, ClientMessageId id, const
         const auto member = clans_->ClanOf(f[0].text);
         const bool ours = (member && SameName(*member, clan->name)) || clans_->Application(clan->name, f[0].text);
         if (!ours) return Info(s, "Ese personaje no es miembro ni aspirante de tu clan."), true;
+        // An applicant's sheet comes with his application, held by the
+        // request window until the sheet's request button shows it.
+        if (const auto text = clans_->Application(clan->name, f[0].text))
+          Send(s, sm::Message(ServerMessage::GuildApplicationText, {F::String(*text)}));
         SendCharacterSheet(s, f[0].text);
       }
       return true;

@@ -231,6 +231,72 @@ bool DevWorld::HandleGameMaster(Session& s, Character& own, ClientMessageId id, 
         Teleport(*c, own.map, own.x, own.y);
       }
       break;
+    case Id::WarnUser:
+      // The warned player reads why, and the game's "Advertido" notice
+      // comes with it.
+      if (Character* c = target(0)) {
+        const std::string reason = f[1].text.substr(0, 200);
+        Log(s, "game master " + own.name + " warns " + c->name);
+        if (Session* cs = SessionOf(*c)) {
+          Info(*cs, own.name + " te ha advertido: " + reason);
+          Send(*cs, sm::Message(ServerMessage::ClientCloseOrder, {}));
+        }
+        Info(s, c->name + " fue advertido.");
+      }
+      break;
+    case Id::MidiToMap:
+    case Id::WaveToMap:
+    case Id::MidiToAll:
+    case Id::WaveToAll: {
+      // Everyone on the map hears it (map 0 is the game master's own), or
+      // everyone in the world.
+      const bool everywhere = id == Id::MidiToAll || id == Id::WaveToAll;
+      const bool music = id == Id::MidiToMap || id == Id::MidiToAll;
+      const int map = everywhere ? 0 : f[1].number == 0 ? own.map : f[1].number;
+      if (!everywhere && !world_.maps.count(map)) {
+        Info(s, "Ese mapa no existe.");
+        break;
+      }
+      const auto byte = [&](std::size_t i) { return ServerField::Byte(static_cast<std::uint8_t>(f[i].number)); };
+      // A tune loops; a sound for the whole world has no tile to come from.
+      std::vector<ServerField> fields{byte(0)};
+      if (music)
+        fields.push_back(ServerField::Integer(-1));
+      else if (everywhere)
+        fields.insert(fields.end(), {ServerField::Byte(0), ServerField::Byte(0)});
+      else
+        fields.insert(fields.end(), {byte(2), byte(3)});
+      const auto packet = BuildServerMessage(music ? ServerMessage::MusicPlay : ServerMessage::SoundPlay, fields);
+      for (auto& [index, c] : chars_)
+        if (c->session != 0 && (everywhere || c->map == map))
+          if (Session* cs = SessionOf(*c)) Send(*cs, packet);
+      Log(s, "game master " + own.name + (music ? " plays music " : " plays sound ") + std::to_string(f[0].number) +
+                 (everywhere ? " everywhere" : " on map " + std::to_string(map)));
+      break;
+    }
+    case Id::StupidOn:
+    case Id::StupidOff:
+      // The client staggers the player's steps while he is dizzy.
+      if (Character* c = target(0)) {
+        const bool on = id == Id::StupidOn;
+        Log(s, "game master " + own.name + (on ? " dizzies " : " steadies ") + c->name);
+        if (Session* cs = SessionOf(*c))
+          Send(*cs, sm::Message(on ? ServerMessage::DizzyStart : ServerMessage::DizzyEnd, {}));
+        Info(s, c->name + (on ? " est\xE1 mareado." : " ya no est\xE1 mareado."));
+      }
+      break;
+    case Id::TileBlockSwitch: {
+      // The tile the game master stands on; he may still step off it.
+      auto m = world_.maps.find(own.map);
+      if (m == world_.maps.end()) break;
+      bool& blocked = m->second.At(own.x, own.y).Blocked;
+      blocked = !blocked;
+      Log(s, "game master " + own.name + (blocked ? " blocks " : " frees ") + "map " + std::to_string(own.map) + " " +
+                 std::to_string(own.x) + "," + std::to_string(own.y));
+      SendToViewers(own, sm::TileBlockSet(static_cast<std::uint8_t>(own.x), static_cast<std::uint8_t>(own.y), blocked),
+                    nullptr);
+      break;
+    }
     case Id::WhereIs:
       if (Character* c = target(0))
         Info(s, "Ubicaci\xF3n de " + c->name + ": mapa " + std::to_string(c->map) + ", " + std::to_string(c->x) + ", " +
@@ -304,6 +370,9 @@ bool DevWorld::HandleGameMaster(Session& s, Character& own, ClientMessageId id, 
       SendToViewers(own, sm::Message(ServerMessage::CharInvisibility,
                                      {ServerField::Integer(own.index), ServerField::Boolean(own.invisible)}),
                     nullptr);
+      // What he said before vanishing must not hang over an empty tile.
+      if (own.invisible)
+        SendToViewers(own, sm::Message(ServerMessage::ClearCharBubble, {ServerField::Integer(own.index)}), nullptr);
       Info(s, own.invisible ? "Ahora eres invisible." : "Ya no eres invisible.");
       break;
     case Id::AskCaptions:

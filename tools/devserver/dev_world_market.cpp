@@ -18,13 +18,15 @@ constexpr int kMinTitle = 8, kMaxTitle = 60;
 constexpr int kMaxPublished = 8;
 
 // Where each destination of the travel window leads in the demo world, and
-// what it costs (the prices the window shows).
+// what it costs (the prices the window shows: charging anything else would
+// make the window lie). The village's own dock is the first port, so the way
+// home from the forest's landing costs 10.000 and not the fortress's 350.000.
 struct Destination {
   int map, x, y;
   std::int32_t price;
 };
 constexpr Destination kDestinations[] = {
-    {3, 14, 50, 10000}, {2, 14, 50, 7000}, {3, 30, 30, 15000}, {2, 40, 62, 15000}, {1, 50, 52, 350000},
+    {1, 49, 55, 10000}, {2, 14, 50, 7000}, {3, 30, 30, 15000}, {2, 40, 62, 15000}, {1, 50, 52, 350000},
 };
 
 constexpr const char* kCrierNotice =
@@ -159,6 +161,15 @@ void DevWorld::SendMarketLists(Session& s, Character& own) {
   Send(s, sm::Message(ServerMessage::MarketLists, {F::String(Join(titles, '\0')),
                                                    F::String(offers(store_.OffersBy(account), true)),
                                                    F::String(offers(store_.OffersFor(account), false))}));
+  // The market window's price label tells the player what his own
+  // publication asks; a player with none sees no price.
+  for (const auto& p : store_.MarketPublications()) {
+    if (!SameName(p.account, account)) continue;
+    const bool exchange_only = p.gold == 0 && p.coins == 0;
+    std::vector<ServerField> price{F::Boolean(exchange_only)};
+    if (!exchange_only) price.insert(price.end(), {F::Long(p.gold), F::Long(p.coins)});
+    Send(s, BuildServerMessage(ServerMessage::MarketPrice, price));
+  }
 }
 
 void DevWorld::MarketPublish(Session& s, Character& own, std::int64_t gold, std::int64_t coins,
@@ -240,6 +251,9 @@ void DevWorld::MarketOffer(Session& s, Character& own, int entry, const std::str
   o.account = *account;
   o.payer = own.name;
   o.characters = characters;
+  o.seller = p.account;
+  const bool keeper = std::find(market_keepers_.begin(), market_keepers_.end(), p.account) != market_keepers_.end();
+  if (keeper) return SellAtOnce(s, own, p, o);
   store_.PutOffer(o);
   Log(s, *account + " offers on the publication of " + p.account);
   Info(s, "Tu oferta fue enviada.");
@@ -294,23 +308,9 @@ void DevWorld::MarketAccept(Session& s, Character& own, const std::string& pin, 
         own->record.mqp += p->coins;
         MarkHoldings(*own);
         if (payer_live) MarkHoldings(*payer_live);
-        std::vector<CharacterRecord> records;
-        std::vector<Character*> written;
-        for (int index : holdings_dirty_) {
-          auto c = chars_.find(index);
-          if (c == chars_.end()) continue;
-          SyncRecord(*c->second);
-          records.push_back(c->second->record);
-          written.push_back(c->second.get());
-        }
-        if (payer_saved && !payer_live) records.push_back(*payer_saved);
-        bool sold = false;
-        try {
-          sold = store_.CompleteSale(*p, chosen, records, PendingGround());
-        } catch (const std::exception& e) {
-          Log(s, std::string("market sale could not be saved: ") + e.what());
-        }
-        if (!sold) {
+        std::vector<CharacterRecord> offline;
+        if (payer_saved && !payer_live) offline.push_back(*payer_saved);
+        if (!CommitSale(s, *p, chosen, offline)) {
           own->record.gold = own_before.gold;
           own->record.mqp = own_before.mqp;
           if (payer_before) {
@@ -319,8 +319,6 @@ void DevWorld::MarketAccept(Session& s, Character& own, const std::string& pin, 
           }
           return Info(s, "La venta no pudo hacerse: falta lugar en una cuenta o un personaje ya no est\xE1.");
         }
-        for (Character* c : written) c->saved = c->record;
-        HoldingsSaved();
         if (payer_live)
           if (Session* ps = SessionOf(*payer_live)) Send(*ps, sm::SetGold(payer_live->record.gold));
         Send(s, sm::SetGold(own->record.gold));
@@ -329,6 +327,61 @@ void DevWorld::MarketAccept(Session& s, Character& own, const std::string& pin, 
         SendMarketLists(s, *own);
       },
       [this](Session& s) { Info(s, "La clave PIN es incorrecta."); });
+}
+
+// A market keeper's publication is sold to whoever pays its price (or, for
+// one only for exchange, offers a character): nobody is there to accept.
+// The price goes to the keeper account's first remaining character, if any.
+void DevWorld::SellAtOnce(Session& s, Character& own, const MarketPublicationRecord& p, const MarketOfferRecord& o) {
+  // The keeper account's first character that stays with it takes the price,
+  // in the sale's own transaction: the buyer never has the characters
+  // without paying, nor pays without them.
+  std::vector<CharacterRecord> paid;
+  for (auto& r : store_.Characters(p.account)) {
+    const bool sold = std::any_of(p.characters.begin(), p.characters.end(), [&](const std::string& n) { return SameName(n, r.name); });
+    if (sold || InWorld(r.name) || !paid.empty() || (p.gold == 0 && p.coins == 0)) continue;
+    if (!GoldSumFits(r.gold, p.gold) || !GoldSumFits(r.mqp, p.coins)) continue;  // the price would overflow its purse
+    r.gold += p.gold;
+    r.mqp += p.coins;
+    paid.push_back(r);
+  }
+  const std::int32_t gold_before = own.record.gold, mqp_before = own.record.mqp;
+  own.record.gold -= p.gold;
+  own.record.mqp -= p.coins;
+  MarkHoldings(own);
+  if (!CommitSale(s, p, o, paid)) {
+    own.record.gold = gold_before;
+    own.record.mqp = mqp_before;
+    return Info(s, "La compra no pudo hacerse: no tienes lugar en tu cuenta para otro personaje.");
+  }
+  Send(s, sm::SetGold(own.record.gold));
+  Log(s, o.account + " buys " + Join(p.characters, '-') + " from the market keeper " + p.account);
+  Info(s, "\xA1La compra se realiz\xF3 con \xE9xito! " + Join(p.characters, '-') + " ya es de tu cuenta.");
+  SendMarketLists(s, own);
+}
+
+bool DevWorld::CommitSale(Session& s, const MarketPublicationRecord& p, const MarketOfferRecord& o,
+                          const std::vector<CharacterRecord>& offline) {
+  // Everything marked goes with the sale, so its price cannot leave a purse
+  // in one transaction and arrive in another.
+  std::vector<CharacterRecord> records = offline;
+  std::vector<Character*> written;
+  for (int index : holdings_dirty_) {
+    auto c = chars_.find(index);
+    if (c == chars_.end()) continue;
+    SyncRecord(*c->second);
+    records.push_back(c->second->record);
+    written.push_back(c->second.get());
+  }
+  try {
+    if (!store_.CompleteSale(p, o, records, PendingGround())) return false;
+  } catch (const std::exception& e) {
+    Log(s, std::string("market sale could not be saved: ") + e.what());
+    return false;
+  }
+  for (Character* c : written) c->saved = c->record;
+  HoldingsSaved();
+  return true;
 }
 
 }  // namespace qv::devserver

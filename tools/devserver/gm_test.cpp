@@ -131,6 +131,46 @@ TEST(GameMasterRole, EveryStaffMessageFromAPlayerIsRefusedLoggedOnceAndChangesNo
   EXPECT_EQ(t.world.CharacterCount(), characters);
 }
 
+TEST(GameMasterRole, AWarningReachesThePlayerWithTheAdvertidoNotice) {
+  Staff t;
+  EXPECT_NE(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::WarnUser(q, "aldo", "no insultes"); }),
+                 "ConsoleLine text=\"Aldo fue advertido.\""),
+            "");
+  const auto warned = Described(t.world.TakeOutput(t.player));
+  EXPECT_NE(Find(warned, "ConsoleLine text=\"Guardian te ha advertido: no insultes\""), "");
+  EXPECT_NE(Find(warned, "ClientCloseOrder"), "");
+  EXPECT_NE(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::WarnUser(q, "Nadie", "x"); }), "ConsoleLine"), "");
+}
+
+TEST(GameMasterRole, MusicAndSoundsForAMapReachEveryoneOnIt) {
+  Staff t;
+  EXPECT_NE(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::MidiToMap(q, 3, 0); }), "MusicPlay music=3 loops=-1"), "");
+  EXPECT_NE(Find(Described(t.world.TakeOutput(t.player)), "MusicPlay music=3 loops=-1"), "");
+  t.Ask(t.gm, [](clsByteQueue& q) { msg::WaveToMap(q, 23, 1, 40, 41); });
+  EXPECT_NE(Find(Described(t.world.TakeOutput(t.player)), "SoundPlay sound=23 x=40 y=41"), "");
+  EXPECT_NE(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::MidiToMap(q, 3, 77); }), "ConsoleLine text=\"Ese mapa"), "");
+  t.Ask(t.gm, [](clsByteQueue& q) { msg::MidiToAll(q, 4); });
+  t.Ask(t.gm, [](clsByteQueue& q) { msg::WaveToAll(q, 24); });
+  const auto all = Described(t.world.TakeOutput(t.player));
+  EXPECT_NE(Find(all, "MusicPlay music=4 loops=-1"), "");
+  EXPECT_NE(Find(all, "SoundPlay sound=24 x=0 y=0"), "");
+}
+
+TEST(GameMasterRole, DizzinessAndBlockedTilesAreSentToWhomTheyConcern) {
+  Staff t;
+  t.world.TakeOutput(t.player);
+  t.Ask(t.gm, [](clsByteQueue& q) { msg::StupidOn(q, "Aldo"); });
+  EXPECT_NE(Find(Described(t.world.TakeOutput(t.player)), "DizzyStart"), "");
+  t.Ask(t.gm, [](clsByteQueue& q) { msg::StupidOff(q, "Aldo"); });
+  EXPECT_NE(Find(Described(t.world.TakeOutput(t.player)), "DizzyEnd"), "");
+  EXPECT_NE(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::TileBlockSwitch(q); }), "TileBlockSet x=30 y=30 blocked=1"), "");
+  EXPECT_NE(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::TileBlockSwitch(q); }), "TileBlockSet x=30 y=30 blocked=0"), "");
+  // Going invisible takes the game master's last words off the view too.
+  const auto gone = t.Ask(t.gm, [](clsByteQueue& q) { msg::InvisibleSwitch(q); });
+  EXPECT_NE(Find(gone, "ClearCharBubble"), "");
+  EXPECT_EQ(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::InvisibleSwitch(q); }), "ClearCharBubble"), "");
+}
+
 TEST(GameMasterRole, PanelsAreServed) {
   Staff t;
   EXPECT_NE(Find(t.Ask(t.gm, [](clsByteQueue& q) { msg::GMPanelOpen(q); }), "GmPanelShow"), "");

@@ -15,6 +15,7 @@
 #include "account_store.h"
 #include "dev_world.h"
 #include "base/client_folder.h"
+#include "build_config.h"
 #include "net_server.h"
 #include "server_log.h"
 
@@ -36,6 +37,9 @@ struct Options {
   bool verbose = false;
   std::string demo_account, demo_character;
   std::string demo_gm_account, demo_gm_character;
+  // The demo's tour: gold for the ferry, a clan founder, a market keeper.
+  bool demo_tour = false;
+  std::string demo_founder = "Fundador";
   std::vector<std::string> game_masters;  // accounts given the role at start
   std::string log_file;  // empty: standard error
   long login_timeout_s = DevWorld::kDefaultLoginTimeoutMs / 1000;
@@ -54,16 +58,29 @@ void LogLine(const std::string& text) {
 
 const char* kUsage =
     "Usage: quorvane-devserver [options]\n"
+    "The Quorvane KV development game server: serves the world of a client folder's maps\n"
+    "to game clients over TCP, with accounts and characters kept in an SQLite file.\n"
+    "\n"
+    "Options:\n"
     "  --listen ADDR:PORT    address to listen on (default 127.0.0.1:7666; port 0 picks a free one)\n"
     "  --data-dir DIR        client folder whose maps make the world (default ./data)\n"
     "  --db FILE             account database (default devserver.db)\n"
     "  --demo-account NAME   create this account when missing, with the password in\n"
     "                        QV_DEMO_PASSWORD and one character (--demo-character)\n"
-    "  --demo-character NAME the demo account's character (default Demo)\n"
-    "  --demo-gm-account NAME as --demo-account, with the password in QV_DEMO_GM_PASSWORD\n"
+    "  --demo-character NAME\n"
+    "                        the demo account's character (default Demo)\n"
+    "  --demo-tour           ready the demo account for the tour: on the first run its\n"
+    "                        characters get gold for the ferry there and back and a\n"
+    "                        clan founder (--demo-founder) joins them; a market keeper's\n"
+    "                        account keeps a character on the market\n"
+    "  --demo-founder NAME   the tour's founder (default Fundador)\n"
+    "  --demo-gm-account NAME\n"
+    "                        as --demo-account, with the password in QV_DEMO_GM_PASSWORD\n"
     "                        and the game-master role\n"
-    "  --demo-gm-character NAME the demo game master's character (default Guardian)\n"
-    "  --game-master ACCOUNT give ACCOUNT the game-master role (kept in the database;\n"
+    "  --demo-gm-character NAME\n"
+    "                        the demo game master's character (default Guardian)\n"
+    "  --game-master ACCOUNT\n"
+    "                        give ACCOUNT the game-master role (kept in the database;\n"
     "                        may be given more than once)\n"
     "  --log FILE            write the log to FILE (owner-only, rotated to FILE.1 at 8 MiB)\n"
     "                        instead of standard error\n"
@@ -76,7 +93,16 @@ const char* kUsage =
     "  --cheap-hashes-for-load-tests\n"
     "                        hash passwords at the cheapest cost the library allows,\n"
     "                        so load tests log in hundreds of bots quickly; only for a\n"
-    "                        throwaway database (its hashes are easy to search)\n";
+    "                        throwaway database (its hashes are easy to search)\n"
+    "  -h, --help            show this text and exit\n"
+    "  --version             show the version and exit\n"
+    "\n"
+    "Environment:\n"
+    "  QV_DEMO_PASSWORD      the password of --demo-account\n"
+    "  QV_DEMO_GM_PASSWORD   the password of --demo-gm-account\n"
+    "\n"
+    "On start it prints \"listening on ADDR:PORT\" on standard output; SIGINT\n"
+    "or SIGTERM ends it.\n";
 
 bool ParseCount(const std::string& text, long low, long high, long& out) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -112,6 +138,10 @@ int Run(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
+    } else if (arg == "--version") {
+      std::printf("quorvane-devserver %d.%d.%d\n", qv::build::kVersionMajor, qv::build::kVersionMinor,
+                  qv::build::kVersionRevision);
+      return 0;
     } else if (arg == "--listen") {
       ok = value(listen) && ParseListen(listen, o);
     } else if (arg == "--data-dir") {
@@ -122,6 +152,10 @@ int Run(int argc, char** argv) {
       ok = value(o.demo_account);
     } else if (arg == "--demo-character") {
       ok = value(o.demo_character);
+    } else if (arg == "--demo-tour") {
+      o.demo_tour = true;
+    } else if (arg == "--demo-founder") {
+      ok = value(o.demo_founder);
     } else if (arg == "--demo-gm-account") {
       ok = value(o.demo_gm_account);
     } else if (arg == "--demo-gm-character") {
@@ -181,6 +215,7 @@ int Run(int argc, char** argv) {
         LogLine("demo account " + o.demo_account + " could not be made ready (another password?)");
         return 3;
       }
+      if (o.demo_tour && !world.PrepareDemoTour(o.demo_account, o.demo_founder)) return 3;
     }
     if (!o.demo_gm_account.empty()) {
       const char* password = std::getenv("QV_DEMO_GM_PASSWORD");

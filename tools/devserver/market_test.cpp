@@ -3,6 +3,7 @@
 // writers: who may publish, offer and accept what, and what moves where.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "account_store.h"
@@ -199,6 +200,68 @@ TEST(DevMarket, FerrymanCrierAndProfiles) {
   const std::string trip = m.Ask(rico, [](clsByteQueue& q) { msg::Travel(q, 1); });
   EXPECT_NE(trip.find("SetGold gold=1000"), std::string::npos) << trip;
   EXPECT_NE(trip.find("MapChange map=2"), std::string::npos) << trip;
+  EXPECT_LT(trip.find("ClearAllBubbles"), trip.find("MapChange")) << "the old map's bubbles go first";
+}
+
+TEST(DevMarket, TheDemoTourGivesTheFareAFounderAndAKeeperWhoseCharacterSellsAtItsPrice) {
+  Market m;
+  // "compra" is the demo account here; its characters get the gold for the
+  // ferry there and back once, when the founder is made.
+  ASSERT_TRUE(m.world.PrepareDemoTour("compra", "Fundador"));
+  ASSERT_TRUE(m.world.PrepareDemoTour("compra", "Fundador"));
+  const auto own = m.store.Characters("compra");
+  ASSERT_EQ(own.size(), 3u);
+  EXPECT_EQ(own[0].gold, 25000);
+  EXPECT_EQ(own[2].name, "Fundador");
+  EXPECT_EQ(own[2].level, 45);
+  EXPECT_EQ(own[2].skills[15], 90);
+  EXPECT_TRUE(std::any_of(own[2].inventory.begin(), own[2].inventory.end(),
+                          [](const InventoryRecord& i) { return i.object == 23 && i.amount == 3; }));
+  const auto pubs = m.store.MarketPublications();
+  ASSERT_EQ(pubs.size(), 1u);
+  EXPECT_EQ(pubs[0].account, "mercado");
+  EXPECT_EQ(pubs[0].characters, std::vector<std::string>{"Aventurera"});
+
+  // The ferry there and back costs the window's fares: 7.000 and 10.000.
+  const SessionId carla = m.Enter("compra", "Carla");
+  m.Ask(carla, [](clsByteQueue& q) { msg::DoubleClickTile(q, kFerryX, kFerryY); });
+  EXPECT_NE(m.Ask(carla, [](clsByteQueue& q) { msg::Travel(q, 1); }).find("SetGold gold=18000"), std::string::npos);
+
+  // Nobody accepts for the keeper: paying his price buys at once.
+  const std::string bought = m.Ask(carla, [](clsByteQueue& q) { msg::MarketConfirm(q, 1, ""); });
+  EXPECT_NE(bought.find("SetGold gold=13000"), std::string::npos) << bought;
+  EXPECT_NE(bought.find("La compra se realiz"), std::string::npos) << bought;
+  EXPECT_EQ(m.Names("compra"), (std::vector<std::string>{"Carla", "Dario", "Fundador", "Aventurera"}));
+  EXPECT_TRUE(m.store.MarketPublications().empty());
+
+  // The next start puts another character on the market.
+  ASSERT_TRUE(m.world.SaveChanged());
+  DevWorld again(m.store, MarketWorld(), [](const std::string&) {}, false, 3);
+  ASSERT_TRUE(again.PrepareDemoTour("compra", "Fundador"));
+  ASSERT_EQ(m.store.MarketPublications().size(), 1u);
+  EXPECT_EQ(m.store.MarketPublications()[0].characters, std::vector<std::string>{"Caminante"});
+  EXPECT_EQ(m.store.Characters("compra")[0].gold, 13000) << "the fare's gold is given once";
+}
+
+TEST(DevMarket, APlayersOwnAccountNamedAsTheKeeperNeverSellsByItself) {
+  Market m;
+  m.store.CreateAccount("mercado", "clave", "3333", "m@b");
+  m.Make("mercado", "Propia", 0, 0, 0);
+  ASSERT_TRUE(m.world.PrepareDemoTour("compra", "Fundador"));
+  EXPECT_TRUE(m.store.MarketPublications().empty());
+}
+
+TEST(DevMarket, ThePriceLabelShowsTheOwnPublicationsPrice) {
+  Market m;
+  const SessionId ana = m.Enter("vende", "Ana");
+  EXPECT_EQ(m.Ask(ana, [](clsByteQueue& q) { msg::MarketListRequest(q); }).find("MarketPrice"), std::string::npos);
+  m.Ask(ana, [](clsByteQueue& q) { msg::MarketPublish(q, 700, 3, "Bruno", "Bruno a buen precio"); });
+  const std::string priced = m.Ask(ana, [](clsByteQueue& q) { msg::MarketListRequest(q); });
+  EXPECT_NE(priced.find("MarketPrice exchange_only=0 gold=700 coins=3"), std::string::npos) << priced;
+  m.Ask(ana, [](clsByteQueue& q) { msg::MarketWithdraw(q); });
+  m.Ask(ana, [](clsByteQueue& q) { msg::MarketPublish(q, 0, 0, "Bruno", "Bruno por cambio"); });
+  const std::string exchange = m.Ask(ana, [](clsByteQueue& q) { msg::MarketListRequest(q); });
+  EXPECT_NE(exchange.find("MarketPrice exchange_only=1\n"), std::string::npos) << exchange;
 }
 
 }  // namespace

@@ -44,5 +44,7 @@ inline bool IsEquipment(ObjectUse use) {
 inline constexpr int kGoldObject = 1, kAppleObject = 2, kRedPotionObject = 3, kBluePotionObject = 4,
                      kBreadObject = 5, kSwordObject = 6, kWoodShieldObject = 7, kIronHelmetObject = 8,
                      kWaterObject = 18, kLeatherArmourObject = 19;
+// Three of them, with level 45 and 90 in leadership, found a clan.
+inline constexpr int kLeaderAmuletObject = 23;
 
 }  // namespace qv::devserver

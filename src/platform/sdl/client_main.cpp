@@ -17,6 +17,7 @@
 #include "app/client_app.h"
 #include "app/command_line.h"
 #include "app/client_session.h"
+#include "app/player_files.h"
 #include "app/screenshots.h"
 #include "app/state_dump.h"
 #include "base/support_log.h"
@@ -39,6 +40,7 @@
 #include "platform/sdl/script_events.h"
 #include "app/window_records.h"
 #include "platform/user_settings.h"
+#include "platform/xdg_folders.h"
 #include "ui/console_model.h"
 #include "ui/script_runner.h"
 
@@ -48,14 +50,20 @@ std::optional<std::filesystem::path> ChooseClientFolder(const std::optional<std:
                                                         std::string* error) {
   namespace fs = std::filesystem;
   fs::path folder;
+  std::error_code ec;
+  const std::optional<fs::path> installed = InstalledGameFolder();
+  const std::optional<fs::path> saved = data_dir ? std::nullopt : LoadClientFolderPath();
+  // A folder used before that is gone no longer hides the installed game.
+  const bool saved_usable = saved && !saved->empty() && (!installed || fs::is_directory(*saved, ec));
   if (data_dir) {
     folder = *data_dir;
-  } else if (auto saved = LoadClientFolderPath(); saved && !saved->empty()) {
+  } else if (saved_usable) {
     folder = *saved;
+  } else if (installed) {
+    folder = *installed;
   } else {
     folder = "data";
   }
-  std::error_code ec;
   folder = fs::absolute(folder, ec).lexically_normal();
   if (ec) {
     if (error) *error = "cannot use the client folder " + folder.string() + ": " + ec.message();
@@ -81,6 +89,9 @@ int RunClient(int argc, char** argv) {
     case CommandLineResult::Action::kShowHelp:
       std::fputs(CommandLineUsage(program).c_str(), stdout);
       return 0;
+    case CommandLineResult::Action::kShowVersion:
+      std::printf("%s\n", VersionText().c_str());
+      return 0;
     case CommandLineResult::Action::kError:
       std::fprintf(stderr, "%s: %s\nTry '%s --help' for the list of options.\n", program, parsed.error.c_str(),
                    program);
@@ -96,7 +107,14 @@ int RunClient(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", program, error.c_str());
     return 1;
   }
-  const ClientFolder folder(*folder_path);
+  const PlayerFiles player_files = DecidePlayerFiles(PlayerFilesInputsFor(*folder_path));
+  ClientFolder player_folder(*folder_path);
+  player_folder.SetPlayerFileRoutes(player_files.routes);
+  const ClientFolder& folder = player_folder;
+  if (options.paths) {
+    std::fputs(DescribePlayerFiles(folder, player_files).c_str(), stdout);
+    return 0;
+  }
   SetSupportLogFolder(folder);
   const char* trace_variable = std::getenv(kTraceVariable);
   if ((options.trace && TraceRequestsNet(*options.trace)) || (trace_variable && TraceRequestsNet(trace_variable))) {
@@ -120,10 +138,15 @@ int RunClient(int argc, char** argv) {
   std::ofstream record_file;
   std::optional<SessionRecorder> recorder;
   if (options.record) {
-    record_file.open(*options.record, std::ios::binary | std::ios::trunc);
+    const std::filesystem::path record_path = RecordingPath(player_files, *options.record);
+    // The per-user data folder may not exist yet; a folder the player named must.
+    std::error_code ec;
+    if (player_files.recordings && record_path.parent_path() == *player_files.recordings)
+      std::filesystem::create_directories(record_path.parent_path(), ec);
+    record_file.open(record_path, std::ios::binary | std::ios::trunc);
     if (record_file) recorder.emplace(record_file, SteadyClock());
     if (!recorder || !recorder->ok()) {
-      std::fprintf(stderr, "%s: cannot write %s\n", program, options.record->c_str());
+      std::fprintf(stderr, "%s: cannot write %s\n", program, record_path.c_str());
       return 1;
     }
   }
