@@ -139,6 +139,7 @@ AccountStore::AccountStore(const std::string& path, HashCost cost, int busy_time
       " kills INTEGER NOT NULL, PRIMARY KEY (character, quest));");
   Upgrade();
   CreateMarketTables();
+  CreateGroundTable();
   std::string secret(32, '\0');
   randombytes_buf(secret.data(), secret.size());
   decoy_hash_ = HashPassword(secret, cost_);
@@ -360,9 +361,14 @@ bool AccountStore::DeleteCharacter(std::string_view account, int slot) {
   return deleted;
 }
 
-void AccountStore::SaveCharacters(const std::vector<CharacterRecord>& records) {
-  if (records.empty()) return;
+void AccountStore::SaveCharacters(const std::vector<CharacterRecord>& records, const std::vector<GroundRecord>& ground) {
+  if (records.empty() && ground.empty()) return;
   Transaction t(*this, &AccountStore::Exec);
+  WriteCharacters(records, ground);
+  t.Commit();
+}
+
+void AccountStore::WriteCharacters(const std::vector<CharacterRecord>& records, const std::vector<GroundRecord>& ground) {
   // Every walking player is saved every few seconds: the statements are
   // parsed once for the batch, not once per character.
   Statement s(db_,
@@ -380,7 +386,16 @@ void AccountStore::SaveCharacters(const std::vector<CharacterRecord>& records) {
     WriteInventory(parts, r);
     WriteQuests(parts, r);
   }
-  t.Commit();
+  if (ground.empty()) return;
+  Statement put(db_, "INSERT OR REPLACE INTO ground (map, x, y, object, amount, graphic) VALUES (?, ?, ?, ?, ?, ?)");
+  Statement gone(db_, "DELETE FROM ground WHERE map = ? AND x = ? AND y = ?");
+  for (const GroundRecord& g : ground) {
+    if (g.object > 0 && g.amount > 0) {
+      put.Reset().Bind(1, g.map).Bind(2, g.x).Bind(3, g.y).Bind(4, g.object).Bind(5, g.amount).Bind(6, g.graphic).Run();
+    } else {
+      gone.Reset().Bind(1, g.map).Bind(2, g.x).Bind(3, g.y).Run();
+    }
+  }
 }
 
 std::vector<RankingRow> AccountStore::Ranking(RankingKind kind, int limit) {

@@ -69,6 +69,14 @@ struct CharacterRecord {
   std::vector<QuestRecord> quests;  // by quest number
 };
 
+// What lies on one ground tile; object 0 when the tile was emptied.
+struct GroundRecord {
+  int map = 0, x = 0, y = 0;
+  int object = 0, amount = 0;
+  int graphic = 0;
+  bool operator==(const GroundRecord&) const = default;
+};
+
 // One row of a ranking table: a character's name and the figure ranked.
 struct RankingRow {
   std::string name;
@@ -149,9 +157,17 @@ class AccountStore {
   // Writes the place, head, gold, level, experience, health, mana, stamina,
   // hunger, thirst, combat mode, skills, free skill points, kill counts, the
   // inventory, the bank, the MqP points and the quests back, all of them in
-  // one transaction.
-  void SaveCharacters(const std::vector<CharacterRecord>& records);
+  // one transaction. The ground tiles given are written (or emptied) in the
+  // same transaction, so an item is never both carried and lying on the
+  // ground, or neither.
+  void SaveCharacters(const std::vector<CharacterRecord>& records, const std::vector<GroundRecord>& ground = {});
   void SaveCharacter(const CharacterRecord& record) { SaveCharacters({record}); }
+
+  // The ground (account_store_holdings.cpp). Nothing until it was first
+  // written: the world then lays out what its maps hold.
+  std::optional<std::vector<GroundRecord>> Ground();
+  // Replaces the whole ground, and marks it as written.
+  void ReplaceGround(const std::vector<GroundRecord>& ground);
 
   // The character market (account_store_market.cpp).
   std::optional<std::string> AccountOf(std::string_view character);
@@ -171,8 +187,10 @@ class AccountStore {
   // the offered ones to the seller, each into a free slot, and the
   // publication and every offer naming a moved character go, all in one
   // transaction. False (nothing changed) when an account lacks free slots
-  // or a character no longer belongs to its side.
-  bool CompleteSale(const MarketPublicationRecord& publication, const MarketOfferRecord& offer);
+  // or a character no longer belongs to its side. The characters and ground
+  // given (the price paid and received) are written in the same transaction.
+  bool CompleteSale(const MarketPublicationRecord& publication, const MarketOfferRecord& offer,
+                    const std::vector<CharacterRecord>& also = {}, const std::vector<GroundRecord>& ground = {});
 
  private:
   void Exec(const char* sql);
@@ -186,6 +204,9 @@ class AccountStore {
   void WriteInventory(PartWriters& w, const CharacterRecord& record);
   std::vector<QuestRecord> Quests(std::string_view character);
   void WriteQuests(PartWriters& w, const CharacterRecord& record);
+  // SaveCharacters' writes, inside the caller's transaction.
+  void WriteCharacters(const std::vector<CharacterRecord>& records, const std::vector<GroundRecord>& ground);
+  void CreateGroundTable();
   std::optional<std::string> Text(const char* sql, std::string_view key, int column);
 
   sqlite3* db_ = nullptr;

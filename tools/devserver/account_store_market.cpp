@@ -154,7 +154,8 @@ std::vector<MarketOfferRecord> AccountStore::OffersFor(std::string_view seller) 
                     seller);
 }
 
-bool AccountStore::CompleteSale(const MarketPublicationRecord& p, const MarketOfferRecord& o) {
+bool AccountStore::CompleteSale(const MarketPublicationRecord& p, const MarketOfferRecord& o,
+                                const std::vector<CharacterRecord>& also, const std::vector<GroundRecord>& ground) {
   Transaction t(*this, &AccountStore::Exec);
   // Free slots of each account, taken in order as characters arrive.
   const auto free_slots = [&](std::string_view account) {
@@ -212,6 +213,7 @@ bool AccountStore::CompleteSale(const MarketPublicationRecord& p, const MarketOf
     s.Bind(1, p.id);
     s.Run();
   }
+  WriteCharacters(also, ground);
   t.Commit();
   // Offers elsewhere that named a character now sold are void.
   std::vector<std::int64_t> stale;

@@ -189,6 +189,7 @@ DevWorld::DevWorld(AccountStore& store, WorldMaps maps, LogLine log, bool verbos
   }
   std::sort(spawn_kinds_.begin(), spawn_kinds_.end(),
             [](const SpawnKind& a, const SpawnKind& b) { return a.npc_number < b.npc_number; });
+  LoadGround();
   StartSocial();
 }
 
@@ -239,6 +240,8 @@ void DevWorld::Close(SessionId id) {
 std::vector<std::uint8_t> DevWorld::TakeOutput(SessionId id) {
   auto it = sessions_.find(id);
   if (it == sessions_.end()) return {};
+  if (!commit_failed_) CommitHoldings();
+  if (commit_failed_ && holdings_dirty_.count(it->second->char_index)) return {};
   return std::exchange(it->second->out, {});
 }
 
@@ -957,14 +960,15 @@ void DevWorld::LeaveWorld(Session& s) {
   EndGameMaster(*own);
   foundings_.erase(own->index);
   EndSocial(*own);
-  SyncRecord(*own);
-  try {
-    store_.SaveCharacter(own->record);
-  } catch (const std::exception& e) {
+  // Written with whatever else is marked, so a drop just before leaving
+  // goes together with its ground tile.
+  MarkHoldings(*own);
+  if (!CommitHoldings()) {
     // Kept and tried again with the next save, so a locked database loses
     // nothing while the server runs.
-    Log(s, std::string("could not save ") + own->name + " on leaving: " + e.what() + "; will retry");
+    Log(s, "could not save " + own->name + " on leaving; will retry");
     unsaved_[own->name] = own->record;
+    holdings_dirty_.erase(own->index);
   }
   AnnounceDeparture(*own);
   Log(s, own->name + " leaves the world");
@@ -1089,8 +1093,17 @@ void DevWorld::PickUp(Session& s) {
   if (it == ground_.end()) return Send(s, sm::ConsoleLine("No hay nada aqu\xED.", kInfoStyle));
   Item item = it->second;
   if (item.object_number == kGoldObject) {
-    own.record.gold += item.amount;
+    // A purse holds what a Long does; the rest stays on the ground.
+    const std::int32_t taken = GoldThatFits(own.record.gold, item.amount);
+    if (taken <= 0) return Info(s, "No puedes cargar tanto oro.");
+    own.record.gold += taken;
+    MarkHoldings(own);
+    MarkGround(own.map, own.x, own.y);
     Send(s, sm::SetGold(own.record.gold));
+    if (taken < item.amount) {
+      it->second.amount -= taken;
+      return;
+    }
   } else {
     int slot = 0;
     for (int i = 1; i <= kInventorySlots && slot == 0; ++i)
@@ -1103,6 +1116,8 @@ void DevWorld::PickUp(Session& s) {
     const int taken = std::min(item.amount, kMaxStack - held.amount);
     if (taken <= 0) return Info(s, "No puedes cargar m\xE1s objetos.");
     held.amount += taken;
+    MarkHoldings(own);
+    MarkGround(own.map, own.x, own.y);
     SendInventorySlot(s, slot);
     // What does not fit stays on the ground.
     if (taken < item.amount) {
@@ -1134,6 +1149,8 @@ void DevWorld::Drop(Session& s, int slot, int amount, int x, int y) {
   if (!MayDropAt(s, own, x, y)) return;
   const int n = std::min(amount, held.amount);
   ground_[{own.map, x, y}] = {held.object_number, n, held.graphic, false};
+  MarkHoldings(own);
+  MarkGround(own.map, x, y);
   held.amount -= n;
   const bool was_worn = held.equipped && held.amount == 0;
   if (held.amount == 0) held = {};
@@ -1151,6 +1168,8 @@ void DevWorld::DropGold(Session& s, Character& own, int amount, int x, int y) {
   if (n < 1 || !MayDropAt(s, own, x, y)) return;
   own.record.gold -= n;
   ground_[{own.map, x, y}] = {kGoldObject, n, GraphicOf(kGoldObject), false};
+  MarkHoldings(own);
+  MarkGround(own.map, x, y);
   Send(s, sm::SetGold(own.record.gold));
   const auto set = sm::GroundObjectSet(B(x), B(y), ground_[{own.map, x, y}].graphic);
   Send(s, set);
@@ -1168,9 +1187,13 @@ bool DevWorld::SaveChanged() {
     changed.push_back(c.get());
   }
   for (const auto& [name, r] : unsaved_) batch.push_back(r);
-  if (batch.empty()) return true;
+  // What is marked (a changed character of it is in the batch) goes with it.
+  if (batch.empty() && ground_dirty_.empty()) {
+    HoldingsSaved();
+    return true;
+  }
   try {
-    store_.SaveCharacters(batch);
+    store_.SaveCharacters(batch, PendingGround());
   } catch (const std::exception& e) {
     if (log_) log_("could not save " + std::to_string(batch.size()) + " character(s): " + e.what() + "; will retry");
     return false;
@@ -1185,7 +1208,17 @@ bool DevWorld::SaveChanged() {
   for (const auto& [name, r] : unsaved_)
     if (log_) log_("saved " + name + " after all");
   unsaved_.clear();
+  HoldingsSaved();
   return true;
+}
+
+void DevWorld::HoldingsSaved() {
+  holdings_dirty_.clear();
+  ground_dirty_.clear();
+  if (!std::exchange(commit_failed_, false)) return;
+  if (log_) log_("what the players traded is written; their answers go out");
+  for (auto& [id, s] : sessions_)
+    if (!s->out.empty()) MarkReady(*s);
 }
 
 void DevWorld::Tick(std::int64_t now_ms) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -96,7 +97,10 @@ class DevWorld {
   void Receive(SessionId id, std::span<const std::uint8_t> bytes);
   // The peer is gone: the character leaves the world.
   void Close(SessionId id);
-  // Output waiting for the session (taken out).
+  // Output waiting for the session (taken out). Value moved since the last
+  // call (items, gold, the ground) is committed to the database first, so a
+  // player is never told of a change a crash could undo; while the database
+  // refuses, the output of the players concerned waits for the next save.
   std::vector<std::uint8_t> TakeOutput(SessionId id);
   bool HasOutput(SessionId id) const;
   std::size_t OutputSize(SessionId id) const;
@@ -276,6 +280,10 @@ class DevWorld {
   void MarketOffer(Session& s, Character& own, int entry, const std::string& names);
   void MarketAccept(Session& s, Character& own, const std::string& pin, int offer);
   void SellAtOnce(Session& s, Character& own, const MarketPublicationRecord& p, const MarketOfferRecord& o);
+  // The sale with what is marked and the given characters out of the world,
+  // in one transaction; false (nothing written) when it could not be made.
+  bool CommitSale(Session& s, const MarketPublicationRecord& p, const MarketOfferRecord& o,
+                  const std::vector<CharacterRecord>& offline);
   Character* TargetKeeper(Session& s, Character& own, KeeperKind kind, bool quiet = false);
   void OpenKeeper(Session& s, Character& own, Character& keeper);
   void OpenMerchant(Session& s, Character& own);
@@ -400,6 +408,20 @@ class DevWorld {
   std::optional<ClanRecord> LedClan(Session& s, const Character& own);
   void FoundClan(Session& s, Character& own, const std::vector<DecodedField>& f);
 
+  // Value between owners (dev_world_holdings.cpp): whatever changes what a
+  // player carries or keeps in the bank, or what lies on the ground, marks it
+  // here, and everything marked is written in one transaction before any
+  // output leaves; the periodic save writes the rest (place, hunger...).
+  void MarkHoldings(Character& c);
+  void MarkGround(int map, int x, int y);
+  std::vector<GroundRecord> PendingGround() const;
+  // Writes what is marked; false (logged, kept marked) when the database refused.
+  bool CommitHoldings();
+  // After a save that wrote everything marked.
+  void HoldingsSaved();
+  // The ground as the database keeps it, or the maps' laid into it the first time.
+  void LoadGround();
+
   server::Packet CreateMessage(const Character& c) const;
   void Send(Session& s, const server::Packet& p);
   void MarkReady(Session& s);
@@ -462,6 +484,12 @@ class DevWorld {
     std::int64_t due_ms = 0;
   };
   std::vector<Respawn> respawns_;
+  // Marked by MarkHoldings (character indexes) and MarkGround.
+  std::set<int> holdings_dirty_;
+  std::set<std::tuple<int, int, int>> ground_dirty_;
+  // The last commit of marked value failed: not tried again (nor output of
+  // the players concerned let out) until a save succeeds.
+  bool commit_failed_ = false;
   // Characters that left while the database refused their save.
   std::map<std::string, CharacterRecord> unsaved_;
   std::unique_ptr<ClanStore> clans_;

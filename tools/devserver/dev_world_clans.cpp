@@ -229,6 +229,7 @@ void DevWorld::FoundClan(Session& s, Character& own, const std::vector<DecodedFi
       if (item.amount == 0) item = Item{};
       SendInventorySlot(s, slot);
     }
+    MarkHoldings(own);
   }
   Log(s, own.name + " founds the clan " + c.name);
   Info(s, "\xA1Has fundado el clan " + name + "!");

@@ -309,7 +309,9 @@ void DevWorld::AwardKill(Character& killer, Character& victim) {
 void DevWorld::GiveGold(Character& c, std::int64_t gold) {
   Session* s = SessionOf(c);
   if (!s || gold <= 0) return;
-  c.record.gold = static_cast<std::int32_t>(std::min<std::int64_t>(c.record.gold + gold, 2000000000));
+  MarkHoldings(c);
+  // What passes the purse's limit is not earned (a purse near it never shrinks).
+  c.record.gold += GoldThatFits(c.record.gold, gold);
   Send(*s, sm::SetGold(c.record.gold));
   Info(*s, "Has ganado " + std::to_string(gold) + " monedas de oro.");
 }

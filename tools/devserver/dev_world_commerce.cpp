@@ -53,6 +53,7 @@ Holdings DevWorld::HoldingsOf(const Character& c) const {
 
 void DevWorld::ApplyHoldings(Character& c, const Holdings& h) {
   Session* s = SessionOf(c);
+  MarkHoldings(c);
   for (int i = 1; i <= kPackSlots; ++i) {
     Item& item = c.inventory[static_cast<std::size_t>(i)];
     const HeldStack& now = h.slots[static_cast<std::size_t>(i)];
@@ -330,6 +331,7 @@ void DevWorld::BankDeposit(Session& s, Character& own, int slot, int amount) {
   Item& stack = own.inventory[static_cast<std::size_t>(slot)];
   stack.amount -= amount;
   if (stack.amount == 0) stack = {};
+  MarkHoldings(own);
   SendInventorySlot(s, slot);
   SendBankSlot(s, own, bank_slot);
   Send(s, sm::Message(ServerMessage::BankRefresh, {}));
@@ -358,6 +360,7 @@ void DevWorld::BankGold(Session& s, Character& own, std::int64_t amount, bool de
   if (to + amount > kMaxGold) return Info(s, "No puedes guardar tanto oro.");
   from = static_cast<std::int32_t>(from - amount);
   to = static_cast<std::int32_t>(to + amount);
+  MarkHoldings(own);
   Send(s, sm::SetGold(own.record.gold));
   Send(s, sm::Message(ServerMessage::BankGoldChanged, {ServerField::Long(own.record.bank_gold)}));
   Info(s, std::string(deposit ? "Has depositado " : "Has retirado ") + Plural(amount, "monedas de oro") + ".");
@@ -560,22 +563,14 @@ void DevWorld::TradeAccept(Session& s, Character& own) {
   }
   ApplyHoldings(own, r.first);
   ApplyHoldings(partner, r.second);
-  SyncRecord(own);
-  SyncRecord(partner);
-  try {
-    // Both characters in one transaction: a crash or a refusal of the
-    // database cannot keep one side of the swap without the other.
-    store_.SaveCharacters({own.record, partner.record});
-  } catch (const std::exception& e) {
-    Log(s, std::string("trade could not be saved: ") + e.what() + "; undone");
+  // Both characters in one transaction: a crash or a refusal of the
+  // database cannot keep one side of the swap without the other.
+  if (!CommitHoldings()) {
+    Log(s, "trade could not be saved; undone");
     ApplyHoldings(own, before_own);
     ApplyHoldings(partner, before_partner);
-    SyncRecord(own);
-    SyncRecord(partner);
     return EndTrade(own, "Comercio cancelado: error del servidor.", "Comercio cancelado: error del servidor.");
   }
-  own.saved = own.record;
-  partner.saved = partner.record;
   Log(s, "trade of " + own.name + " and " + partner.name + " done");
   EndTrade(own, kTradeDone, kTradeDone);
 }

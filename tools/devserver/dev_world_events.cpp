@@ -116,6 +116,7 @@ struct DevWorld::EventsState {
 void DevWorld::StartEvents() { events_ = std::make_shared<EventsState>(); }
 
 void DevWorld::MoveMoney(Character& c, std::int64_t gold, std::int64_t mqp) {
+  MarkHoldings(c);
   c.record.gold = static_cast<std::int32_t>(std::clamp<std::int64_t>(c.record.gold + gold, 0, kMaxLong));
   c.record.mqp = static_cast<std::int32_t>(std::clamp<std::int64_t>(c.record.mqp + mqp, 0, kMaxLong));
   if (gold != 0)

@@ -160,6 +160,7 @@ void DevWorld::CreateObjectAt(Session& s, Character& own, int object, int amount
         if (!IsOnMap(x, y) || ground_.count({own.map, x, y}) || map.At(x, y).Blocked) continue;
         const std::int16_t graphic = GraphicOf(object);
         ground_[{own.map, x, y}] = {object, amount, graphic, false};
+        MarkGround(own.map, x, y);
         const auto set = sm::GroundObjectSet(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), graphic);
         Send(s, set);
         SendToViewers(own, set, &own);

@@ -132,6 +132,7 @@ void DevWorld::Travel(Session& s, Character& own, int destination) {
   if (!world_.maps.count(d.map)) return Info(s, "Ese puerto no existe en este mundo.");
   if (own.record.gold < d.price) return Info(s, "No tienes suficiente oro para el viaje.");
   own.record.gold -= d.price;
+  MarkHoldings(own);
   Send(s, sm::SetGold(own.record.gold));
   Info(s, "El barquero te lleva a " + MapName(d.map) + ".");
   ChangeMap(s, own, d.map, d.x, d.y);
@@ -291,19 +292,35 @@ void DevWorld::MarketAccept(Session& s, Character& own, const std::string& pin, 
         const CharacterRecord* payer = payer_live ? &payer_live->record : payer_saved ? &*payer_saved : nullptr;
         if ((p->gold > 0 || p->coins > 0) && (!payer || payer->gold < p->gold || payer->mqp < p->coins))
           return Info(s, "El comprador ya no tiene el oro y las MqP del precio.");
-        if (!store_.CompleteSale(*p, chosen))
-          return Info(s, "La venta no pudo hacerse: falta lugar en una cuenta o un personaje ya no est\xE1.");
-        if (payer_live) {
-          payer_live->record.gold -= p->gold;
-          payer_live->record.mqp -= p->coins;
-          if (Session* ps = SessionOf(*payer_live)) Send(*ps, sm::SetGold(payer_live->record.gold));
-        } else if (payer_saved && (p->gold > 0 || p->coins > 0)) {
-          payer_saved->gold -= p->gold;
-          payer_saved->mqp -= p->coins;
-          store_.SaveCharacter(*payer_saved);
+        if (!GoldSumFits(own->record.gold, p->gold) || !GoldSumFits(own->record.mqp, p->coins))
+          return Info(s, "No puedes cargar tanto oro.");
+        // The price moves in the sale's own transaction, with whatever else
+        // is marked: the characters never change owner without it.
+        const CharacterRecord own_before = own->record;
+        const std::optional<CharacterRecord> payer_before =
+            payer_live ? std::optional<CharacterRecord>(payer_live->record) : std::nullopt;
+        CharacterRecord* paying = payer_live ? &payer_live->record : payer_saved ? &*payer_saved : nullptr;
+        if (paying) {
+          paying->gold -= p->gold;
+          paying->mqp -= p->coins;
         }
         own->record.gold += p->gold;
         own->record.mqp += p->coins;
+        MarkHoldings(*own);
+        if (payer_live) MarkHoldings(*payer_live);
+        std::vector<CharacterRecord> offline;
+        if (payer_saved && !payer_live) offline.push_back(*payer_saved);
+        if (!CommitSale(s, *p, chosen, offline)) {
+          own->record.gold = own_before.gold;
+          own->record.mqp = own_before.mqp;
+          if (payer_before) {
+            payer_live->record.gold = payer_before->gold;
+            payer_live->record.mqp = payer_before->mqp;
+          }
+          return Info(s, "La venta no pudo hacerse: falta lugar en una cuenta o un personaje ya no est\xE1.");
+        }
+        if (payer_live)
+          if (Session* ps = SessionOf(*payer_live)) Send(*ps, sm::SetGold(payer_live->record.gold));
         Send(s, sm::SetGold(own->record.gold));
         Log(s, seller + " sold to " + chosen.account);
         Info(s, "\xA1La venta se realiz\xF3 con \xE9xito!");
@@ -316,20 +333,55 @@ void DevWorld::MarketAccept(Session& s, Character& own, const std::string& pin, 
 // one only for exchange, offers a character): nobody is there to accept.
 // The price goes to the keeper account's first remaining character, if any.
 void DevWorld::SellAtOnce(Session& s, Character& own, const MarketPublicationRecord& p, const MarketOfferRecord& o) {
-  if (!store_.CompleteSale(p, o))
-    return Info(s, "La compra no pudo hacerse: no tienes lugar en tu cuenta para otro personaje.");
+  // The keeper account's first character that stays with it takes the price,
+  // in the sale's own transaction: the buyer never has the characters
+  // without paying, nor pays without them.
+  std::vector<CharacterRecord> paid;
+  for (auto& r : store_.Characters(p.account)) {
+    const bool sold = std::any_of(p.characters.begin(), p.characters.end(), [&](const std::string& n) { return SameName(n, r.name); });
+    if (sold || InWorld(r.name) || !paid.empty() || (p.gold == 0 && p.coins == 0)) continue;
+    if (!GoldSumFits(r.gold, p.gold) || !GoldSumFits(r.mqp, p.coins)) continue;  // the price would overflow its purse
+    r.gold += p.gold;
+    r.mqp += p.coins;
+    paid.push_back(r);
+  }
+  const std::int32_t gold_before = own.record.gold, mqp_before = own.record.mqp;
   own.record.gold -= p.gold;
   own.record.mqp -= p.coins;
-  Send(s, sm::SetGold(own.record.gold));
-  auto keeper = store_.Characters(p.account);
-  if (!keeper.empty() && (p.gold > 0 || p.coins > 0)) {
-    keeper.front().gold += p.gold;
-    keeper.front().mqp += p.coins;
-    store_.SaveCharacter(keeper.front());
+  MarkHoldings(own);
+  if (!CommitSale(s, p, o, paid)) {
+    own.record.gold = gold_before;
+    own.record.mqp = mqp_before;
+    return Info(s, "La compra no pudo hacerse: no tienes lugar en tu cuenta para otro personaje.");
   }
+  Send(s, sm::SetGold(own.record.gold));
   Log(s, o.account + " buys " + Join(p.characters, '-') + " from the market keeper " + p.account);
   Info(s, "\xA1La compra se realiz\xF3 con \xE9xito! " + Join(p.characters, '-') + " ya es de tu cuenta.");
   SendMarketLists(s, own);
+}
+
+bool DevWorld::CommitSale(Session& s, const MarketPublicationRecord& p, const MarketOfferRecord& o,
+                          const std::vector<CharacterRecord>& offline) {
+  // Everything marked goes with the sale, so its price cannot leave a purse
+  // in one transaction and arrive in another.
+  std::vector<CharacterRecord> records = offline;
+  std::vector<Character*> written;
+  for (int index : holdings_dirty_) {
+    auto c = chars_.find(index);
+    if (c == chars_.end()) continue;
+    SyncRecord(*c->second);
+    records.push_back(c->second->record);
+    written.push_back(c->second.get());
+  }
+  try {
+    if (!store_.CompleteSale(p, o, records, PendingGround())) return false;
+  } catch (const std::exception& e) {
+    Log(s, std::string("market sale could not be saved: ") + e.what());
+    return false;
+  }
+  for (Character* c : written) c->saved = c->record;
+  HoldingsSaved();
+  return true;
 }
 
 }  // namespace qv::devserver

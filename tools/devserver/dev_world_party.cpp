@@ -621,8 +621,10 @@ void DevWorld::DuelLeave(Character& own) {
   Character& winner = *other->second;
   // Giving up loses the stake to the other.
   Holdings loser_h = HoldingsOf(own), winner_h = HoldingsOf(winner);
-  const std::int64_t gold = std::min<std::int64_t>(stake.first, own.record.gold);
-  const std::int64_t mqp = std::min<std::int64_t>(stake.second, own.record.mqp);
+  // Only what the winner's purse can take leaves the loser's: nothing is lost
+  // at the limit.
+  const std::int64_t gold = GoldThatFits(winner.record.gold, std::min<std::int64_t>(stake.first, own.record.gold));
+  const std::int64_t mqp = GoldThatFits(winner.record.mqp, std::min<std::int64_t>(stake.second, own.record.mqp));
   loser_h.gold = static_cast<std::int32_t>(loser_h.gold - gold);
   winner_h.gold = AddClamped(winner_h.gold, gold);
   ApplyHoldings(own, loser_h);

@@ -101,4 +101,14 @@ SwapResult ComputeSwap(const Holdings& first, const TradeOffer& first_offer, con
   return r;
 }
 
+std::int32_t GoldThatFits(std::int64_t have, std::int64_t amount) {
+  if (have < 0 || have >= kMaxPurse || amount <= 0) return 0;
+  return static_cast<std::int32_t>(std::min(amount, kMaxPurse - have));
+}
+
+bool GoldSumFits(std::int64_t have, std::int64_t amount) {
+  const std::int64_t sum = have + amount;
+  return sum >= 0 && sum <= kMaxPurse;
+}
+
 }  // namespace qv::devserver

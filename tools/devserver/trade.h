@@ -5,6 +5,7 @@
 // both characters in one database transaction.
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace qv::devserver {
 
@@ -57,6 +58,14 @@ struct SwapResult {
 
 SwapResult ComputeSwap(const Holdings& first, const TradeOffer& first_offer, const Holdings& second,
                        const TradeOffer& second_offer, int max_stack);
+
+// The most gold a purse, a vault or a price holds: what a Long does.
+inline constexpr std::int64_t kMaxPurse = std::numeric_limits<std::int32_t>::max();
+// How much of `amount` (0 or more) a purse holding `have` can take without
+// passing kMaxPurse; 0 when it is full (or damaged, below 0).
+std::int32_t GoldThatFits(std::int64_t have, std::int64_t amount);
+// Whether adding `amount` (which may be negative) keeps a purse within 0..kMaxPurse.
+bool GoldSumFits(std::int64_t have, std::int64_t amount);
 
 // Puts `amount` of `object` into the holdings (stacks of the same object
 // first, then empty slots); false, leaving them unchanged, when it does not fit.
