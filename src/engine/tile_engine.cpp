@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "base/clock.h"
 #include "engine/surface_cache.h"
@@ -60,13 +61,13 @@ void TileEngine::SetFrameTime(double elapsed_ms) {
   unit_frames_ = elapsed_ms_ * geometry_.base_speed;
 }
 
-void TileEngine::CountFrame(std::int64_t now_ms) {
+void TileEngine::CountFrame(std::int64_t now_ms, int frames) {
   if (now_ms - last_count_ms_ > 1000) {
     fps_shown_ = frames_counted_;
-    frames_counted_ = 1;
+    frames_counted_ = frames;
     last_count_ms_ = now_ms;
   } else {
-    ++frames_counted_;
+    frames_counted_ += frames;
   }
 }
 
@@ -98,7 +99,10 @@ void TileEngine::AdvanceScroll() {
 }
 
 void TileEngine::RenderFrame(int mouse_x, int mouse_y, int roof_fade) {
+  view_changing_ = true;  // until this frame says otherwise
   if (!running_ || !world_.user) return;
+  view_changing_ = scrolling_;
+  still_for_ms_ = std::numeric_limits<double>::infinity();
   AdvanceScroll();
   ViewPixelToTile(mouse_x, mouse_y, mouse_tile_x_, mouse_tile_y_);
   const UserState& u = *world_.user;
@@ -110,6 +114,12 @@ void TileEngine::RenderFrame(int mouse_x, int mouse_y, int roof_fade) {
   }
   dialogs_.Render(text_);
   guild_.Draw(text_);
+  // A bubble goes when its time is up; the clan lines age on a timer of the
+  // loop's that the engine does not see, so they count as moving.
+  const std::int64_t now = clock_.NowMs();
+  for (const clsDialogs::Dialog& d : dialogs_.dialogs())
+    still_for_ms_ = std::min(still_for_ms_, static_cast<double>(std::max<std::int64_t>(0, d.start_time + d.lifetime - now)));
+  for (const clsGuildDlg::Line& line : guild_.lines()) view_changing_ |= !line.text.empty();
 }
 
 void TileEngine::ViewPixelToTile(int mouse_x, int mouse_y, int& tile_x, int& tile_y) const {
@@ -159,6 +169,7 @@ void TileEngine::ComposeView(int cx, int cy, int ox, int oy, int roof_fade) {
       TilePixel(x, y, cx, cy, ox, oy, px, py);
       if (tile.object.grh_index != 0) BlitGrh(tile.object, px, py, true, true);
       if (tile.char_index != 0) DrawCharacter(tile.char_index, px, py);
+      if (tile.damage.active) view_changing_ = true;
       if (tile.damage.active && options_.combat_effects) DrawDamage(tile.damage, px + 17, py + 2, text_);
       Grh& top = tile.layer[2];
       if (top.grh_index == 0) continue;
@@ -241,6 +252,7 @@ void TileEngine::DrawGrh(Grh& grh, int x, int y, bool center, bool animate, Blit
       dest.y + dest.h <= clip_.y) {
     return;  // off the shown part: no need to load the bitmap
   }
+  if (animate && grh.started == 1) NoteAnimation(grh, graphics.At(grh.grh_index));
   const std::shared_ptr<Texture> texture = surfaces_.Surface(data.file_number);
   if (!texture) return;
   Rect source{data.source_x, data.source_y, data.pixel_width, data.pixel_height};
@@ -260,6 +272,18 @@ void TileEngine::DrawGrh(Grh& grh, int x, int y, bool center, bool animate, Blit
       target_.Copy(*texture, source, dest, CopyMode::kFaded, static_cast<std::uint8_t>(opacity));
       break;
   }
+}
+
+void TileEngine::NoteAnimation(const Grh& grh, const GrhData& animation) {
+  if (animation.frame_count < 2 || !(grh.speed > 0.0f)) return;
+  // The picture shown is the counter rounded; it changes when the counter
+  // passes the next half, or wraps past the last frame. A little early is
+  // only a frame worked out again; late would show a stale picture.
+  constexpr double kEarlyMs = 0.05;
+  const double counter = grh.frame_counter;
+  const double next = std::min(std::ceil(counter - 0.5) + 0.5, static_cast<double>(animation.frame_count));
+  const double per_ms = animation.frame_count / static_cast<double>(grh.speed);
+  still_for_ms_ = std::min(still_for_ms_, std::max(0.0, (next - counter) / per_ms - kEarlyMs));
 }
 
 // ----- View scroll, fire, events --------------------------------------------------

@@ -46,6 +46,7 @@ struct EngineOptions {
   bool show_names = true;       // names under characters
   bool night = false;           // the main window's night box
   bool work_macro = false;      // "(Trabajando)"
+  friend bool operator==(const EngineOptions&, const EngineOptions&) = default;
 };
 
 // The sounds the engine starts; the audio object fills them in.
@@ -120,8 +121,15 @@ class TileEngine final : public EngineEvents {
   void SetFrameTime(double elapsed_ms);
   double elapsed_ms() const { return elapsed_ms_; }
   double unit_frames() const { return unit_frames_; }
-  // Counts a shown frame; once a second the count becomes the rate shown.
-  void CountFrame(std::int64_t now_ms);
+  // How long, from the frame just worked out, the view keeps looking the
+  // same if nothing outside the engine changes the world: 0 when something
+  // in it moves every frame (a walk, the view's scroll, a fade-in of an
+  // invisible character, damage numbers, clan lines), else the time until
+  // the next animation frame or bubble is due (infinity for none).
+  double StillForMs() const { return view_changing_ ? 0.0 : still_for_ms_; }
+  // Counts shown frames (a view kept for several frame times counts as
+  // that many); once a second the count becomes the rate shown.
+  void CountFrame(std::int64_t now_ms, int frames = 1);
   int frames_per_second() const { return fps_shown_; }
   double FrameTargetMs() const { return options_.frame_limit ? kFrameLimitMs : kFastFrameMs; }
 
@@ -193,6 +201,8 @@ class TileEngine final : public EngineEvents {
   double MountFactor() const;
   int OwnRank() const;
   void DrawPendingNames();
+  // The time until an animation drawn this frame shows its next picture.
+  void NoteAnimation(const Grh& grh, const GrhData& animation);
 
   EngineWorld world_;
   clsSurfaceManager& surfaces_;
@@ -213,6 +223,8 @@ class TileEngine final : public EngineEvents {
 
   double elapsed_ms_ = 0.0;
   double unit_frames_ = 0.0;
+  bool view_changing_ = true;
+  double still_for_ms_ = 0.0;
   int fps_shown_ = 60;
   int frames_counted_ = 60;
   std::int64_t last_count_ms_ = 0;

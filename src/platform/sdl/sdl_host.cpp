@@ -4,11 +4,14 @@
 #include <SDL_ttf.h>
 #include <imgui.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/mod_general.h"
+#include "platform/sdl/display_wait.h"
 #include "platform/sdl/loading_window_view.h"
 #include "platform/sdl/sdl_render_display.h"
 #include "base/text_encoding.h"
@@ -75,6 +78,7 @@ bool SdlHost::Open(const SdlHostOptions& options, std::string* error) {
 
   if (!imgui_.Init(window_.get(), renderer_.get())) return fail("the user interface could not start");
   loading_view_ = std::make_unique<LoadingWindowView>(renderer_.get());
+  display_handle_ = DisplayConnectionHandle(window_.get());
   return true;
 }
 
@@ -97,6 +101,7 @@ HostEvents SdlHost::PumpEvents(int wait_ms) {
 }
 
 void SdlHost::HandleEvent(const SDL_Event& event, HostEvents& events) {
+  ++events_seen_;
   imgui_.ProcessEvent(event);
   InvalidateWindows();
   switch (event.type) {
@@ -226,6 +231,31 @@ bool SdlHost::WindowsDue() const {
   if (clock_.NowMs() - windows_run_ms_ >= kWindowsKeepAliveMs) return true;
   return std::any_of(layers_.begin(), layers_.end(),
                      [](const UiLayer* l) { return l->Visible() && l->MayHaveChanged(); });
+}
+
+int SdlHost::WindowsIdleMs(int limit_ms) const {
+  if (limit_ms <= 0 || WindowsDue()) return 0;
+  const std::int64_t left = kWindowsKeepAliveMs - (clock_.NowMs() - windows_run_ms_);
+  return static_cast<int>(std::clamp<std::int64_t>(left, 0, limit_ms));
+}
+
+void SdlHost::WaitForNews(int ms) {
+  if (ms <= 0) return;
+  SDL_PumpEvents();
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  const int socket = wake_socket_ ? wake_socket_() : -1;
+  // A headless run has no input but a signal, which ends the wait too.
+  const bool input_watched = options_.headless || display_handle_ >= 0;
+  if (socket < 0 || !input_watched) ms = std::min(ms, kUnwatchedWaitMs);
+  if (!input_watched) {
+    SDL_WaitEventTimeout(nullptr, ms);
+    return;
+  }
+  pollfd fds[2];
+  nfds_t count = 0;
+  if (socket >= 0) fds[count++] = pollfd{socket, POLLIN, 0};
+  if (display_handle_ >= 0) fds[count++] = pollfd{display_handle_, POLLIN, 0};
+  poll(fds, count, ms);
 }
 
 bool SdlHost::RunWindows() {
