@@ -56,9 +56,10 @@ void TileEngine::StartEngine(const ViewGeometry& geometry) {
 
 // ----- Frame ------------------------------------------------------------------------
 
-void TileEngine::SetFrameTime(double elapsed_ms) {
+void TileEngine::SetFrameTime(double elapsed_ms, double idle_ms) {
   elapsed_ms_ = std::isfinite(elapsed_ms) && elapsed_ms > 0 ? elapsed_ms : 0.0;
   unit_frames_ = elapsed_ms_ * geometry_.base_speed;
+  idle_ms_ = std::isfinite(idle_ms) && idle_ms > 0 ? idle_ms : 0.0;
 }
 
 void TileEngine::CountFrame(std::int64_t now_ms, int frames) {
@@ -103,6 +104,10 @@ void TileEngine::RenderFrame(int mouse_x, int mouse_y, int roof_fade) {
   if (!running_ || !world_.user) return;
   view_changing_ = scrolling_;
   still_for_ms_ = std::numeric_limits<double>::infinity();
+  // Sorted for the look-ups of a frame after a still view; only compared,
+  // never followed.
+  if (idle_ms_ > 0) std::sort(animated_before_.begin(), animated_before_.end());
+  animated_.clear();
   AdvanceScroll();
   ViewPixelToTile(mouse_x, mouse_y, mouse_tile_x_, mouse_tile_y_);
   const UserState& u = *world_.user;
@@ -114,6 +119,8 @@ void TileEngine::RenderFrame(int mouse_x, int mouse_y, int roof_fade) {
   }
   dialogs_.Render(text_);
   guild_.Draw(text_);
+  animated_before_.swap(animated_);
+  idle_ms_ = 0.0;
   // A bubble goes when its time is up; the clan lines age on a timer of the
   // loop's that the engine does not see, so they count as moving.
   const std::int64_t now = clock_.NowMs();
@@ -229,14 +236,21 @@ void TileEngine::DrawGrh(Grh& grh, int x, int y, bool center, bool animate, Blit
   if (grh.grh_index == 0 || !world_.graphics) return;
   const GraphicIndex& graphics = *world_.graphics;
   if (animate && grh.started == 1) {
+    animated_.push_back(&grh);
+    // What ran through a still view runs on for the time it stood; what
+    // starts now (a walk, an effect the server just sent) only for this frame.
+    const double elapsed =
+        idle_ms_ > 0 && std::binary_search(animated_before_.begin(), animated_before_.end(), &grh)
+            ? elapsed_ms_ + idle_ms_
+            : elapsed_ms_;
     if (kind == BlitKind::kFaded) {
       // A fading picture starts its animation over instead of wrapping.
       const GrhData& anim = graphics.At(grh.grh_index);
       const float before = grh.frame_counter;
-      AdvanceGrhFrame(grh, graphics, elapsed_ms_);
+      AdvanceGrhFrame(grh, graphics, elapsed);
       if (grh.frame_counter < before && anim.frame_count > 1) grh.frame_counter = 1.0f;
     } else {
-      AdvanceGrhFrame(grh, graphics, elapsed_ms_);
+      AdvanceGrhFrame(grh, graphics, elapsed);
     }
   }
   const std::int32_t still = CurrentGrhFrame(grh, graphics);

@@ -117,8 +117,10 @@ class TileEngine final : public EngineEvents {
   // Everything a frame does before it is shown: scroll, mouse tile, view,
   // bubbles, clan lines. Uses the elapsed time of the previous frame.
   void RenderFrame(int mouse_x, int mouse_y, int roof_fade);
-  // The time the next frame's motion covers.
-  void SetFrameTime(double elapsed_ms);
+  // The time the next frame's motion covers; `idle_ms` is the time the view
+  // stood still before it (frames not worked out), which only the animations
+  // already running in the last frame worked out catch up on.
+  void SetFrameTime(double elapsed_ms, double idle_ms = 0.0);
   double elapsed_ms() const { return elapsed_ms_; }
   double unit_frames() const { return unit_frames_; }
   // How long, from the frame just worked out, the view keeps looking the
@@ -223,8 +225,11 @@ class TileEngine final : public EngineEvents {
 
   double elapsed_ms_ = 0.0;
   double unit_frames_ = 0.0;
+  double idle_ms_ = 0.0;
   bool view_changing_ = true;
   double still_for_ms_ = 0.0;
+  // The animations advanced in this frame and in the last one worked out.
+  std::vector<const Grh*> animated_, animated_before_;
   int fps_shown_ = 60;
   int frames_counted_ = 60;
   std::int64_t last_count_ms_ = 0;

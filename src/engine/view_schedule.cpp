@@ -35,6 +35,11 @@ void ViewSchedule::Composed(const Outside& at, double still_for_ms) {
   still_for_ms_ = still_for_ms;
 }
 
+double ViewSchedule::FrameMs(double since_ms, double frame_target_ms) const {
+  if (composed_ && still_for_ms_ <= 0.0) return since_ms;
+  return std::min(since_ms, frame_target_ms);
+}
+
 double ViewSchedule::NextDueMs() const {
   if (!composed_) return 0.0;
   return std::clamp(still_for_ms_, 0.0, kKeepAliveMs);

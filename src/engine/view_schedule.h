@@ -37,6 +37,11 @@ class ViewSchedule {
   bool Due(const Outside& now, double since_ms) const;
   // A frame was worked out; `still_for_ms` is the engine's StillForMs().
   void Composed(const Outside& at, double still_for_ms);
+  // The motion a frame `since_ms` after the last worked-out one covers: all
+  // of it while things move every frame, one frame's time after the view
+  // stood still (what starts now starts as it would have in a running loop;
+  // the rest is the engine's idle time).
+  double FrameMs(double since_ms, double frame_target_ms) const;
   // How long after the last worked-out frame the next one is due if nothing
   // outside changes; 0 when the next frame is.
   double NextDueMs() const;

@@ -125,7 +125,8 @@ void SdlEngineHooks::PresentFrame(int mouse_x, int mouse_y, int roof_fade) {
   const double since = Ms(started - last_frame_).count();
   const ViewSchedule::Outside outside = ViewSchedule::Read(host_.news(), engine.options(), roof_fade, world_.user);
   if (schedule_.Due(outside, since)) {
-    engine.SetFrameTime(since);
+    const double frame = schedule_.FrameMs(since, engine.FrameTargetMs());
+    engine.SetFrameTime(frame, since - frame);
     // A view kept unchanged was shown for every frame time it stood.
     const int frames = static_cast<int>(std::clamp(std::lround(since / engine.FrameTargetMs()), 1L, 64L));
     engine.CountFrame(clock_.NowMs(), frames);
