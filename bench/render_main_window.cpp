@@ -139,6 +139,8 @@ class MainWindowScene {
     SceneOptions placement;
     placement.characters = kOthers;
     scene_.Populate(placement);
+    // The server's area around the player, so a step keeps the walker.
+    scene_.map.area = AreaWindow{1, kMapWidth, 1, kMapHeight};
     scene_.user.CharacterName = scene_.chars.At(WorldScene::kOwnIndex).Name;
     sdl::WorldEngineSetup setup;
     setup.graphics_folder = folder_.Resolve("\\RECURSOS\\");
