@@ -403,7 +403,7 @@ void BM_MainWindowFrameRatio(benchmark::State& state) {
   SetSupportLogObserver([](std::string_view) {});
   double idle = 0, changed = 0, idle_world = 0, changed_world = 0, turned = 0, turned_world = 0;
   std::uint64_t idle_composed = 0, turned_composed = 0, idle_windows = 0;
-  double walk = 0, walk_first = 0;
+  double walk = 0, walk_first = 0, walk_world = 0;
   std::uint64_t walk_frames = 0, walks = 0;
   for (auto _ : state) {
     // The windows come to rest after the last change, as they do in a
@@ -433,7 +433,7 @@ void BM_MainWindowFrameRatio(benchmark::State& state) {
       for (int frame = 0; frame < 60; ++frame) {
         const bool walking = scene.SomeoneWalks();
         start = ThreadSeconds();
-        scene.Frame();
+        scene.Frame(frame == 0 ? nullptr : &walk_world);
         const double spent = ThreadSeconds() - start;
         if (frame == 0) {
           walk_first += spent;
@@ -463,7 +463,10 @@ void BM_MainWindowFrameRatio(benchmark::State& state) {
   state.counters["world_only_redrawn"] = static_cast<double>(turned_composed) / n;
   // A walk's frames after its message, and the frame that takes the message
   // (the windows run for it).
-  if (walk_frames > 0) state.counters["walk_ms"] = walk / static_cast<double>(walk_frames) * 1e3;
+  if (walk_frames > 0) {
+    state.counters["walk_ms"] = walk / static_cast<double>(walk_frames) * 1e3;
+    state.counters["walk_world_ms"] = walk_world / static_cast<double>(walk_frames) * 1e3;
+  }
   if (walks > 0) state.counters["walk_first_ms"] = walk_first / static_cast<double>(walks) * 1e3;
   state.counters["changed_of_budget"] = changed / n * 1e3 / kFrameBudgetMs;
   // Idle frames that were drawn anew instead of keeping their picture.
