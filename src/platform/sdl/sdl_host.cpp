@@ -79,6 +79,11 @@ bool SdlHost::Open(const SdlHostOptions& options, std::string* error) {
   if (!imgui_.Init(window_.get(), renderer_.get())) return fail("the user interface could not start");
   loading_view_ = std::make_unique<LoadingWindowView>(renderer_.get());
   display_handle_ = DisplayConnectionHandle(window_.get());
+  // The software renderer draws on the window's own surface, which keeps
+  // its pixels after a present; others may hand back any buffer.
+  SDL_RendererInfo info{};
+  keeps_back_buffer_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name &&
+                       std::string_view(info.name) == "software";
   return true;
 }
 
@@ -113,12 +118,12 @@ void SdlHost::HandleEvent(const SDL_Event& event, HostEvents& events) {
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
           event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
-        window_stale_ = true;
+        window_stale_ = window_lost_ = true;
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       // The textures' contents are gone: everything is drawn again.
-      frame_stale_ = window_stale_ = true;
+      frame_stale_ = window_stale_ = window_lost_ = true;
       ++targets_reset_;
       break;
     case SDL_MOUSEMOTION:
@@ -302,6 +307,10 @@ void SdlHost::RenderFrame() {
     imgui_.Draw(&area);
     SDL_RenderSetClipRect(r, nullptr);
   }
+  // What the window needs of the frame: only the area when nothing else of
+  // it changed and the window still holds the rest.
+  std::optional<SDL_Rect> present_area;
+  if (!(frame_stale_ || windows_changed || loading)) present_area = stale_area_;
   if (frame_stale_ || windows_changed || loading || stale_area_) {
     frame_stale_ = false;
     stale_area_.reset();
@@ -313,11 +322,15 @@ void SdlHost::RenderFrame() {
   // it (uncovered, resized, restored).
   if (window_stale_) {
     SDL_SetRenderTarget(r, nullptr);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    SDL_RenderCopy(r, frame_.get(), nullptr, nullptr);
+    if (present_area && keeps_back_buffer_ && !window_lost_) {
+      SDL_RenderCopy(r, frame_.get(), &*present_area, &*present_area);
+    } else {
+      SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+      SDL_RenderClear(r);
+      SDL_RenderCopy(r, frame_.get(), nullptr, nullptr);
+    }
     SDL_RenderPresent(r);
-    window_stale_ = false;
+    window_stale_ = window_lost_ = false;
   }
   ++frames_drawn_;
   if (after_frame_) after_frame_(windows_ran);

@@ -202,6 +202,10 @@ class SdlHost final : public Host {
   bool frame_stale_ = true;
   std::optional<SDL_Rect> stale_area_;
   bool window_stale_ = true;
+  // The window lost its picture (uncovered, resized, a lost target): the
+  // next present copies the whole frame, not only what changed.
+  bool window_lost_ = true;
+  bool keeps_back_buffer_ = false;
   std::uint64_t targets_reset_ = 0;
 };
 
