@@ -124,8 +124,10 @@ void TileEngine::RenderFrame(int mouse_x, int mouse_y, int roof_fade) {
   // A bubble goes when its time is up; the clan lines age on a timer of the
   // loop's that the engine does not see, so they count as moving.
   const std::int64_t now = clock_.NowMs();
-  for (const clsDialogs::Dialog& d : dialogs_.dialogs())
-    still_for_ms_ = std::min(still_for_ms_, static_cast<double>(std::max<std::int64_t>(0, d.start_time + d.lifetime - now)));
+  for (const clsDialogs::Dialog& d : dialogs_.dialogs()) {
+    const std::int64_t left = std::max<std::int64_t>(0, d.start_time + d.lifetime - now);
+    still_for_ms_ = std::min(still_for_ms_, static_cast<double>(left));
+  }
   for (const clsGuildDlg::Line& line : guild_.lines()) view_changing_ |= !line.text.empty();
 }
 

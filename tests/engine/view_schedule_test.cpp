@@ -55,7 +55,8 @@ TEST(ViewSchedule, SkippedFramesShowWhatWorkingOutEveryFrameShowed) {
     // News from the server reaches both worlds at the same frame: a walk
     // east and back, and a bubble that times out while nothing moves.
     if (frame == 40 || frame == 300) {
-      for (AnimatedWorld* w : {&every, &scheduled}) w->chars.StepCharacter(*w, 2, frame == 40 ? kHeadingEast : kHeadingWest, false);
+      const int heading = frame == 40 ? kHeadingEast : kHeadingWest;
+      for (AnimatedWorld* w : {&every, &scheduled}) w->chars.StepCharacter(*w, 2, heading, false);
       ++news;
     }
     if (frame == 120) {
