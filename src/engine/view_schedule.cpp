@@ -36,7 +36,7 @@ void ViewSchedule::Composed(const Outside& at, double still_for_ms) {
 }
 
 double ViewSchedule::FrameMs(double since_ms, double frame_target_ms) const {
-  if (composed_ && still_for_ms_ <= 0.0) return since_ms;
+  if (Continuous()) return since_ms;
   return std::min(since_ms, frame_target_ms);
 }
 

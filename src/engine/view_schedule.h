@@ -42,6 +42,8 @@ class ViewSchedule {
   // stood still (what starts now starts as it would have in a running loop;
   // the rest is the engine's idle time).
   double FrameMs(double since_ms, double frame_target_ms) const;
+  // True while the last frame worked out said something moves every frame.
+  bool Continuous() const { return composed_ && still_for_ms_ <= 0.0; }
   // How long after the last worked-out frame the next one is due if nothing
   // outside changes; 0 when the next frame is.
   double NextDueMs() const;

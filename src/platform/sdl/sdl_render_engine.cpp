@@ -127,8 +127,14 @@ void SdlEngineHooks::PresentFrame(int mouse_x, int mouse_y, int roof_fade) {
   if (schedule_.Due(outside, since)) {
     const double frame = schedule_.FrameMs(since, engine.FrameTargetMs());
     engine.SetFrameTime(frame, since - frame);
-    // A view kept unchanged was shown for every frame time it stood.
-    const int frames = static_cast<int>(std::clamp(std::lround(since / engine.FrameTargetMs()), 1L, 64L));
+    // While things move every frame each one counts; a view kept unchanged
+    // counts once for every whole frame time it stood.
+    int frames = 1;
+    if (!schedule_.Continuous()) {
+      still_counted_ms_ = std::min(still_counted_ms_ + since, 1000.0);
+      frames = static_cast<int>(still_counted_ms_ / engine.FrameTargetMs());
+      still_counted_ms_ -= frames * engine.FrameTargetMs();
+    }
     engine.CountFrame(clock_.NowMs(), frames);
     last_frame_ = started;
     if (const auto drawn = world_engine_->Compose(mouse_x, mouse_y, roof_fade))

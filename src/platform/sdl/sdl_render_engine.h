@@ -153,6 +153,7 @@ class SdlEngineHooks final : public EngineHooks {
   std::chrono::steady_clock::time_point last_frame_;
   std::chrono::steady_clock::time_point pacing_reset_;
   ViewSchedule schedule_;
+  double still_counted_ms_ = 0.0;  // still time not yet counted as a frame
   std::uint64_t targets_reset_seen_ = 0;
 };
 
