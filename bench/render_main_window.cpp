@@ -18,8 +18,11 @@
 // keeps its picture), and idle_windows_run, the share of idle frames in which
 // the windows ran at all (otherwise the last frame's are kept); world_only_ms,
 // a frame where only the world view changed (a character nearby turned),
-// which redraws the view's area alone. Idle frames are timed once the
-// windows have come to rest after the last change.
+// which redraws the view's area alone; walk_ms, a frame while one character
+// walks a tile in view after its step message (no message, the windows at
+// rest), and walk_first_ms, the frame that takes the message (the windows
+// run for it). Idle frames are timed once the windows have come to rest
+// after the last change.
 //
 // BM_FullWindowPanel times one panel over the whole window drawn by ImGui's
 // stock SDL_Renderer back end and by ours, flat and with rounded corners.
@@ -136,6 +139,8 @@ class MainWindowScene {
     SceneOptions placement;
     placement.characters = kOthers;
     scene_.Populate(placement);
+    // The server's area around the player, so a step keeps the walker.
+    scene_.map.area = AreaWindow{1, kMapWidth, 1, kMapHeight};
     scene_.user.CharacterName = scene_.chars.At(WorldScene::kOwnIndex).Name;
     sdl::WorldEngineSetup setup;
     setup.graphics_folder = folder_.Resolve("\\RECURSOS\\");
@@ -183,6 +188,24 @@ class MainWindowScene {
     const int heading = scene_.chars.At(index).Heading;
     Feed(server::CharHeading(static_cast<std::int16_t>(index), static_cast<std::uint8_t>(heading % 4 + 1)));
   }
+
+  // A character near the player steps to a free tile beside it (back and
+  // forth); false when none is free.
+  bool WalkSomeone() {
+    const int index = WorldScene::kOwnIndex + 1;
+    const Char& c = scene_.chars.At(index);
+    const int dx = walk_back_ ? -1 : 1;
+    walk_back_ = !walk_back_;
+    for (int x : {c.PosX + dx, c.PosX - dx}) {
+      const MapBlock* t = scene_.map.Find(x, c.PosY);
+      if (!t || t->blocked || t->char_index != 0) continue;
+      Feed(server::CharStep(static_cast<std::int16_t>(index), static_cast<std::uint8_t>(x),
+                            static_cast<std::uint8_t>(c.PosY)));
+      return true;
+    }
+    return false;
+  }
+  bool SomeoneWalks() const { return scene_.chars.At(WorldScene::kOwnIndex + 1).Moving; }
 
   // What a busy moment brings between two frames: every character replaced
   // by one on another tile under a new name, every stat new, console lines.
@@ -325,6 +348,7 @@ class MainWindowScene {
   std::unique_ptr<ui::MainWindowInputHost> input_host_;
   std::unique_ptr<WindowsLayer> layer_;
   int change_ = 0;
+  bool walk_back_ = false;
   std::uint64_t dispatched_ = 0;
   bool ok_ = false;
 };
@@ -379,6 +403,8 @@ void BM_MainWindowFrameRatio(benchmark::State& state) {
   SetSupportLogObserver([](std::string_view) {});
   double idle = 0, changed = 0, idle_world = 0, changed_world = 0, turned = 0, turned_world = 0;
   std::uint64_t idle_composed = 0, turned_composed = 0, idle_windows = 0;
+  double walk = 0, walk_first = 0, walk_world = 0;
+  std::uint64_t walk_frames = 0, walks = 0;
   for (auto _ : state) {
     // The windows come to rest after the last change, as they do in a
     // second or so of a quiet game.
@@ -400,6 +426,24 @@ void BM_MainWindowFrameRatio(benchmark::State& state) {
     scene.Frame(&turned_world);
     turned += ThreadSeconds() - start;
     turned_composed += scene.FramesComposed() - before_turn;
+    // One character walks a tile: the frame with its message, then the
+    // frames of the walk alone.
+    if (scene.WalkSomeone()) {
+      ++walks;
+      for (int frame = 0; frame < 60; ++frame) {
+        const bool walking = scene.SomeoneWalks();
+        start = ThreadSeconds();
+        scene.Frame(frame == 0 ? nullptr : &walk_world);
+        const double spent = ThreadSeconds() - start;
+        if (frame == 0) {
+          walk_first += spent;
+        } else {
+          walk += spent;
+          ++walk_frames;
+        }
+        if (!walking) break;
+      }
+    }
     scene.ChangeEverything();
     start = ThreadSeconds();
     scene.Frame(&changed_world);
@@ -417,6 +461,14 @@ void BM_MainWindowFrameRatio(benchmark::State& state) {
   state.counters["world_only_ms"] = turned / n * 1e3;
   state.counters["world_only_of_budget"] = turned / n * 1e3 / kFrameBudgetMs;
   state.counters["world_only_redrawn"] = static_cast<double>(turned_composed) / n;
+  // A walk's frames after its message, and the frame that takes the message
+  // (the windows run for it).
+  if (walk_frames > 0) {
+    state.counters["walk_ms"] = walk / static_cast<double>(walk_frames) * 1e3;
+    state.counters["walk_world_ms"] = walk_world / static_cast<double>(walk_frames) * 1e3;
+  }
+  if (walks > 0) state.counters["walk_first_ms"] = walk_first / static_cast<double>(walks) * 1e3;
+  state.counters["changed_of_budget"] = changed / n * 1e3 / kFrameBudgetMs;
   // Idle frames that were drawn anew instead of keeping their picture.
   state.counters["idle_redrawn"] = static_cast<double>(idle_composed) / n;
   // Idle frames in which the windows ran (the keep-alive) instead of being

@@ -99,6 +99,9 @@ void TileEngine::DrawCharacter(int char_index, int x, int y) {
   Char& c = *found;
   CharParts& p = Parts(char_index);
   SyncParts(char_index, c, p);
+  // A walk moves it every frame, and the frame after it ends puts it back on
+  // its standing picture; an invisible one counts frames to show itself.
+  if (c.Moving || c.Invisible) view_changing_ = true;
 
   // Walk: the offset runs back to 0 at 8 pixels a unit-speed frame.
   const bool moved = c.Moving && (c.WalkDirX != 0 || c.WalkDirY != 0);

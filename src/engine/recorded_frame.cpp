@@ -60,6 +60,17 @@ std::optional<Rect> FrameRecorder::ChangedArea() const {
     --end_before;
   }
   Rect area{};
+  if (end_now - start == end_before - start) {
+    // The same drawing order with some operations changed in place (a
+    // walker moving within its tile, a name following it): a pixel that no
+    // changed operation touches gets the same operations in the same order,
+    // so only the changed ones' old and new places are drawn again.
+    for (std::size_t i = start, j = start; i < end_now; ++i, ++j) {
+      if (Same(now[i], current_, before[j], drawn_)) continue;
+      area = Union(area, Union(Bounds(now[i], current_), Bounds(before[j], drawn_)));
+    }
+    return area;
+  }
   for (std::size_t i = start; i < end_now; ++i) area = Union(area, Bounds(now[i], current_));
   for (std::size_t i = start; i < end_before; ++i) area = Union(area, Bounds(before[i], drawn_));
   return area;

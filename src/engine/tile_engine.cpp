@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "base/clock.h"
 #include "engine/surface_cache.h"
@@ -55,18 +56,19 @@ void TileEngine::StartEngine(const ViewGeometry& geometry) {
 
 // ----- Frame ------------------------------------------------------------------------
 
-void TileEngine::SetFrameTime(double elapsed_ms) {
+void TileEngine::SetFrameTime(double elapsed_ms, double idle_ms) {
   elapsed_ms_ = std::isfinite(elapsed_ms) && elapsed_ms > 0 ? elapsed_ms : 0.0;
   unit_frames_ = elapsed_ms_ * geometry_.base_speed;
+  idle_ms_ = std::isfinite(idle_ms) && idle_ms > 0 ? idle_ms : 0.0;
 }
 
-void TileEngine::CountFrame(std::int64_t now_ms) {
+void TileEngine::CountFrame(std::int64_t now_ms, int frames) {
   if (now_ms - last_count_ms_ > 1000) {
     fps_shown_ = frames_counted_;
-    frames_counted_ = 1;
+    frames_counted_ = frames;
     last_count_ms_ = now_ms;
   } else {
-    ++frames_counted_;
+    frames_counted_ += frames;
   }
 }
 
@@ -98,7 +100,14 @@ void TileEngine::AdvanceScroll() {
 }
 
 void TileEngine::RenderFrame(int mouse_x, int mouse_y, int roof_fade) {
+  view_changing_ = true;  // until this frame says otherwise
   if (!running_ || !world_.user) return;
+  view_changing_ = scrolling_;
+  still_for_ms_ = std::numeric_limits<double>::infinity();
+  // Sorted for the look-ups of a frame after a still view; only compared,
+  // never followed.
+  if (idle_ms_ > 0) std::sort(animated_before_.begin(), animated_before_.end());
+  animated_.clear();
   AdvanceScroll();
   ViewPixelToTile(mouse_x, mouse_y, mouse_tile_x_, mouse_tile_y_);
   const UserState& u = *world_.user;
@@ -110,6 +119,16 @@ void TileEngine::RenderFrame(int mouse_x, int mouse_y, int roof_fade) {
   }
   dialogs_.Render(text_);
   guild_.Draw(text_);
+  animated_before_.swap(animated_);
+  idle_ms_ = 0.0;
+  // A bubble goes when its time is up; the clan lines age on a timer of the
+  // loop's that the engine does not see, so they count as moving.
+  const std::int64_t now = clock_.NowMs();
+  for (const clsDialogs::Dialog& d : dialogs_.dialogs()) {
+    const std::int64_t left = std::max<std::int64_t>(0, d.start_time + d.lifetime - now);
+    still_for_ms_ = std::min(still_for_ms_, static_cast<double>(left));
+  }
+  for (const clsGuildDlg::Line& line : guild_.lines()) view_changing_ |= !line.text.empty();
 }
 
 void TileEngine::ViewPixelToTile(int mouse_x, int mouse_y, int& tile_x, int& tile_y) const {
@@ -159,6 +178,7 @@ void TileEngine::ComposeView(int cx, int cy, int ox, int oy, int roof_fade) {
       TilePixel(x, y, cx, cy, ox, oy, px, py);
       if (tile.object.grh_index != 0) BlitGrh(tile.object, px, py, true, true);
       if (tile.char_index != 0) DrawCharacter(tile.char_index, px, py);
+      if (tile.damage.active) view_changing_ = true;
       if (tile.damage.active && options_.combat_effects) DrawDamage(tile.damage, px + 17, py + 2, text_);
       Grh& top = tile.layer[2];
       if (top.grh_index == 0) continue;
@@ -218,14 +238,21 @@ void TileEngine::DrawGrh(Grh& grh, int x, int y, bool center, bool animate, Blit
   if (grh.grh_index == 0 || !world_.graphics) return;
   const GraphicIndex& graphics = *world_.graphics;
   if (animate && grh.started == 1) {
+    animated_.push_back(&grh);
+    // What ran through a still view runs on for the time it stood; what
+    // starts now (a walk, an effect the server just sent) only for this frame.
+    const double elapsed =
+        idle_ms_ > 0 && std::binary_search(animated_before_.begin(), animated_before_.end(), &grh)
+            ? elapsed_ms_ + idle_ms_
+            : elapsed_ms_;
     if (kind == BlitKind::kFaded) {
       // A fading picture starts its animation over instead of wrapping.
       const GrhData& anim = graphics.At(grh.grh_index);
       const float before = grh.frame_counter;
-      AdvanceGrhFrame(grh, graphics, elapsed_ms_);
+      AdvanceGrhFrame(grh, graphics, elapsed);
       if (grh.frame_counter < before && anim.frame_count > 1) grh.frame_counter = 1.0f;
     } else {
-      AdvanceGrhFrame(grh, graphics, elapsed_ms_);
+      AdvanceGrhFrame(grh, graphics, elapsed);
     }
   }
   const std::int32_t still = CurrentGrhFrame(grh, graphics);
@@ -241,6 +268,7 @@ void TileEngine::DrawGrh(Grh& grh, int x, int y, bool center, bool animate, Blit
       dest.y + dest.h <= clip_.y) {
     return;  // off the shown part: no need to load the bitmap
   }
+  if (animate && grh.started == 1) NoteAnimation(grh, graphics.At(grh.grh_index));
   const std::shared_ptr<Texture> texture = surfaces_.Surface(data.file_number);
   if (!texture) return;
   Rect source{data.source_x, data.source_y, data.pixel_width, data.pixel_height};
@@ -260,6 +288,18 @@ void TileEngine::DrawGrh(Grh& grh, int x, int y, bool center, bool animate, Blit
       target_.Copy(*texture, source, dest, CopyMode::kFaded, static_cast<std::uint8_t>(opacity));
       break;
   }
+}
+
+void TileEngine::NoteAnimation(const Grh& grh, const GrhData& animation) {
+  if (animation.frame_count < 2 || !(grh.speed > 0.0f)) return;
+  // The picture shown is the counter rounded; it changes when the counter
+  // passes the next half, or wraps past the last frame. A little early is
+  // only a frame worked out again; late would show a stale picture.
+  constexpr double kEarlyMs = 0.05;
+  const double counter = grh.frame_counter;
+  const double next = std::min(std::ceil(counter - 0.5) + 0.5, static_cast<double>(animation.frame_count));
+  const double per_ms = animation.frame_count / static_cast<double>(grh.speed);
+  still_for_ms_ = std::min(still_for_ms_, std::max(0.0, (next - counter) / per_ms - kEarlyMs));
 }
 
 // ----- View scroll, fire, events --------------------------------------------------

@@ -46,6 +46,7 @@ struct EngineOptions {
   bool show_names = true;       // names under characters
   bool night = false;           // the main window's night box
   bool work_macro = false;      // "(Trabajando)"
+  friend bool operator==(const EngineOptions&, const EngineOptions&) = default;
 };
 
 // The sounds the engine starts; the audio object fills them in.
@@ -116,12 +117,21 @@ class TileEngine final : public EngineEvents {
   // Everything a frame does before it is shown: scroll, mouse tile, view,
   // bubbles, clan lines. Uses the elapsed time of the previous frame.
   void RenderFrame(int mouse_x, int mouse_y, int roof_fade);
-  // The time the next frame's motion covers.
-  void SetFrameTime(double elapsed_ms);
+  // The time the next frame's motion covers; `idle_ms` is the time the view
+  // stood still before it (frames not worked out), which only the animations
+  // already running in the last frame worked out catch up on.
+  void SetFrameTime(double elapsed_ms, double idle_ms = 0.0);
   double elapsed_ms() const { return elapsed_ms_; }
   double unit_frames() const { return unit_frames_; }
-  // Counts a shown frame; once a second the count becomes the rate shown.
-  void CountFrame(std::int64_t now_ms);
+  // How long, from the frame just worked out, the view keeps looking the
+  // same if nothing outside the engine changes the world: 0 when something
+  // in it moves every frame (a walk, the view's scroll, a fade-in of an
+  // invisible character, damage numbers, clan lines), else the time until
+  // the next animation frame or bubble is due (infinity for none).
+  double StillForMs() const { return view_changing_ ? 0.0 : still_for_ms_; }
+  // Counts shown frames (a view kept for several frame times counts as
+  // that many); once a second the count becomes the rate shown.
+  void CountFrame(std::int64_t now_ms, int frames = 1);
   int frames_per_second() const { return fps_shown_; }
   double FrameTargetMs() const { return options_.frame_limit ? kFrameLimitMs : kFastFrameMs; }
 
@@ -195,6 +205,8 @@ class TileEngine final : public EngineEvents {
   double MountFactor() const;
   int OwnRank() const;
   void DrawPendingNames();
+  // The time until an animation drawn this frame shows its next picture.
+  void NoteAnimation(const Grh& grh, const GrhData& animation);
 
   EngineWorld world_;
   clsSurfaceManager& surfaces_;
@@ -215,6 +227,11 @@ class TileEngine final : public EngineEvents {
 
   double elapsed_ms_ = 0.0;
   double unit_frames_ = 0.0;
+  double idle_ms_ = 0.0;
+  bool view_changing_ = true;
+  double still_for_ms_ = 0.0;
+  // The animations advanced in this frame and in the last one worked out.
+  std::vector<const Grh*> animated_, animated_before_;
   int fps_shown_ = 60;
   int frames_counted_ = 60;
   std::int64_t last_count_ms_ = 0;

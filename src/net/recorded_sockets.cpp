@@ -45,6 +45,7 @@ class RecordingSocket final : public GameSocket {
       recorder_.ConnectionEnded(true);
     return e;
   }
+  int WaitHandle() const override { return inner_->WaitHandle(); }
 
  private:
   std::unique_ptr<GameSocket> inner_;

@@ -69,6 +69,13 @@ class AsioSocket final : public GameSocket {
     received_.clear();
   }
 
+  int WaitHandle() const override {
+    // Only a settled connection with nothing waiting: news still to hand
+    // out, or a connection being made, are not on the descriptor.
+    if (!connected_ || !events_.empty() || !received_.empty()) return -1;
+    return const_cast<asio::ip::tcp::socket&>(socket_).native_handle();
+  }
+
   std::optional<SocketEvent> Poll() override {
     io_.restart();
     io_.poll();

@@ -42,6 +42,10 @@ class GameSocket {
   virtual void Close() = 0;
   // Does pending socket work and returns the next event, if any.
   virtual std::optional<SocketEvent> Poll() = 0;
+  // A descriptor that becomes readable when Poll may have news, so the loop
+  // can sleep on it; -1 when there is none to watch (connecting, closed, not
+  // a real socket), and the loop then looks every frame.
+  virtual int WaitHandle() const { return -1; }
 };
 
 // The real socket (asio, non-blocking).

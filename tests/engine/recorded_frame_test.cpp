@@ -100,3 +100,31 @@ TEST(FrameRecorder, ANewTextureOrALostTargetDrawsTheSameFrameAgain) {
 
 }  // namespace
 }  // namespace qv::engine_test
+
+namespace qv::engine_test {
+namespace {
+
+TEST(FrameRecorder, TheChangedAreaCoversOnlyOperationsChangedInPlaceUnlessTheOrderMoved) {
+  RecordingTarget target;
+  RecordingText text;
+  FrameRecorder recorder(target, text);
+  const auto texture = recorder.CreateTexture(std::vector<std::uint32_t>(32 * 32, 7), 32, 32);
+  auto draw = [&](int walker_x, bool extra) {
+    recorder.BeginFrame();
+    recorder.Copy(*texture, Rect{0, 0, 32, 32}, Rect{0, 0, 32, 32}, CopyMode::kOpaque, 255);
+    recorder.Copy(*texture, Rect{0, 0, 32, 32}, Rect{walker_x, 0, 32, 32}, CopyMode::kKeyed, 255);  // the walker
+    recorder.Copy(*texture, Rect{0, 0, 32, 32}, Rect{300, 200, 32, 32}, CopyMode::kKeyed, 255);     // far away
+    if (extra) recorder.Copy(*texture, Rect{0, 0, 32, 32}, Rect{400, 300, 32, 32}, CopyMode::kKeyed, 255);
+    recorder.Copy(*texture, Rect{0, 0, 32, 32}, Rect{walker_x + 2, 10, 32, 32}, CopyMode::kKeyed, 255);  // its name
+  };
+  draw(40, false);
+  recorder.Commit();
+  draw(44, false);
+  EXPECT_EQ(recorder.ChangedArea(), (Rect{40, 0, 38, 42})) << "the walker's and its name's places, old and new";
+  recorder.Commit();
+  draw(48, true);
+  EXPECT_EQ(recorder.ChangedArea(), (Rect{44, 0, 388, 332})) << "an operation more: all that lies between";
+}
+
+}  // namespace
+}  // namespace qv::engine_test

@@ -55,6 +55,16 @@ class SdlHostTest : public ::testing::Test {
   }
 
   // Every pixel of the last frame.
+  // What the window itself shows (the software renderer's own surface).
+  std::vector<Uint32> WindowPixels() {
+    std::vector<Uint32> pixels(static_cast<std::size_t>(SdlHost::kWidth) * SdlHost::kHeight);
+    SDL_SetRenderTarget(host_.renderer(), nullptr);
+    EXPECT_EQ(SDL_RenderReadPixels(host_.renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                   SdlHost::kWidth * 4),
+              0)
+        << SDL_GetError();
+    return pixels;
+  }
   std::vector<Uint32> FramePixels() {
     std::string error;
     EXPECT_TRUE(host_.SaveLastFrame(png_, &error)) << error;
@@ -305,6 +315,7 @@ TEST_F(SdlHostTest, WindowsRunOnlyWhenTheyMayShowSomethingNew) {
   }
   EXPECT_EQ(layer.draws, draws);
   const std::vector<Uint32> in_parts = FramePixels();
+  EXPECT_TRUE(WindowPixels() == in_parts) << "the window, given only the areas, differs from the frame";
   host_.InvalidateFrame();
   host_.PumpEvents(0);
   EXPECT_TRUE(FramePixels() == in_parts) << "the areas drawn alone differ from the whole frame";

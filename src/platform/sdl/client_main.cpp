@@ -255,6 +255,8 @@ int RunClient(int argc, char** argv) {
     game_socket = recorder ? MakeRecordingSocket(MakeAsioSocket(), *recorder) : MakeAsioSocket();
     probe_socket = MakeAsioSocket();
   }
+  // The loop sleeps on the game's connection as on input.
+  host.SetWakeSocket([socket = game_socket.get()] { return socket->WaitHandle(); });
   ui::ClientSession session(std::move(session_setup), std::move(game_socket), std::move(probe_socket),
                             MakeKeyringSecretStore());
   GameWindowHooks windows(host, session);
@@ -365,6 +367,7 @@ int RunClient(int argc, char** argv) {
   host.SetEventObserver({});
   host.SetAfterDraw({});
   host.SetFrameHooks({}, {});
+  host.SetWakeSocket({});
   // A --login run the session ended says why first; a script's status
   // comes next.
   if (status == kExitOk && session.ExitStatus() != 0) status = session.ExitStatus();

@@ -4,11 +4,14 @@
 #include <SDL_ttf.h>
 #include <imgui.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/mod_general.h"
+#include "platform/sdl/display_wait.h"
 #include "platform/sdl/loading_window_view.h"
 #include "platform/sdl/sdl_render_display.h"
 #include "base/text_encoding.h"
@@ -75,6 +78,12 @@ bool SdlHost::Open(const SdlHostOptions& options, std::string* error) {
 
   if (!imgui_.Init(window_.get(), renderer_.get())) return fail("the user interface could not start");
   loading_view_ = std::make_unique<LoadingWindowView>(renderer_.get());
+  display_handle_ = DisplayConnectionHandle(window_.get());
+  // The software renderer draws on the window's own surface, which keeps
+  // its pixels after a present; others may hand back any buffer.
+  SDL_RendererInfo info{};
+  keeps_back_buffer_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name &&
+                       std::string_view(info.name) == "software";
   return true;
 }
 
@@ -97,6 +106,7 @@ HostEvents SdlHost::PumpEvents(int wait_ms) {
 }
 
 void SdlHost::HandleEvent(const SDL_Event& event, HostEvents& events) {
+  ++events_seen_;
   imgui_.ProcessEvent(event);
   InvalidateWindows();
   switch (event.type) {
@@ -108,12 +118,12 @@ void SdlHost::HandleEvent(const SDL_Event& event, HostEvents& events) {
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
           event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
-        window_stale_ = true;
+        window_stale_ = window_lost_ = true;
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       // The textures' contents are gone: everything is drawn again.
-      frame_stale_ = window_stale_ = true;
+      frame_stale_ = window_stale_ = window_lost_ = true;
       ++targets_reset_;
       break;
     case SDL_MOUSEMOTION:
@@ -228,6 +238,31 @@ bool SdlHost::WindowsDue() const {
                      [](const UiLayer* l) { return l->Visible() && l->MayHaveChanged(); });
 }
 
+int SdlHost::WindowsIdleMs(int limit_ms) const {
+  if (limit_ms <= 0 || WindowsDue()) return 0;
+  const std::int64_t left = kWindowsKeepAliveMs - (clock_.NowMs() - windows_run_ms_);
+  return static_cast<int>(std::clamp<std::int64_t>(left, 0, limit_ms));
+}
+
+void SdlHost::WaitForNews(int ms) {
+  if (ms <= 0) return;
+  SDL_PumpEvents();
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  const int socket = wake_socket_ ? wake_socket_() : -1;
+  // A headless run has no input but a signal, which ends the wait too.
+  const bool input_watched = options_.headless || display_handle_ >= 0;
+  if (socket < 0 || !input_watched) ms = std::min(ms, kUnwatchedWaitMs);
+  if (!input_watched) {
+    SDL_WaitEventTimeout(nullptr, ms);
+    return;
+  }
+  pollfd fds[2];
+  nfds_t count = 0;
+  if (socket >= 0) fds[count++] = pollfd{socket, POLLIN, 0};
+  if (display_handle_ >= 0) fds[count++] = pollfd{display_handle_, POLLIN, 0};
+  poll(fds, count, ms);
+}
+
 bool SdlHost::RunWindows() {
   imgui_.BeginFrame(before_frame_);
   for (UiLayer* layer : std::vector<UiLayer*>(layers_))  // a layer may remove itself
@@ -272,6 +307,10 @@ void SdlHost::RenderFrame() {
     imgui_.Draw(&area);
     SDL_RenderSetClipRect(r, nullptr);
   }
+  // What the window needs of the frame: only the area when nothing else of
+  // it changed and the window still holds the rest.
+  std::optional<SDL_Rect> present_area;
+  if (!(frame_stale_ || windows_changed || loading)) present_area = stale_area_;
   if (frame_stale_ || windows_changed || loading || stale_area_) {
     frame_stale_ = false;
     stale_area_.reset();
@@ -283,11 +322,15 @@ void SdlHost::RenderFrame() {
   // it (uncovered, resized, restored).
   if (window_stale_) {
     SDL_SetRenderTarget(r, nullptr);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    SDL_RenderCopy(r, frame_.get(), nullptr, nullptr);
+    if (present_area && keeps_back_buffer_ && !window_lost_) {
+      SDL_RenderCopy(r, frame_.get(), &*present_area, &*present_area);
+    } else {
+      SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+      SDL_RenderClear(r);
+      SDL_RenderCopy(r, frame_.get(), nullptr, nullptr);
+    }
     SDL_RenderPresent(r);
-    window_stale_ = false;
+    window_stale_ = window_lost_ = false;
   }
   ++frames_drawn_;
   if (after_frame_) after_frame_(windows_ran);

@@ -128,6 +128,20 @@ class SdlHost final : public Host {
   std::uint64_t frames_composed() const { return frames_composed_; }
   // Frames in which the windows ran.
   std::uint64_t windows_run() const { return windows_run_; }
+  // Grows with every event and every run of the windows, which run on
+  // everything that may move what they or the world show (the connection,
+  // input, scripts) and at their keep-alive.
+  std::uint64_t news() const { return events_seen_ + windows_run_; }
+  // How long the loop may sleep, up to `limit_ms`, before the windows are
+  // due (0 when they are due at the next frame).
+  int WindowsIdleMs(int limit_ms) const;
+  // The descriptor of the game's connection (-1 for none), which wakes a
+  // sleeping loop as input does.
+  void SetWakeSocket(std::function<int()> socket) { wake_socket_ = std::move(socket); }
+  // Sleeps up to `ms`, less when input or the connection has news. Where
+  // one of them cannot be watched it looks again after kUnwatchedWaitMs.
+  void WaitForNews(int ms);
+  static constexpr int kUnwatchedWaitMs = 16;
 
   // Runs after every frame is drawn, before it is shown; the frame can be
   // read back from it.
@@ -175,6 +189,9 @@ class SdlHost final : public Host {
   std::function<void(bool)> after_frame_;
   std::function<bool()> wants_frames_;
   std::function<void()> after_draw_;
+  std::function<int()> wake_socket_;
+  int display_handle_ = -1;  // the window system's connection, when it has one
+  std::uint64_t events_seen_ = 0;
   std::deque<PendingMessage> messages_;
   ViewPoint view_mouse_;
   std::uint64_t frames_drawn_ = 0;
@@ -185,6 +202,10 @@ class SdlHost final : public Host {
   bool frame_stale_ = true;
   std::optional<SDL_Rect> stale_area_;
   bool window_stale_ = true;
+  // The window lost its picture (uncovered, resized, a lost target): the
+  // next present copies the whole frame, not only what changed.
+  bool window_lost_ = true;
+  bool keeps_back_buffer_ = false;
   std::uint64_t targets_reset_ = 0;
 };
 

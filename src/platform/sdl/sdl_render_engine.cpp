@@ -102,6 +102,7 @@ bool SdlEngineHooks::StartEngine(const EngineSetup& setup) {
     if (world_engine_) world_engine_->target().PresentTo(view_left_, view_top_);
   });
   last_frame_ = pacing_reset_ = std::chrono::steady_clock::now();
+  schedule_.Invalidate();
   return true;
 }
 
@@ -114,17 +115,45 @@ void SdlEngineHooks::PresentFrame(int mouse_x, int mouse_y, int roof_fade) {
   if (host_.targets_reset() != targets_reset_seen_) {
     targets_reset_seen_ = host_.targets_reset();
     world_engine_->Invalidate();
+    schedule_.Invalidate();
   }
-  if (const auto drawn = world_engine_->Compose(mouse_x, mouse_y, roof_fade))
-    host_.InvalidateArea(SDL_Rect{view_left_ + drawn->x, view_top_ + drawn->y, drawn->w, drawn->h});
   using Ms = std::chrono::duration<double, std::milli>;
-  const double wait = engine.FrameTargetMs() - Ms(std::chrono::steady_clock::now() - pacing_reset_).count();
-  if (wait > 0) SDL_Delay(static_cast<Uint32>(std::lround(wait)));
+  const auto started = std::chrono::steady_clock::now();
+  // The motion of a worked-out frame covers all the time since the last
+  // one, so a view left alone for a while moves on as if every frame had
+  // been worked out.
+  const double since = Ms(started - last_frame_).count();
+  const ViewSchedule::Outside outside = ViewSchedule::Read(host_.news(), engine.options(), roof_fade, world_.user);
+  if (schedule_.Due(outside, since)) {
+    const double frame = schedule_.FrameMs(since, engine.FrameTargetMs());
+    engine.SetFrameTime(frame, since - frame);
+    // While things move every frame each one counts; a view kept unchanged
+    // counts once for every whole frame time it stood.
+    int frames = 1;
+    if (!schedule_.Continuous()) {
+      still_counted_ms_ = std::min(still_counted_ms_ + since, 1000.0);
+      frames = static_cast<int>(still_counted_ms_ / engine.FrameTargetMs());
+      still_counted_ms_ -= frames * engine.FrameTargetMs();
+    }
+    engine.CountFrame(clock_.NowMs(), frames);
+    last_frame_ = started;
+    if (const auto drawn = world_engine_->Compose(mouse_x, mouse_y, roof_fade))
+      host_.InvalidateArea(SDL_Rect{view_left_ + drawn->x, view_top_ + drawn->y, drawn->w, drawn->h});
+    schedule_.Composed(outside, engine.StillForMs());
+  }
+  // Frames keep their pace while anything moves; otherwise the loop sleeps
+  // until the view or the windows are due, or input or the connection wakes
+  // it.
   const auto now = std::chrono::steady_clock::now();
-  pacing_reset_ = now;
-  engine.CountFrame(clock_.NowMs());
-  engine.SetFrameTime(Ms(now - last_frame_).count());
-  last_frame_ = now;
+  const double frame_wait = std::max(0.0, engine.FrameTargetMs() - Ms(now - pacing_reset_).count());
+  const double view_wait = std::max(frame_wait, schedule_.NextDueMs() - Ms(now - last_frame_).count());
+  const int idle = host_.WindowsIdleMs(static_cast<int>(view_wait));
+  if (idle <= frame_wait) {
+    if (frame_wait > 0) SDL_Delay(static_cast<Uint32>(std::lround(frame_wait)));
+  } else {
+    host_.WaitForNews(idle);
+  }
+  pacing_reset_ = std::chrono::steady_clock::now();
 }
 
 void SdlEngineHooks::CheckFireSound() {

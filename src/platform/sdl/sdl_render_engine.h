@@ -16,6 +16,7 @@
 #include "engine/recorded_frame.h"
 #include "engine/surface_cache.h"
 #include "engine/tile_engine.h"
+#include "engine/view_schedule.h"
 #include "world/client_options.h"
 #include "base/client_folder.h"
 #include "platform/sdl/sdl_render.h"
@@ -151,6 +152,8 @@ class SdlEngineHooks final : public EngineHooks {
   // milliseconds would make every motion judder.
   std::chrono::steady_clock::time_point last_frame_;
   std::chrono::steady_clock::time_point pacing_reset_;
+  ViewSchedule schedule_;
+  double still_counted_ms_ = 0.0;  // still time not yet counted as a frame
   std::uint64_t targets_reset_seen_ = 0;
 };
 
