@@ -424,10 +424,12 @@ TEST_F(DevServerFaults, HeadlessClientEndsWhenItsServerDies) {
     setup.Send(Message([](clsByteQueue& q) { msg::QuitGame(q); }));
     ASSERT_TRUE(setup.WaitClosed(20s)) << Diagnostics();
   }
-  const std::size_t entries_before = ReadText(Log()).size();
-  auto client = StartLoginClient("orphan", port, "huerfano", "clave123", "Solitario");
-  ASSERT_TRUE(WaitFor([&] { return ReadText(Log()).find("Solitario enters map 1 at ", entries_before) != std::string::npos; },
-                      30s))
+  // The server logs the entry before its answer has left, so the client is
+  // in the world only once its own trace shows LoggedIn.
+  const std::filesystem::path trace = data_->path() / "data" / "Traza_Red.log";
+  const std::size_t traced_before = ReadText(trace).size();
+  auto client = StartLoginClient("orphan", port, "huerfano", "clave123", "Solitario", true, 120, {"--trace", "net"});
+  ASSERT_TRUE(WaitFor([&] { return ReadText(trace).find("LoggedIn", traced_before) != std::string::npos; }, 30s))
       << Diagnostics() << ReadText(scratch_.path() / "orphan.err");
   server_->Kill();
   const std::optional<int> status = EndStatus(*client);

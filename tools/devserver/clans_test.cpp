@@ -69,12 +69,7 @@ struct Town {
     Send(id, [&](clsByteQueue& q) { msg::AccountLoginChar(q, "cuenta", "clave", name); });
     return id;
   }
-  std::vector<std::string> Send(SessionId id, const W& write) {
-    clsByteQueue q;
-    write(q);
-    world.Receive(id, q.Bytes());
-    return Described(world.TakeOutput(id));
-  }
+  std::vector<std::string> Send(SessionId id, const W& write) { return Described(SendToWorld(world, id, write)); }
   std::vector<std::string> Output(SessionId id) { return Described(world.TakeOutput(id)); }
   // Founds the clan with the leader's session.
   void Found(SessionId leader, const std::string& clan) {

@@ -43,12 +43,7 @@ struct Arena {
     EXPECT_FALSE(got.empty() || got[0] != 7) << r.name << " logged in";
     return id;
   }
-  std::vector<std::uint8_t> Send(SessionId id, const W& write) {
-    clsByteQueue q;
-    write(q);
-    world.Receive(id, q.Bytes());
-    return world.TakeOutput(id);
-  }
+  std::vector<std::uint8_t> Send(SessionId id, const W& write) { return SendToWorld(world, id, write); }
   std::vector<std::string> Ask(SessionId id, const W& write) { return Described(Send(id, write)); }
   // Strikes until the answer holds `until` (at most `tries` blows); all the
   // answers, in order.
@@ -61,12 +56,7 @@ struct Arena {
     }
     return all;
   }
-  CharacterRecord Stored(const std::string& name) {
-    for (auto& c : store.Characters("cuenta"))
-      if (c.name == name) return c;
-    ADD_FAILURE() << "no " << name;
-    return {};
-  }
+  CharacterRecord Stored(const std::string& name) { return StoredCharacter(store, "cuenta", name); }
   AccountStore store;
   DevWorld world;
 };

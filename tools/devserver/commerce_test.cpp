@@ -83,19 +83,9 @@ struct Shop {
     EXPECT_FALSE(got.empty() || got[0] != 7) << name << " logged in";
     return id;
   }
-  std::vector<std::uint8_t> Send(SessionId id, const W& write) {
-    clsByteQueue q;
-    write(q);
-    world.Receive(id, q.Bytes());
-    return world.TakeOutput(id);
-  }
+  std::vector<std::uint8_t> Send(SessionId id, const W& write) { return SendToWorld(world, id, write); }
   std::vector<std::string> Ask(SessionId id, const W& write) { return Described(Send(id, write)); }
-  CharacterRecord Stored(const std::string& name) {
-    for (auto& c : store.Characters("cuenta"))
-      if (c.name == name) return c;
-    ADD_FAILURE() << "no " << name;
-    return {};
-  }
+  CharacterRecord Stored(const std::string& name) { return StoredCharacter(store, "cuenta", name); }
   AccountStore store;
   DevWorld world;
   std::vector<std::string> log;

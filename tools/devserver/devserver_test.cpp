@@ -149,12 +149,7 @@ struct Fixture {
   Fixture() : store(":memory:", CheapestCost()), world(store, SmallWorld(), [this](const std::string& l) { log.push_back(l); }, false, 1) {
     store.CreateAccount("cuenta", "clave", "1234", "a@b");
   }
-  std::vector<std::uint8_t> Send(SessionId id, const std::function<void(clsByteQueue&)>& write) {
-    clsByteQueue q;
-    write(q);
-    world.Receive(id, q.Bytes());
-    return world.TakeOutput(id);
-  }
+  std::vector<std::uint8_t> Send(SessionId id, const W& write) { return SendToWorld(world, id, write); }
   AccountStore store;
   DevWorld world;
   std::vector<std::string> log;
@@ -465,12 +460,7 @@ TEST(DevWorld, ALockedDatabaseIsReportedAsSuchAndTheSaveIsRetriedNotLost) {
   std::vector<std::string> log;
   AccountStore store(db.path(), CheapestCost(), 50);
   DevWorld world(store, SmallWorld(), [&](const std::string& l) { log.push_back(l); }, false, 1);
-  auto send = [&](SessionId id, const std::function<void(clsByteQueue&)>& write) {
-    clsByteQueue q;
-    write(q);
-    world.Receive(id, q.Bytes());
-    return Text(world.TakeOutput(id));
-  };
+  auto send = [&](SessionId id, const W& write) { return Text(SendToWorld(world, id, write)); };
   world.Tick(1);
   const SessionId player = world.Open("10.0.0.1:1");
   ASSERT_EQ(send(player, [](clsByteQueue& q) { WriteLoginChar(q, "clave", "Ana"); }).at(0), 7);
@@ -511,12 +501,7 @@ TEST(DevWorld, ACharacterBackBeforeItsSaveWentThroughComesBackAsItLeft) {
   }
   AccountStore store(db.path(), CheapestCost(), 50);
   DevWorld world(store, SmallWorld(), {}, false, 1);
-  auto send = [&](SessionId id, const std::function<void(clsByteQueue&)>& write) {
-    clsByteQueue q;
-    write(q);
-    world.Receive(id, q.Bytes());
-    return world.TakeOutput(id);
-  };
+  auto send = [&](SessionId id, const W& write) { return SendToWorld(world, id, write); };
   world.Tick(1);
   SessionId player = world.Open("10.0.0.1:1");
   send(player, [](clsByteQueue& q) { WriteLoginChar(q, "clave", "Ana"); });
@@ -667,12 +652,7 @@ struct PlayFixture {
     EXPECT_EQ(entered.empty() ? 0 : entered[0], 7) << "logged in";
     return id;
   }
-  std::vector<std::uint8_t> Send(SessionId id, const std::function<void(clsByteQueue&)>& write) {
-    clsByteQueue q;
-    write(q);
-    world.Receive(id, q.Bytes());
-    return world.TakeOutput(id);
-  }
+  std::vector<std::uint8_t> Send(SessionId id, const W& write) { return SendToWorld(world, id, write); }
   AccountStore store;
   DevWorld world;
   std::vector<std::string> log;

@@ -70,12 +70,7 @@ struct Arena {
     }
     for (auto& [name, id] : ids) world.TakeOutput(id);
   }
-  std::vector<std::string> Ask(SessionId id, const W& write) {
-    clsByteQueue q;
-    write(q);
-    world.Receive(id, q.Bytes());
-    return Described(world.TakeOutput(id));
-  }
+  std::vector<std::string> Ask(SessionId id, const W& write) { return Described(SendToWorld(world, id, write)); }
   std::vector<std::string> As(const std::string& name, const W& write) { return Ask(ids.at(name), write); }
   // The gold and MqP the world keeps for the character, as saved.
   std::pair<int, int> Purse(const std::string& name) {

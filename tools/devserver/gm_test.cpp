@@ -62,12 +62,7 @@ struct Staff {
     Ask(id, [&](clsByteQueue& q) { msg::AccountLoginChar(q, account, "clave", name); });
     return id;
   }
-  std::vector<std::string> Ask(SessionId id, const W& write) {
-    clsByteQueue q;
-    write(q);
-    world.Receive(id, q.Bytes());
-    return Described(world.TakeOutput(id));
-  }
+  std::vector<std::string> Ask(SessionId id, const W& write) { return Described(SendToWorld(world, id, write)); }
   AccountStore store;
   DevWorld world;
   std::vector<std::string> log;

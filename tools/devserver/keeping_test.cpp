@@ -52,18 +52,8 @@ struct Field {
     return id;
   }
   void Leave(SessionId id) { Ask(id, [](clsByteQueue& q) { msg::QuitGame(q); }); }
-  std::vector<std::string> Ask(SessionId id, const W& write) {
-    clsByteQueue q;
-    write(q);
-    world.Receive(id, q.Bytes());
-    return Described(world.TakeOutput(id));
-  }
-  CharacterRecord Stored(const std::string& name) {
-    for (auto& c : store.Characters("cuenta"))
-      if (c.name == name) return c;
-    ADD_FAILURE() << "no " << name;
-    return {};
-  }
+  std::vector<std::string> Ask(SessionId id, const W& write) { return Described(SendToWorld(world, id, write)); }
+  CharacterRecord Stored(const std::string& name) { return StoredCharacter(store, "cuenta", name); }
   // Casts the magic dart (slot 2) at the tile.
   std::vector<std::string> Dart(SessionId id, int x, int y) {
     Ask(id, [](clsByteQueue& q) { msg::CastSpell(q, 2); });

@@ -68,12 +68,7 @@ struct Market {
     EXPECT_FALSE(got.empty() || got[0] != 7) << name << " logged in";
     return id;
   }
-  std::vector<std::uint8_t> Send(SessionId id, const W& write) {
-    clsByteQueue q;
-    write(q);
-    world.Receive(id, q.Bytes());
-    return world.TakeOutput(id);
-  }
+  std::vector<std::uint8_t> Send(SessionId id, const W& write) { return SendToWorld(world, id, write); }
   std::string Ask(SessionId id, const W& write) { return All(Described(Send(id, write))); }
   std::vector<std::string> Names(const std::string& account) {
     std::vector<std::string> out;

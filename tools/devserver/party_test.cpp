@@ -63,19 +63,9 @@ struct Village {
     Send(id, [&](clsByteQueue& q) { msg::AccountLoginChar(q, "cuenta", "clave", name); });
     return id;
   }
-  std::vector<std::string> Send(SessionId id, const W& write) {
-    clsByteQueue q;
-    write(q);
-    world.Receive(id, q.Bytes());
-    return Described(world.TakeOutput(id));
-  }
+  std::vector<std::string> Send(SessionId id, const W& write) { return Described(SendToWorld(world, id, write)); }
   std::vector<std::string> Output(SessionId id) { return Described(world.TakeOutput(id)); }
-  CharacterRecord Stored(const std::string& name) {
-    for (auto& c : store.Characters("cuenta"))
-      if (c.name == name) return c;
-    ADD_FAILURE() << "no " << name;
-    return {};
-  }
+  CharacterRecord Stored(const std::string& name) { return StoredCharacter(store, "cuenta", name); }
   AccountStore store;
   DevWorld world;
 };

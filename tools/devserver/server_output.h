@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "account_store.h"
+#include "dev_world.h"
 #include "net/byte_queue.h"
 #include "net/server_message_table.h"
 
@@ -38,6 +40,24 @@ inline std::vector<std::string> Described(const std::vector<std::uint8_t>& bytes
 inline std::string Find(const std::vector<std::string>& messages, std::string_view start) {
   for (const auto& m : messages)
     if (m.starts_with(start)) return m;
+  return {};
+}
+
+// Hands one session what `write` writes, as one block, and returns the
+// bytes the world answered it.
+inline std::vector<std::uint8_t> SendToWorld(DevWorld& world, SessionId id, const W& write) {
+  clsByteQueue q;
+  write(q);
+  world.Receive(id, q.Bytes());
+  return world.TakeOutput(id);
+}
+
+// The stored record of one of the account's characters (a failure when
+// there is none).
+inline CharacterRecord StoredCharacter(AccountStore& store, std::string_view account, std::string_view name) {
+  for (auto& c : store.Characters(account))
+    if (c.name == name) return c;
+  ADD_FAILURE() << "no character " << name;
   return {};
 }
 
